@@ -1,0 +1,38 @@
+#pragma once
+// The live query: watches the scope folders and reports application items
+// that were added, removed or changed. Reports arrive on the main thread.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/Value.h"
+
+namespace lumo {
+
+struct WatchedItem {
+    std::string path;
+    Value lastUsedDate;  // a Date where the desktop keeps one, else null
+};
+
+struct WatchUpdate {
+    std::vector<WatchedItem> added;
+    std::vector<WatchedItem> removed;
+    std::vector<WatchedItem> changed;
+    bool overflowed = false;  // events were lost: everything may have changed
+};
+
+class DirectoryWatch {
+public:
+    using UpdateHandler = std::function<void(const WatchUpdate&)>;
+    virtual ~DirectoryWatch() = default;
+
+    // Watches `folders` down to `depth` levels below each; replaces an earlier scope.
+    virtual bool start(const std::vector<std::string>& folders, int depth, UpdateHandler handler) = 0;
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+    // The items the watch found when it started (its first gathering).
+    virtual std::vector<WatchedItem> currentItems() const = 0;
+};
+
+}  // namespace lumo

@@ -1,0 +1,34 @@
+#pragma once
+// The file-system questions of the folder scan.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumo {
+
+enum class ScanKind {
+    Skip,         // invisible, not an application, a package that is not one, unreadable
+    Application,  // an application item
+    Folder,       // a plain folder to descend into
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // What the scan does with the item at `path`.
+    virtual ScanKind scanKind(const std::string& path) = 0;
+    // The names of a folder's items (not "." or ".."); nullopt when it cannot be listed.
+    virtual std::optional<std::vector<std::string>> listFolder(const std::string& path) = 0;
+    // A number identifying the item on its volume (the inode), 0 when it does not exist.
+    virtual std::uint64_t fileNumber(const std::string& path) = 0;
+    virtual bool exists(const std::string& path) = 0;
+    // Whether the item is a symbolic link (an alias).
+    virtual bool isSymbolicLink(const std::string& path) = 0;
+    // The path a symbolic link resolves to, fully; nullopt when it is broken or loops.
+    virtual std::optional<std::string> resolveSymbolicLink(const std::string& path) = 0;
+};
+
+}  // namespace lumo

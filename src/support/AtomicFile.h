@@ -1,0 +1,17 @@
+#pragma once
+// Whole-file reads and atomic whole-file writes.
+
+#include <optional>
+#include <string>
+
+namespace lumo {
+
+// The bytes of a file; nullopt when it cannot be opened or read.
+std::optional<std::string> readWholeFile(const std::string& path);
+
+// Writes to a temporary file in the same folder, flushes it and renames it over
+// `path`, so readers see the old contents or the new, never a part. Creates the
+// folder when needed. False on any failure; the old file is then untouched.
+bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace lumo

@@ -1,0 +1,128 @@
+#include "support/ManualRunLoop.h"
+
+#include <chrono>
+
+namespace lumo {
+
+ManualRunLoop::ManualRunLoop() : _mainThread(std::this_thread::get_id()) {}
+
+ManualRunLoop::~ManualRunLoop() {
+    // Release any worker still waiting on work that will never run.
+    std::lock_guard lock(_mutex);
+    for (Posted& p : _posted)
+        if (p.finished) *p.finished = true;
+    _posted.clear();
+    _finished.notify_all();
+}
+
+bool ManualRunLoop::isMainThread() const { return std::this_thread::get_id() == _mainThread; }
+
+void ManualRunLoop::performOnMain(Task task, bool wait) {
+    if (isMainThread()) {
+        if (wait) task();
+        else {
+            std::lock_guard lock(_mutex);
+            _posted.push_back({std::move(task), nullptr});
+        }
+        return;
+    }
+    std::unique_lock lock(_mutex);
+    if (!wait) {
+        _posted.push_back({std::move(task), nullptr});
+        _arrived.notify_all();
+        return;
+    }
+    bool finished = false;
+    _posted.push_back({std::move(task), &finished});
+    _arrived.notify_all();
+    _finished.wait(lock, [&] { return finished; });
+}
+
+RunLoop::TimerId ManualRunLoop::scheduleTimer(double seconds, Task task) {
+    TimerId id = _nextId++;
+    _timers.emplace(std::make_pair(_now + (seconds > 0 ? seconds : 0), id), std::move(task));
+    return id;
+}
+
+void ManualRunLoop::cancelTimer(TimerId id) {
+    for (auto it = _timers.begin(); it != _timers.end(); ++it) {
+        if (it->first.second == id) {
+            _timers.erase(it);
+            return;
+        }
+    }
+}
+
+void ManualRunLoop::performWhenIdle(Task task) { _idle.push_back(std::move(task)); }
+
+bool ManualRunLoop::runOnePosted() {
+    Posted p;
+    {
+        std::lock_guard lock(_mutex);
+        if (_posted.empty()) return false;
+        p = std::move(_posted.front());
+        _posted.pop_front();
+    }
+    p.task();
+    if (p.finished) {
+        std::lock_guard lock(_mutex);
+        *p.finished = true;
+        _finished.notify_all();
+    }
+    return true;
+}
+
+int ManualRunLoop::runPending() {
+    int count = 0;
+    for (;;) {
+        if (runOnePosted()) {
+            ++count;
+            continue;
+        }
+        if (_idle.empty()) break;
+        // Idle work queued while idle work runs waits for the next idle pass, as on a real loop.
+        std::deque<Task> idle;
+        idle.swap(_idle);
+        for (Task& t : idle) {
+            t();
+            ++count;
+        }
+    }
+    return count;
+}
+
+void ManualRunLoop::advance(double seconds) {
+    double target = _now + (seconds > 0 ? seconds : 0);
+    runPending();
+    while (!_timers.empty() && _timers.begin()->first.first <= target) {
+        auto it = _timers.begin();
+        _now = it->first.first;
+        Task task = std::move(it->second);
+        _timers.erase(it);
+        task();
+        runPending();
+    }
+    _now = target;
+    runPending();
+}
+
+bool ManualRunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
+    for (;;) {
+        runPending();
+        if (done()) return true;
+        std::unique_lock lock(_mutex);
+        if (!_posted.empty()) continue;
+        if (_arrived.wait_until(lock, deadline) == std::cv_status::timeout && _posted.empty()) {
+            lock.unlock();
+            runPending();
+            return done();
+        }
+    }
+}
+
+double ManualRunLoop::nextTimerDelay() const {
+    return _timers.empty() ? -1.0 : _timers.begin()->first.first - _now;
+}
+
+}  // namespace lumo

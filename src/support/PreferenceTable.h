@@ -1,0 +1,58 @@
+#pragma once
+// Every preference key of Lumo, its type, its default and who registers and
+// observes it: the one place where defaults are written down.
+
+#include <string>
+#include <vector>
+
+#include "support/LMKVO.h"
+#include "support/Value.h"
+
+namespace lumo {
+
+class Preferences;
+
+enum class PreferenceType { Integer, Float, Bool, String, Color, FolderList, PathList };
+
+// Who registers a key's default.
+enum class Registrar {
+    AppManager,        // the catalog's observer table
+    Controller,        // the controller's observer table
+    GridView,          // the grid's default dictionary
+    Panel,             // the panel's default dictionary
+    Welcome,           // the welcome assistant's defaults
+    ScanFolderList,    // the scan-folder list controller
+    None,              // not registered
+};
+
+struct PreferenceRow {
+    std::string key;
+    PreferenceType type;
+    Value defaultValue;         // null when the key has no default
+    Registrar registrar;
+    std::string observer;       // the observer method of the A and C tables, empty when none
+    bool observedByAppManager;  // the scan-folder rows, observed by the catalog though registered elsewhere
+};
+
+// The rows in their fixed order. Defaults that depend on the desktop (the scan
+// folders) are computed from the environment at each call.
+std::vector<PreferenceRow> preferenceTable();
+
+// key -> default of the rows one registrar registers.
+ValueDict defaultsRegisteredBy(Registrar registrar);
+std::vector<std::string> keysRegisteredBy(Registrar registrar);
+
+// The observer table of the catalog (AppManager) or the controller (Controller),
+// built afresh: in every entry "object" and "context" are `store`; rows without an
+// observer method have only the object, key path and default; the catalog's
+// scan-folder rows have the key path and method with `store` as object.
+ObserverTable observerTableFor(Registrar registrar, Preferences& store);
+
+// The default scan folders: {"path": folder} for each XDG applications folder, the
+// ones under the home folder written with "~".
+Value defaultSearchDirectories();
+
+// The identifier of the application that Lumo hands bundles to for removal.
+inline constexpr const char* kDefaultAppRemoverBundleIdentifier = "net.freemacsoft.AppCleaner";
+
+}  // namespace lumo

@@ -1,0 +1,172 @@
+#include "support/PropertyList.h"
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "support/AtomicFile.h"
+
+namespace lumo {
+
+namespace {
+
+struct PlistFree {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+Value fromNode(plist_t node);
+
+Value arrayFromNode(plist_t node) {
+    ValueArray items;
+    uint32_t count = plist_array_get_size(node);
+    items.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        Value item = fromNode(plist_array_get_item(node, i));
+        if (!item.isNull()) items.push_back(std::move(item));
+    }
+    return Value(std::move(items));
+}
+
+Value dictFromNode(plist_t node) {
+    ValueDict dict;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(node, &it);
+    if (!it) return Value(std::move(dict));
+    for (;;) {
+        char* key = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(node, it, &key, &item);
+        if (!item) {
+            std::free(key);
+            break;
+        }
+        if (key) {
+            Value v = fromNode(item);
+            if (!v.isNull()) dict[key] = std::move(v);
+            std::free(key);
+        }
+    }
+    std::free(it);
+    return Value(std::move(dict));
+}
+
+Value fromNode(plist_t node) {
+    if (!node) return Value();
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return Value(b != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t u = 0;
+        plist_get_uint_val(node, &u);
+        // libplist 2.2 keeps integers unsigned: a stored -1 comes back as 2^64 - 1.
+        return Value(static_cast<long long>(static_cast<std::int64_t>(u)));
+    }
+    case PLIST_REAL: {
+        double d = 0;
+        plist_get_real_val(node, &d);
+        return Value(d);
+    }
+    case PLIST_STRING: {
+        char* s = nullptr;
+        plist_get_string_val(node, &s);
+        Value v(std::string(s ? s : ""));
+        std::free(s);
+        return v;
+    }
+    case PLIST_DATA: {
+        char* bytes = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        ByteData data(bytes, bytes + length);
+        std::free(bytes);
+        return Value(std::move(data));
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        return Value(Date{sec + usec / 1e6});
+    }
+    case PLIST_ARRAY: return arrayFromNode(node);
+    case PLIST_DICT: return dictFromNode(node);
+    default: return Value();
+    }
+}
+
+plist_t toNode(const Value& value) {
+    switch (value.type()) {
+    case Value::Type::Null: return nullptr;
+    case Value::Type::Bool: return plist_new_bool(value.toBool() ? 1 : 0);
+    case Value::Type::Integer: return plist_new_uint(static_cast<uint64_t>(value.toInteger()));
+    case Value::Type::Real: return plist_new_real(value.toReal());
+    case Value::Type::String: return plist_new_string(value.asString().c_str());
+    case Value::Type::Data: {
+        const ByteData& d = value.asData();
+        return plist_new_data(reinterpret_cast<const char*>(d.data()), d.size());
+    }
+    case Value::Type::Date: {
+        double s = value.asDate().secondsSinceReferenceDate;
+        auto whole = static_cast<int32_t>(s);
+        return plist_new_date(whole, static_cast<int32_t>((s - whole) * 1e6));
+    }
+    case Value::Type::Array: {
+        plist_t node = plist_new_array();
+        for (const Value& item : value.asArray())
+            if (plist_t child = toNode(item)) plist_array_append_item(node, child);
+        return node;
+    }
+    case Value::Type::Dictionary: {
+        plist_t node = plist_new_dict();
+        for (const auto& [key, item] : value.asDictionary())
+            if (plist_t child = toNode(item)) plist_dict_set_item(node, key.c_str(), child);
+        return node;
+    }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<Value> parsePropertyList(const std::string& bytes) {
+    if (bytes.empty() || bytes.size() > UINT32_MAX) return std::nullopt;
+    plist_t root = nullptr;
+    if (bytes.compare(0, 6, "bplist") == 0)
+        plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    else
+        plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    if (!root) return std::nullopt;
+    PlistPtr owner(root);
+    return fromNode(root);
+}
+
+std::string toXmlPropertyList(const Value& value) {
+    PlistPtr root(toNode(value));
+    if (!root) root.reset(plist_new_dict());
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root.get(), &xml, &length);
+    std::string out(xml ? xml : "", length);
+    plist_to_xml_free(xml);
+    return out;
+}
+
+PlistReadResult readPropertyListFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {PlistReadStatus::Missing, Value()};
+    auto bytes = readWholeFile(path);
+    if (!bytes) return {PlistReadStatus::Unreadable, Value()};
+    auto value = parsePropertyList(*bytes);
+    if (!value) return {PlistReadStatus::Malformed, Value()};
+    return {PlistReadStatus::Ok, std::move(*value)};
+}
+
+bool writePropertyListFile(const std::string& path, const Value& value) {
+    return writeFileAtomically(path, toXmlPropertyList(value));
+}
+
+}  // namespace lumo
