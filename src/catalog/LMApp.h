@@ -1,0 +1,168 @@
+#pragma once
+// One application on disk, known by nothing but its standardized path. Every
+// list of the catalog shares the one record of a path (LMAppManager::appForPath),
+// so the record also carries what the grid needs to draw and filter it: the icon,
+// the letter set, the keyword flag, free-form attributes and the colour state.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/AppServices.h"
+#include "color/ColorSortParams.h"
+#include "support/Image.h"
+#include "support/Value.h"
+
+namespace lumo {
+
+class LMApp;
+using LMAppRef = std::shared_ptr<LMApp>;
+
+// What a pasteboard offers a launch: the file-names type and the URL type.
+struct LaunchPasteboard {
+    std::optional<std::vector<std::string>> fileNames;  // set when it carries file names
+    std::optional<std::string> url;                     // set when it carries a URL
+};
+
+// The platform's process serial number: two words, both 0 when there is none.
+struct ProcessSerialNumber {
+    std::uint32_t highLongOfPSN = 0;
+    std::uint32_t lowLongOfPSN = 0;
+};
+
+// Notification names the record posts.
+inline constexpr const char* kAppIsMissingNotification = "N_AppIsMissing";
+inline constexpr const char* kAppIconChangedNotification = "N_AppIconChanged";
+
+class LMApp : public std::enable_shared_from_this<LMApp> {
+public:
+    // initWithPath: — `services` may be null (a decoded record, a test): the name then comes
+    // from the file name and the process operations find nothing.
+    explicit LMApp(const std::string& path = {}, std::shared_ptr<const AppServices> services = nullptr);
+    ~LMApp();
+    LMApp(const LMApp&) = delete;
+    LMApp& operator=(const LMApp&) = delete;
+
+    static LMAppRef make(const std::string& path, std::shared_ptr<const AppServices> services = nullptr);
+
+    // Identity
+    void setPath(const std::string& path);
+    const std::string& path() const { return _path; }
+    std::string url() const;  // a file URL made from the path at each call
+    // The user-visible name: the desktop's display name when it knows one, else the last
+    // path component without its extension. Read once and kept.
+    const std::string& name() const;
+    // The last path component with its extension ("Mail.app"); the name-sort key.
+    std::string fileName() const;
+    std::string description() const { return _path; }
+    std::size_t hash() const;
+    bool isEqual(const LMApp* other) const;
+    bool isPathValid() const { return _pathIsValid; }
+    const std::shared_ptr<const AppServices>& services() const { return _services; }
+
+    // Archived form: {"ivDict": {"path": path}}. Decoding sets only the path.
+    Value encode() const;
+    static LMAppRef decode(const Value& archive);
+
+    // Icon
+    ImageRef icon() const;  // the loaded icon, or "notfound" when there is none
+    bool hasIcon() const { return _icon != nullptr; }
+    const ImageRef& loadedIcon() const { return _icon; }
+    void setIcon(ImageRef image);
+    void resetIconToDot();
+    void setIconParameters(const ColorSortParams& params);
+    void loadIconWithParameters(const ColorSortParams& params);
+    std::uint64_t fileID() const { return _fileID; }
+
+    // Letters and keywords
+    void findLetters();
+    bool containsLetter(char letter) const;
+    // The letter set in order of first taking; empty when none was computed.
+    std::string letters() const;
+    static std::string lettersForName(const std::string& name);
+    // The keyword list of the resources, read once and held; empty (and tried again
+    // next time) when missing or empty.
+    static std::vector<std::string> excludedNameSubstrings();
+    static void forgetExcludedNameSubstrings();  // so tests can point the resources elsewhere
+    void findExcludedStringsInName();
+    bool containsExcludedKeywords() const { return _containsExcludedKeywords; }
+
+    // Attributes
+    Value attributeForKey(const std::string& key) const;
+    void setAttribute(const Value& value, const std::string& key);
+    const ValueDict& attributes() const { return _attributes; }
+
+    // Process operations: each looks the running process up afresh.
+    bool pid(std::int64_t& outPid) const;
+    bool psn(ProcessSerialNumber& outPsn) const;
+    bool isVisible() const;
+    void show() const;
+    void hide() const;
+    bool activate() const;
+    void quit() const;
+    void revealInFinder() const;
+
+    // Launch and hand-off
+    // Opens the application with the pasteboard's documents. Blocks: run it off the main
+    // thread (launchInBackground). Its failure path reaches the main thread.
+    bool launchWithPasteboard(const LaunchPasteboard* pasteboard);
+    // launchWithPasteboard on a detached thread; the record stays alive until it is done.
+    void launchInBackground(std::optional<LaunchPasteboard> pasteboard);
+    // The "application delegate open untitled" call of a failed launch (-43); set by the controller.
+    static void setOpenUntitledHook(std::function<void()> hook);
+    bool sendForDeletion(const std::string& appBundleIdentifier) const;
+    bool canAcceptURL(const std::string& url) const;
+    bool prefersURL(const std::string& url) const;
+
+    // ---- colour state -------------------------------------------------------------------
+    // The colour analysis fills these; until it exists, setColorSortParameters only stores
+    // the parameters and announces "N_AppIconChanged".
+    void setColorSortParameters(const ColorSortParams& params);
+    void freeColorSortData();
+    double colorSortValue() const { return _colorSortValue; }
+    const ColorSortParams& colorSortParams() const { return _colorSortParams; }
+    std::int64_t hclColorCount() const { return _hclColorCount; }
+    const std::vector<Value>& sortedColors() const { return _sortedColors; }
+    // --------------------------------------------------------------------------------------
+
+    // The bundle images, drawn by Lumo itself.
+    static ImageRef dotImage();
+    static ImageRef notFoundImage();
+
+private:
+    void deliverLaunchFailure(long errorCode);
+
+    std::string _path;
+    bool _pathIsValid = false;
+    std::string _url;
+    ImageRef _icon;
+    std::shared_ptr<const std::string> _letters;  // replaced, never edited in place
+    std::uint64_t _fileID = 0;
+    bool _containsExcludedKeywords = false;
+    ValueDict _attributes;
+    std::shared_ptr<const AppServices> _services;
+    mutable std::optional<std::string> _name;
+
+    // colour state
+    std::shared_ptr<const std::vector<Value>> _hclColors;  // dominant colours; the analysis decides their form
+    std::int64_t _hclColorCount = 6;
+    ColorSortParams _colorSortParams;
+    std::vector<Value> _sortedColors;
+    double _colorSortValue = 10.0;
+};
+
+// Hashing and equality by path, for containers of records.
+struct LMAppPathHash {
+    std::size_t operator()(const LMAppRef& app) const { return app ? app->hash() : 0; }
+};
+struct LMAppPathEqual {
+    bool operator()(const LMAppRef& a, const LMAppRef& b) const {
+        return a == b || (a && b && a->path() == b->path());
+    }
+};
+
+}  // namespace lumo

@@ -1,0 +1,265 @@
+#pragma once
+// The catalog: every list of applications the launcher shows, the group numbers
+// through which the rest of Lumo asks for them, the derived lists, the editing
+// operations, sorting, the catalog files, the running applications and the icon
+// loads. Lists are changed on the main thread only; every change is announced
+// with didChangeValueForKey under the list's key.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "catalog/AppServices.h"
+#include "catalog/LMApp.h"
+#include "color/ColorSortParams.h"
+#include "support/LMKVO.h"
+#include "support/NotificationCenter.h"
+#include "support/ObservingObject.h"
+#include "support/RunLoop.h"
+#include "support/Value.h"
+
+namespace lumo {
+
+class Preferences;
+
+using AppList = std::vector<LMAppRef>;     // a flat list
+using AppColumns = std::vector<AppList>;   // a 2-D list: columns, or bunches of favourites
+using AppSet = std::unordered_map<std::string, LMAppRef>;  // path -> the one record
+using PathList = std::vector<std::string>;
+using PathColumns = std::vector<PathList>;
+
+// Group numbers, fixed for the whole of Lumo.
+namespace AppGroup {
+inline constexpr std::int64_t Running = 0;
+inline constexpr std::int64_t Included = 1;
+inline constexpr std::int64_t IncludedFlat = 2;
+inline constexpr std::int64_t Excluded = 3;
+inline constexpr std::int64_t ExcludedFlat = 4;
+inline constexpr std::int64_t Total = 5;
+inline constexpr std::int64_t TotalFlat = 6;
+inline constexpr std::int64_t Missing = 7;
+inline constexpr std::int64_t Favorites = 8;
+inline constexpr std::int64_t FavoritesFlat = 9;
+inline constexpr std::int64_t Count = 10;
+}  // namespace AppGroup
+
+// As a bunch number: a new bunch after the last; as a position: the end of the bunch.
+inline constexpr std::int64_t kAtEnd = 2147483647;
+
+// Storage domains of the catalog files.
+inline constexpr int kUserDomain = 1;
+inline constexpr int kLocalDomain = 2;
+
+// Keys under which list changes are announced.
+inline constexpr const char* kRunningAppsKey = "runningApps";
+inline constexpr const char* kAllAppsKey = "allApps";
+inline constexpr const char* kAllApps1DKey = "allApps1D";
+inline constexpr const char* kIncludedAppsKey = "includedApps";
+inline constexpr const char* kIncludedApps1DKey = "includedApps1D";
+inline constexpr const char* kExcludedAppsKey = "excludedApps";
+inline constexpr const char* kExcludedApps1DKey = "excludedApps1D";
+inline constexpr const char* kUserAppsKey = "userApps";
+inline constexpr const char* kUserApps1DKey = "userApps1D";
+inline constexpr const char* kEveryAppKey = "everyApp";
+
+// The catalog files.
+inline constexpr const char* kAllApplicationsFile = "AllApplications.plist";
+inline constexpr const char* kExcludedApplicationsFile = "ExcludedApplications.plist";
+inline constexpr const char* kUserApplicationsFile = "UserApplications.plist";
+inline constexpr const char* kUserApplications1DFile = "UserApplications1D.plist";
+
+inline constexpr const char* kScanPathListChangedNotification = "N_ScanPathListChanged";
+inline constexpr const char* kApplicationDidFinishLaunchingNotification = "applicationDidFinishLaunching";
+
+// One of the catalog's lists as the groups hand it out: flat or 2-D, or null.
+struct AppArray {
+    const AppList* flat = nullptr;
+    const AppColumns* columns = nullptr;
+
+    bool isNull() const { return !flat && !columns; }
+    // A list is 2-D when its first element is a list: an empty 2-D list counts as flat.
+    bool is2D() const { return columns && !columns->empty(); }
+    bool isEmpty() const { return flat ? flat->empty() : (!columns || columns->empty()); }
+    const void* identity() const { return flat ? static_cast<const void*>(flat) : columns; }
+};
+
+// The Application Support folders: user (domain 1) and machine-wide (domain 2).
+struct CatalogFolders {
+    std::string user;
+    std::string local;
+    // $XDG_DATA_HOME/Lumo and the first machine-wide data folder + /Lumo.
+    static CatalogFolders standard();
+};
+
+class LMAppManager : public ObservingObject {
+public:
+    // `services` reach the desktop; `folders` hold the catalog files (tests pass temporary
+    // ones); `preferences` is the store the catalog reads and observes.
+    LMAppManager(std::shared_ptr<const AppServices> services, CatalogFolders folders, Preferences& preferences);
+    ~LMAppManager() override;
+    LMAppManager(const LMAppManager&) = delete;
+    LMAppManager& operator=(const LMAppManager&) = delete;
+
+    // The catalog's observer table (built afresh) and the one-time registration of its defaults.
+    static ObserverTable vaneKeyPathObservers(Preferences& preferences);
+    static void registerDefaults(Preferences& preferences);
+    // Registers the preference observers, the notification observers and the workspace events.
+    void awakeFromNib();
+
+    // ---- lists (callers must not edit them) ----
+    const AppList& runningApps();  // filled from the workspace on first read
+    const AppList& frontApps() const { return _frontApps; }
+    const AppSet& everythingSet() const { return _everythingSet; }
+    const AppColumns& allApps() const { return _allApps; }
+    const AppList& allApps1D() const { return _allApps1D; }
+    const AppColumns& includedApps() const { return _includedApps; }
+    const AppList& includedApps1D() const { return _includedApps1D; }
+    const AppColumns& excludedApps() const { return _excludedApps; }
+    const AppList& excludedApps1D() const { return _excludedApps1D; }
+    const AppColumns& userApps() const { return _userApps; }
+    const AppList& userApps1D() const { return _userApps1D; }
+    const AppList& missingApps() const { return _missingApps; }
+
+    // ---- groups ----
+    AppArray appArrayForGroup(std::int64_t group);  // null below 0 or above 9
+    std::int64_t groupForAppArray(const void* list) const;  // by identity; -1 when not the catalog's
+    std::int64_t groupForAppArray(const AppArray& list) const { return groupForAppArray(list.identity()); }
+
+    // ---- records and paths ----
+    LMAppRef appForPath(const std::string& path);
+    static PathList pathsFromApps(const AppList& apps);
+    static std::optional<PathColumns> pathArraysFromAppArrays(const AppColumns& apps);  // null when empty
+    AppList appsFromPaths(const PathList& paths);
+    std::optional<AppColumns> appArraysFromPathArrays(const PathColumns& paths);  // null when empty
+    static std::optional<AppList> mutableDuplicateAppArray(const AppList& apps);
+    static std::optional<AppColumns> mutableDuplicateAppArray(const AppColumns& apps);
+
+    // ---- counts ----
+    std::size_t allAppsTotalCount() const;
+    std::size_t allAppsLongestArrayCount() const;
+    std::size_t includedAppsLongestArrayCount() const;
+
+    // ---- sorting ----
+    void sortArray(AppList& list);
+    void sortAllApps();
+    void sortAllArrays();
+
+    // ---- derived lists ----
+    void rebuildAllApps1D();
+    void rebuildUserApps1D();
+    void rebuildEverythingSet();
+    void rebuildDependentApps();
+    // Replaces the columns of allApps (the scan's result) and rebuilds allApps1D.
+    void setAllApps(AppColumns columns);
+
+    // ---- editing ----
+    void excludeApp(const LMAppRef& app);
+    void includeApp(const LMAppRef& app);
+    void moveApp(const LMAppRef& app, std::int64_t group, std::int64_t bunch, std::int64_t index);
+    void moveAppToNewBunch(const LMAppRef& app, std::int64_t group, std::int64_t bunch);
+    void removeAppsFromUserApps(const AppList& apps);
+    void removeAppsFromAllArrays(const AppList& apps);
+
+    // ---- acceptance of a dragged document ----
+    AppList allAppsThatCanAcceptURL(const std::string& url) const;
+    AppList allAppsThatPreferURL(const std::string& url) const;
+
+    // ---- catalog files ----
+    std::string userApplicationSupportFolder() const;
+    std::string localApplicationSupportFolder() const;
+    bool usesApplicationSupportFolder() const { return true; }
+    // True when the file holds the content afterwards (a failure is otherwise silent).
+    bool writeAppArrays(const AppList& apps, const std::string& fileName, int domain) const;
+    bool writeAppArrays(const AppColumns& apps, const std::string& fileName, int domain) const;
+    // The file's top-level array; null when missing or not an array.
+    std::optional<ValueArray> readPathArraysFromAppSupportFileNamed(const std::string& fileName, int domain) const;
+    void readAllAppsFromDisk();
+    void readExcludedApps1DFromDisk();
+    void readUserAppsFromDisk();
+    void locateUserApps();
+    static LMAppRef bestMatchForApp(const LMAppRef& app, const AppList& list);
+    static LMAppRef bestMatchForApp(const LMAppRef& app, const AppColumns& list);
+
+    // ---- running applications ----
+    AppList launchedLMApps() const;  // new records, in launch order
+    void runningAppsListDidChange();
+    bool isAppRunning(const LMAppRef& app) const;
+    void quitApp(const LMAppRef& app) const;
+    LMAppRef activeApp();
+    LMAppRef lastActiveApp();
+    void handleAppFrontSwitched();
+    void handleAppLaunched();
+    void handleAppTerminated();
+
+    // ---- icons ----
+    ColorSortParams iconParametersFromPreferences() const;
+    void loadIconsForApps(const AppList& apps);
+    void loadIconsForApps(const AppColumns& apps);
+    void loadAllIconsPrioritizingGroup(std::int64_t group);
+    void clearIconsForAllApps();
+    void appIconChanged(const Notification& notification);
+    void sortIconColorTimerFire();
+    bool isColorSortTimerPending() const { return _sortColorTimer.isPending(); }
+
+    // ---- discovery (the folder scan and live query fill these) ----
+    // "N_ScanPathListChanged" and "N_AppIsMissing" land here: rescan the folders.
+    void scanPathListDidChange();
+    // "applicationDidFinishLaunching" lands here: start watching the scan folders.
+    void startSpotlightQuery();
+
+    // ---- plumbing ----
+    const std::shared_ptr<const AppServices>& services() const { return _services; }
+    Preferences& userDefaults() const { return *_userDefaults; }
+    const CatalogFolders& folders() const { return _folders; }
+
+    void observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange& change,
+                                void* context) override;
+
+private:
+    void defineObserverMethods();
+    void registerNotificationObservers();
+    void registerWorkspaceEvents();
+    std::string folderForDomain(int domain) const;
+    bool writeContent(const Value& content, const std::string& fileName, int domain) const;
+    void writeExclusions() const;
+    void writeUserApps() const;
+    void announce(std::initializer_list<const char*> keys);
+    void moveFavoriteInFlatList(const LMAppRef& app, std::int64_t index);
+    void moveFavoriteInBunches(const LMAppRef& app, std::int64_t bunch, std::int64_t index);
+    void sortColumns(AppColumns& columns);
+
+    std::shared_ptr<const AppServices> _services;
+    CatalogFolders _folders;
+    Preferences* _userDefaults;
+
+    AppList _runningApps;
+    AppList _frontApps;
+    AppSet _everythingSet;
+    AppColumns _allApps;
+    AppList _allApps1D;
+    AppColumns _includedApps;
+    AppList _includedApps1D;
+    AppColumns _excludedApps;
+    AppList _excludedApps1D;
+    AppColumns _userApps;
+    AppList _userApps1D;
+    AppList _missingApps;
+
+    OneShotTimer _sortColorTimer;
+    bool _awake = false;
+
+    // The repeated-value rule of the observer methods.
+    RepeatedValueFilter<std::int64_t> _sortOrderFilter;
+    RepeatedValueFilter<float> _grayThresholdFilter;
+    RepeatedValueFilter<float> _wrapHueFilter;
+    RepeatedValueFilter<float> _minSaturationFilter;
+    RepeatedValueFilter<float> _minLuminosityFilter;
+    RepeatedValueFilter<bool> _graysBySecondaryFilter;
+    RepeatedValueFilter<std::int64_t> _recursionDepthFilter;
+    RepeatedValueFilter<bool> _runningOrderFilter;
+};
+
+}  // namespace lumo
