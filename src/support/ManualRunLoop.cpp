@@ -111,13 +111,10 @@ bool ManualRunLoop::runUntil(const std::function<bool()>& done, double realTimeo
     for (;;) {
         runPending();
         if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        // Other threads may make `done` true without posting anything, so wake up now and then.
         std::unique_lock lock(_mutex);
-        if (!_posted.empty()) continue;
-        if (_arrived.wait_until(lock, deadline) == std::cv_status::timeout && _posted.empty()) {
-            lock.unlock();
-            runPending();
-            return done();
-        }
+        _arrived.wait_for(lock, std::chrono::milliseconds(2), [this] { return !_posted.empty(); });
     }
 }
 

@@ -84,3 +84,15 @@ void ObservingObject::unregisterObservedObjectsAndKeyPaths() {
 }
 
 }  // namespace lumo
+
+namespace lumo {
+
+void ObservingObject::resetColorSortingOptions() {
+    Preferences& store = Preferences::standard();
+    for (const char* key : {"colorSortGrayThreshold", "colorSortWrapHue", "colorSortMinSaturation",
+                            "colorSortMinLuminosity", "colorSortGraysBySecondaryColor"})
+        store.removeObjectForKey(key);
+    store.synchronize();
+}
+
+}  // namespace lumo

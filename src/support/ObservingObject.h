@@ -48,6 +48,10 @@ public:
     void unregisterObservedObjectsAndKeyPaths();
     virtual std::vector<ObservedKeyPaths> objectsAndKeyPathsToObserve() const { return {}; }
 
+    // Removes the user's values of the five colour-sorting settings so that their defaults
+    // apply again, and saves the store. Observers see the removals like any other change.
+    static void resetColorSortingOptions();
+
     void observeValueForKeyPath(const std::string&, Observable*, const KeyValueChange&, void*) override {}
 
 protected:

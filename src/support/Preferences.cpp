@@ -120,6 +120,8 @@ Color Preferences::colorForKey(const std::string& key, const Color& fallback) co
 }
 
 void Preferences::setUserValue(const std::string& key, const Value* value) {
+    // Removing a value the user never set changes nothing, so nobody is told.
+    if (!value && !hasUserValue(key)) return;
     Value oldValue = objectForKey(key);
     if (value) _user[key] = *value;
     else _user.erase(key);

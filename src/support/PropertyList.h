@@ -20,7 +20,7 @@ struct PlistReadResult {
 std::optional<Value> parsePropertyList(const std::string& bytes);
 
 // The XML form of a value. Null values inside arrays and dictionaries have no
-// property-list form and are left out.
+// property-list form and are left out; dates keep whole seconds.
 std::string toXmlPropertyList(const Value& value);
 
 // Reads a file: Missing when it does not exist, Unreadable when it cannot be

@@ -65,9 +65,9 @@ public:
     void translate(double dx, double dy) override { _ops.push_back(canvas_op::Translate{dx, dy}); }
     void scale(double sx, double sy) override { _ops.push_back(canvas_op::Scale{sx, sy}); }
     void clipToRect(const Rect& r) override { _ops.push_back(canvas_op::ClipRect{r}); }
-    void clipToPath(const Path& p, bool evenOdd) override { _ops.push_back(canvas_op::ClipPath{p, evenOdd}); }
+    void clipToPath(const Path& p, bool evenOdd = false) override { _ops.push_back(canvas_op::ClipPath{p, evenOdd}); }
     void fillRect(const Rect& r, const Color& c) override { _ops.push_back(canvas_op::FillRect{r, c}); }
-    void fillPath(const Path& p, const Color& c, bool evenOdd) override {
+    void fillPath(const Path& p, const Color& c, bool evenOdd = false) override {
         _ops.push_back(canvas_op::FillPath{p, c, evenOdd});
     }
     void strokePath(const Path& p, const Color& c, double w) override {
@@ -76,7 +76,8 @@ public:
     void drawLine(Point a, Point b, const Color& c, double w) override {
         _ops.push_back(canvas_op::Line{a, b, c, w});
     }
-    void drawImage(const Image& image, const Rect& destination, double opacity, Interpolation interpolation) override;
+    void drawImage(const Image& image, const Rect& destination, double opacity,
+                   Interpolation interpolation = Interpolation::Default) override;
     void drawText(const std::string& text, Point origin, const TextAttributes& attributes) override {
         _ops.push_back(canvas_op::Text{text, origin, attributes});
     }

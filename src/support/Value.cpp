@@ -1,5 +1,6 @@
 #include "support/Value.h"
 
+#include <ostream>
 #include <sstream>
 
 namespace lumo {
@@ -136,5 +137,7 @@ std::string Value::description() const {
     describe(*this, out);
     return out.str();
 }
+
+std::ostream& operator<<(std::ostream& out, const Value& value) { return out << value.description(); }
 
 }  // namespace lumo

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <utility>
@@ -95,5 +96,8 @@ private:
 };
 
 const Value& nullValue();
+
+// Writes description() (test failures print values this way).
+std::ostream& operator<<(std::ostream& out, const Value& value);
 
 }  // namespace lumo

@@ -1,0 +1,118 @@
+#include "support/PropertyList.h"
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "fakes/TempFolder.h"
+#include "support/AtomicFile.h"
+
+namespace lumo {
+namespace {
+
+using lumo::testing::TempFolder;
+
+Value sampleCatalog() {
+    return Value::dictionary({
+        {"paths", Value::array({"/usr/share/applications/a.desktop", "~/.local/share/applications/b b.desktop"})},
+        {"count", -1},
+        {"big", 9007199254740993LL},
+        {"ratio", 0.85},
+        {"on", true},
+        {"blob", Value(ByteData{0, 1, 254, 255})},
+        {"when", Value(Date{123456.0})},  // XML dates keep whole seconds
+        {"nested", Value::array({Value::array({"x"}), Value::dictionary({{"k", "v"}})})},
+        {"unicode", "Grüße · 日本"},
+    });
+}
+
+TEST(PropertyList, XmlRoundTripKeepsEveryKindOfValue) {
+    Value original = sampleCatalog();
+    auto parsed = parsePropertyList(toXmlPropertyList(original));
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(*parsed, original) << parsed->description();
+    // libplist keeps integers unsigned: a stored -1 must come back as -1.
+    EXPECT_EQ((*parsed)["count"].toInteger(), -1);
+}
+
+TEST(PropertyList, ReadsBinaryPropertyLists) {
+    plist_t dict = plist_new_dict();
+    plist_dict_set_item(dict, "name", plist_new_string("Files"));
+    plist_dict_set_item(dict, "depth", plist_new_uint(4));
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(dict, &bin, &length);
+    plist_free(dict);
+    std::string bytes(bin, length);
+    std::free(bin);
+
+    auto parsed = parsePropertyList(bytes);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ((*parsed)["name"].asString(), "Files");
+    EXPECT_EQ((*parsed)["depth"].toInteger(), 4);
+}
+
+TEST(PropertyList, RejectsWhatIsNoPropertyList) {
+    std::string xml = toXmlPropertyList(sampleCatalog());
+    const std::string cases[] = {
+        "",
+        "not a plist at all",
+        xml.substr(0, xml.size() / 2),  // truncated
+        std::string("bplist00") + std::string(40, '\xff'),
+        std::string("\0\0\0\0", 4),
+    };
+    for (const std::string& bytes : cases)
+        EXPECT_FALSE(parsePropertyList(bytes).has_value()) << "accepted: " << bytes.substr(0, 30);
+}
+
+TEST(PropertyList, FileReadsReportWhyTheyFailed) {
+    TempFolder tmp;
+    EXPECT_EQ(readPropertyListFile(tmp.file("absent.plist")).status, PlistReadStatus::Missing);
+    EXPECT_EQ(readPropertyListFile(tmp.write("bad.plist", "<plist><dict><key>")).status,
+              PlistReadStatus::Malformed);
+    std::filesystem::create_directory(tmp.file("folder.plist"));
+    EXPECT_NE(readPropertyListFile(tmp.file("folder.plist")).status, PlistReadStatus::Ok);
+
+    ASSERT_TRUE(writePropertyListFile(tmp.file("sub/dir/good.plist"), sampleCatalog()));
+    PlistReadResult good = readPropertyListFile(tmp.file("sub/dir/good.plist"));
+    ASSERT_TRUE(good.ok());
+    EXPECT_EQ(good.value, sampleCatalog());
+}
+
+TEST(AtomicFile, FailedWriteLeavesTheOldFileAndNoTemporaryFiles) {
+    TempFolder tmp;
+    std::string path = tmp.write("catalog.plist", "old contents");
+
+    // Running as root defeats permission tricks; a file-size limit makes the write itself fail.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    bool written = writeFileAtomically(path, std::string(4096, 'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readWholeFile(path).value_or(""), "old contents");
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(tmp.path())) ++entries;
+    EXPECT_EQ(entries, 1) << "a temporary file was left behind";
+}
+
+TEST(AtomicFile, ReplacesContentsWhole) {
+    TempFolder tmp;
+    std::string path = tmp.write("f", "first");
+    ASSERT_TRUE(writeFileAtomically(path, "second"));
+    EXPECT_EQ(readWholeFile(path).value_or(""), "second");
+    EXPECT_FALSE(writeFileAtomically(tmp.path(), "a folder cannot be replaced by a file"));
+    EXPECT_TRUE(std::filesystem::is_directory(tmp.path()));
+}
+
+}  // namespace
+}  // namespace lumo
