@@ -1,0 +1,122 @@
+#include "platform/linux/DesktopEntry.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/Log.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* kGroup = G_KEY_FILE_DESKTOP_GROUP;
+
+struct KeyFile {
+    GKeyFile* file = g_key_file_new();
+    ~KeyFile() { g_key_file_free(file); }
+};
+
+// A string value, or empty when the key is missing or not valid UTF-8.
+std::string stringValue(GKeyFile* file, const char* key, bool localised) {
+    gchar* value = localised ? g_key_file_get_locale_string(file, kGroup, key, nullptr, nullptr)
+                             : g_key_file_get_string(file, kGroup, key, nullptr);
+    std::string out = value ? value : "";
+    g_free(value);
+    return out;
+}
+
+bool booleanValue(GKeyFile* file, const char* key) {
+    return g_key_file_get_boolean(file, kGroup, key, nullptr) == TRUE;
+}
+
+bool programExists(const std::string& program) {
+    gchar* found = g_find_program_in_path(program.c_str());
+    g_free(found);
+    return found != nullptr;
+}
+
+// Reads at most `limit` + 1 bytes so that an oversized file is noticed without reading it all.
+bool readAll(int fd, std::int64_t limit, std::string& out) {
+    out.clear();
+    char buffer[65536];
+    while (static_cast<std::int64_t>(out.size()) <= limit) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const DesktopEntry> DesktopEntryReader::problem(const char* text) {
+    auto entry = std::make_shared<DesktopEntry>();
+    entry->problem = text;
+    return entry;
+}
+
+std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& path) {
+    // Non-blocking, so that a named pipe given the name of an entry cannot stall the scan.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return problem("cannot be read");
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return problem("is not a regular file");
+    }
+    const Stamp stamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                      static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                      static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+    {
+        std::lock_guard lock(_mutex);
+        auto hit = _cache.find(path);
+        if (hit != _cache.end() && hit->second.stamp == stamp) {
+            ::close(fd);
+            return hit->second.entry;
+        }
+    }
+    std::shared_ptr<const DesktopEntry> entry = parse(fd, stamp);
+    ::close(fd);
+    std::lock_guard lock(_mutex);
+    _cache[path] = Cached{stamp, entry};
+    return entry;
+}
+
+std::shared_ptr<const DesktopEntry> DesktopEntryReader::parse(int fd, const Stamp& stamp) {
+    if (stamp.size > kMaximumFileSize) return problem("is larger than 1 MiB");
+    std::string data;
+    if (!readAll(fd, kMaximumFileSize, data)) return problem("cannot be read");
+    if (static_cast<std::int64_t>(data.size()) > kMaximumFileSize) return problem("is larger than 1 MiB");
+
+    KeyFile keys;
+    if (!g_key_file_load_from_data(keys.file, data.data(), data.size(), G_KEY_FILE_NONE, nullptr))
+        return problem("is not a desktop entry");
+    if (!g_key_file_has_group(keys.file, kGroup)) return problem("has no Desktop Entry group");
+    if (stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_TYPE, false) != G_KEY_FILE_DESKTOP_TYPE_APPLICATION)
+        return problem("is not of Type Application");
+    if (booleanValue(keys.file, G_KEY_FILE_DESKTOP_KEY_HIDDEN)) return problem("is hidden");
+    if (booleanValue(keys.file, G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY)) return problem("is not to be displayed");
+
+    auto entry = std::make_shared<DesktopEntry>();
+    entry->name = stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_NAME, true);
+    if (entry->name.empty()) return problem("has no Name");
+    const std::string tryExec = stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC, false);
+    if (!tryExec.empty() && !programExists(tryExec)) return problem("names a TryExec program that is not installed");
+    entry->iconReference = stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_ICON, true);
+    return entry;
+}
+
+void DesktopEntryReader::logSkipOnce(const std::string& path, const std::string& problemText) {
+    {
+        std::lock_guard lock(_mutex);
+        if (!_logged.insert(path + '\n' + problemText).second) return;
+    }
+    logFormat("Skipping desktop entry %s: it %s.", path.c_str(), problemText.c_str());
+}
+
+}  // namespace lumo

@@ -1,0 +1,54 @@
+#pragma once
+// What Lumo reads from one freedesktop desktop entry file, and a reader that
+// keeps each parsed file until it changes on disk. The scan, the bundle
+// information and the icon provider all ask the same reader, so a folder scan
+// followed by a burst of icon loads parses every entry once.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace lumo {
+
+struct DesktopEntry {
+    // Empty when the file is a usable application entry; otherwise the fixed text of
+    // why the scan passes it by ("is hidden", "has no Name", ...).
+    std::string problem;
+    std::string name;           // localised for the user's languages
+    std::string iconReference;  // an icon theme name or an absolute path; empty when none
+    bool isApplication() const { return problem.empty(); }
+};
+
+class DesktopEntryReader {
+public:
+    // Entries larger than this are not desktop entries anyone wrote by hand or tool.
+    static constexpr std::int64_t kMaximumFileSize = 1 << 20;
+
+    // The entry at `path` (a link is followed). Never null. Safe from any thread.
+    std::shared_ptr<const DesktopEntry> read(const std::string& path);
+
+    // Writes "Skipping desktop entry PATH: PROBLEM" to the log, once per path and problem.
+    void logSkipOnce(const std::string& path, const std::string& problem);
+
+private:
+    struct Stamp {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Cached {
+        Stamp stamp;
+        std::shared_ptr<const DesktopEntry> entry;
+    };
+    static std::shared_ptr<const DesktopEntry> parse(int fd, const Stamp& stamp);
+    static std::shared_ptr<const DesktopEntry> problem(const char* text);
+
+    std::mutex _mutex;
+    std::unordered_map<std::string, Cached> _cache;
+    std::set<std::string> _logged;
+};
+
+}  // namespace lumo

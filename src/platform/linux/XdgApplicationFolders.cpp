@@ -1,0 +1,108 @@
+#include "platform/linux/XdgApplicationFolders.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "support/XdgPaths.h"
+
+namespace lumo {
+
+namespace {
+
+std::string resolved(const std::string& path) {
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Below `folder`, the file whose id is `rest`: each "-" of the id may stand for a
+// subfolder, so only dash positions naming an existing subfolder are followed.
+std::optional<std::string> findEntry(const std::string& folder, const std::string& rest) {
+    const std::string direct = folder + "/" + rest;
+    if (isRegularFile(direct)) return direct;
+    for (std::size_t dash = rest.find('-'); dash != std::string::npos; dash = rest.find('-', dash + 1)) {
+        const std::string sub = folder + "/" + rest.substr(0, dash);
+        // Hidden and dot-dot components never name an entry's folder.
+        if (dash > 0 && rest[0] != '.' && isFolder(sub)) {
+            if (auto found = findEntry(sub, rest.substr(dash + 1))) return found;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isInside(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+
+}  // namespace
+
+XdgApplicationFolders::XdgApplicationFolders() : XdgApplicationFolders(xdg::applicationFolders()) {}
+
+XdgApplicationFolders::XdgApplicationFolders(const std::vector<std::string>& folders) : _folders(folders) {
+    for (const std::string& folder : _folders) _resolved.push_back(resolved(folder));
+}
+
+int XdgApplicationFolders::folderIndex(const std::string& path, std::string* relative) const {
+    int best = -1;
+    std::size_t bestLength = 0;
+    for (std::size_t i = 0; i < _folders.size(); ++i) {
+        for (const std::string* folder : {&_folders[i], &_resolved[i]}) {
+            if (isInside(path, *folder) && folder->size() > bestLength) {
+                best = static_cast<int>(i);
+                bestLength = folder->size();
+            }
+        }
+    }
+    if (best >= 0 && relative) *relative = path.substr(bestLength + 1);
+    return best;
+}
+
+std::optional<std::string> XdgApplicationFolders::desktopFileId(const std::string& path) const {
+    std::string relative;
+    if (folderIndex(path, &relative) < 0) return std::nullopt;
+    for (char& c : relative) {
+        if (c == '/') c = '-';
+    }
+    return relative;
+}
+
+std::string XdgApplicationFolders::identifierForEntry(const std::string& path) const {
+    if (auto id = desktopFileId(path)) return *id;
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool XdgApplicationFolders::isShadowed(const std::string& path) const {
+    std::string relative;
+    const int index = folderIndex(path, &relative);
+    if (index <= 0) return false;
+    const std::string id = *desktopFileId(path);
+    for (int earlier = 0; earlier < index; ++earlier) {
+        // A folder listed twice in the environment does not hide its own entries.
+        if (_resolved[earlier] == _resolved[index]) continue;
+        if (findEntry(_folders[earlier], id)) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> XdgApplicationFolders::pathForDesktopFileId(const std::string& id) const {
+    if (id.empty() || id.find('/') != std::string::npos) return std::nullopt;
+    for (const std::string& folder : _folders) {
+        if (auto found = findEntry(folder, id)) return found;
+    }
+    return std::nullopt;
+}
+
+}  // namespace lumo

@@ -1,0 +1,100 @@
+#include "platform/linux/XdgFileSystem.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "support/XdgPaths.h"
+
+namespace lumo {
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string fileName(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+XdgFileSystem::XdgFileSystem(std::shared_ptr<DesktopEntryReader> reader, XdgApplicationFolders folders)
+    : _reader(reader ? std::move(reader) : std::make_shared<DesktopEntryReader>()), _folders(std::move(folders)) {}
+
+XdgFileSystem::XdgFileSystem() : XdgFileSystem(nullptr, XdgApplicationFolders()) {}
+
+ScanKind XdgFileSystem::scanKind(const std::string& path) {
+    const std::string name = fileName(path);
+    if (name.empty() || name[0] == '.') return ScanKind::Skip;
+    struct stat own {};
+    if (::lstat(path.c_str(), &own) != 0) return ScanKind::Skip;
+    const bool isLink = S_ISLNK(own.st_mode);
+    struct stat target = own;
+    if (isLink && ::stat(path.c_str(), &target) != 0) return ScanKind::Skip;  // broken or looping
+    if (S_ISDIR(target.st_mode)) return folderKind(name);
+    if (S_ISREG(target.st_mode) && endsWith(name, ".desktop")) return entryKind(path, isLink);
+    return ScanKind::Skip;
+}
+
+ScanKind XdgFileSystem::folderKind(const std::string& name) {
+    return endsWith(name, ".framework") ? ScanKind::Skip : ScanKind::Folder;
+}
+
+ScanKind XdgFileSystem::entryKind(const std::string& path, bool isLink) {
+    // A linked entry elsewhere is an alias of an application listed where it really is.
+    if (isLink && !_folders.contains(path)) return ScanKind::Skip;
+    if (_folders.isShadowed(path)) {
+        _reader->logSkipOnce(path, "is hidden by an entry of the same id in an earlier applications folder");
+        return ScanKind::Skip;
+    }
+    std::shared_ptr<const DesktopEntry> entry = _reader->read(path);
+    if (!entry->isApplication()) {
+        _reader->logSkipOnce(path, entry->problem);
+        return ScanKind::Skip;
+    }
+    return ScanKind::Application;
+}
+
+std::optional<std::vector<std::string>> XdgFileSystem::listFolder(const std::string& path) {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return std::nullopt;
+    std::vector<std::string> names;
+    while (dirent* item = ::readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    // The order of the directory is the file system's accident; a sorted listing keeps
+    // columns and tests the same from one scan to the next.
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::uint64_t XdgFileSystem::fileNumber(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_ino) : 0;
+}
+
+bool XdgFileSystem::exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool XdgFileSystem::isSymbolicLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::optional<std::string> XdgFileSystem::resolveSymbolicLink(const std::string& path) {
+    char buffer[PATH_MAX];
+    if (!::realpath(xdg::expandTilde(path).c_str(), buffer)) return std::nullopt;
+    return std::string(buffer);
+}
+
+}  // namespace lumo

@@ -1,0 +1,39 @@
+#pragma once
+// The folder scan's questions answered for the Linux desktop: an application is
+// a desktop entry the desktop would show, a plain folder is a folder, a name
+// starting with "." is invisible, and a link counts only as a folder (or as an
+// entry where the desktop itself lists linked entries: its applications folders,
+// which is how Flatpak exports its applications).
+
+#include <memory>
+
+#include "platform/FileSystem.h"
+#include "platform/linux/DesktopEntry.h"
+#include "platform/linux/XdgApplicationFolders.h"
+
+namespace lumo {
+
+class XdgFileSystem : public FileSystem {
+public:
+    XdgFileSystem(std::shared_ptr<DesktopEntryReader> reader, XdgApplicationFolders folders);
+    XdgFileSystem();  // a reader of its own and the folders of the environment
+
+    ScanKind scanKind(const std::string& path) override;
+    std::optional<std::vector<std::string>> listFolder(const std::string& path) override;
+    std::uint64_t fileNumber(const std::string& path) override;
+    bool exists(const std::string& path) override;
+    bool isSymbolicLink(const std::string& path) override;
+    std::optional<std::string> resolveSymbolicLink(const std::string& path) override;
+
+    const std::shared_ptr<DesktopEntryReader>& reader() const { return _reader; }
+    const XdgApplicationFolders& applicationFolders() const { return _folders; }
+
+private:
+    ScanKind entryKind(const std::string& path, bool isLink);
+    ScanKind folderKind(const std::string& name);
+
+    std::shared_ptr<DesktopEntryReader> _reader;
+    XdgApplicationFolders _folders;
+};
+
+}  // namespace lumo
