@@ -58,6 +58,9 @@ public:
     const std::string& name() const;
     // The last path component with its extension ("Mail.app"); the name-sort key.
     std::string fileName() const;
+    // The file name without its extension ("Mail"): the name when the desktop knows none,
+    // and what re-finding a moved favourite compares.
+    std::string baseName() const;
     std::string description() const { return _path; }
     std::size_t hash() const;
     bool isEqual(const LMApp* other) const;
@@ -71,6 +74,7 @@ public:
     // Icon
     ImageRef icon() const;  // the loaded icon, or "notfound" when there is none
     bool hasIcon() const { return _icon != nullptr; }
+    bool hasLoadedIcon() const;  // an icon other than the placeholder
     const ImageRef& loadedIcon() const { return _icon; }
     void setIcon(ImageRef image);
     void resetIconToDot();

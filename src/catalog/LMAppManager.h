@@ -249,6 +249,7 @@ private:
     AppList _missingApps;
 
     OneShotTimer _sortColorTimer;
+    ObserverTable _observerTable;  // registered by awakeFromNib, removed at destruction
     bool _awake = false;
 
     // The repeated-value rule of the observer methods.

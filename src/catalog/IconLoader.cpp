@@ -1,0 +1,20 @@
+#include "catalog/IconLoader.h"
+
+#include "catalog/IconLoadOperation.h"
+#include "catalog/LMApp.h"
+
+namespace lumo {
+
+IconLoader& IconLoader::sharedIconLoader() {
+    // Never destroyed: its detached workers may still be finishing while the process exits.
+    static IconLoader* loader = new IconLoader();
+    return *loader;
+}
+
+void IconLoader::loadIcon(const std::string& path, const ColorSortParams& params, std::shared_ptr<LMApp> sender,
+                          IconProvider* provider) {
+    auto operation = std::make_shared<IconLoadOperation>(path, params, std::move(sender), provider);
+    _queue.addOperation([operation] { operation->main(); });
+}
+
+}  // namespace lumo

@@ -1,0 +1,35 @@
+#pragma once
+// The process-wide icon queue: at most 8 loads at once, first in, first out.
+
+#include <memory>
+#include <string>
+
+#include "catalog/OperationQueue.h"
+#include "color/ColorSortParams.h"
+
+namespace lumo {
+
+class LMApp;
+class IconProvider;
+
+class IconLoader {
+public:
+    static constexpr std::size_t kMaxConcurrentLoads = 8;
+
+    // Made on first use; C++ makes that first use thread-safe.
+    static IconLoader& sharedIconLoader();
+    OperationQueue& queue() { return _queue; }
+
+    // Queues an IconLoadOperation for `path` whose result goes to `sender`'s setIcon.
+    void loadIcon(const std::string& path, const ColorSortParams& params, std::shared_ptr<LMApp> sender,
+                  IconProvider* provider);
+
+    IconLoader(const IconLoader&) = delete;
+    IconLoader& operator=(const IconLoader&) = delete;
+
+private:
+    IconLoader() : _queue(kMaxConcurrentLoads) {}
+    OperationQueue _queue;
+};
+
+}  // namespace lumo

@@ -1,0 +1,152 @@
+#include "catalog/LMApp.h"
+
+#include <functional>
+
+#include "catalog/IconLoader.h"
+#include "catalog/StandardPath.h"
+#include "platform/BundleInfo.h"
+#include "platform/FileSystem.h"
+#include "support/Log.h"
+#include "support/NotificationCenter.h"
+
+namespace lumo {
+
+LMApp::LMApp(const std::string& path, std::shared_ptr<const AppServices> services)
+    : _path(standardizedPath(path)), _url(fileURLForPath(_path)), _icon(dotImage()), _services(std::move(services)) {}
+
+LMApp::~LMApp() = default;
+
+LMAppRef LMApp::make(const std::string& path, std::shared_ptr<const AppServices> services) {
+    return std::make_shared<LMApp>(path, std::move(services));
+}
+
+void LMApp::setPath(const std::string& path) {
+    std::string standardized = standardizedPath(path);
+    if (standardized == _path) return;
+    _path = std::move(standardized);
+    _url = fileURLForPath(_path);
+    _name.reset();
+    loadIconWithParameters(_colorSortParams);
+}
+
+std::string LMApp::url() const { return fileURLForPath(_path); }
+
+const std::string& LMApp::name() const {
+    if (!_name) {
+        std::optional<BundleDescription> description;
+        if (_services && _services->bundleInfo) description = _services->bundleInfo->describe(_path);
+        if (description && !description->displayName.empty())
+            _name = description->displayName;
+        else
+            _name = baseName();
+    }
+    return *_name;
+}
+
+std::string LMApp::fileName() const { return lastPathComponent(_path); }
+
+std::string LMApp::baseName() const { return deletingPathExtension(fileName()); }
+
+std::size_t LMApp::hash() const { return std::hash<std::string>{}(_path); }
+
+bool LMApp::isEqual(const LMApp* other) const {
+    if (other == this) return true;
+    if (!other) return false;
+    return _path == other->_path;
+}
+
+Value LMApp::encode() const {
+    return Value::dictionary({{"ivDict", Value::dictionary({{"path", Value(_path)}})}});
+}
+
+LMAppRef LMApp::decode(const Value& archive) {
+    const Value& path = archive["ivDict"]["path"];
+    if (!path.isString()) return nullptr;
+    auto app = std::make_shared<LMApp>();
+    // Only the path travels: the receiver looks the catalog's own record up by it.
+    app->_path = path.asString();
+    app->_url.clear();
+    app->_icon = nullptr;
+    return app;
+}
+
+// ---- icon ----
+
+ImageRef LMApp::icon() const { return _icon ? _icon : notFoundImage(); }
+
+bool LMApp::hasLoadedIcon() const { return _icon && _icon != dotImage(); }
+
+void LMApp::setIcon(ImageRef image) {
+    if (image == _icon) return;
+    _icon = std::move(image);
+    freeColorSortData();
+    setColorSortParameters(_colorSortParams);
+}
+
+void LMApp::resetIconToDot() {
+    _icon = dotImage();
+    _fileID = 0;
+}
+
+void LMApp::setIconParameters(const ColorSortParams& params) {
+    findLetters();
+    findExcludedStringsInName();
+    FileSystem* fs = _services ? _services->fileSystem : nullptr;
+    if (!fs || !fs->exists(_path)) {
+        _pathIsValid = false;
+        _colorSortParams = params;
+        setIcon(nullptr);
+        return;
+    }
+    _pathIsValid = true;
+    loadIconWithParameters(params);
+}
+
+void LMApp::loadIconWithParameters(const ColorSortParams& params) {
+    FileSystem* fs = _services ? _services->fileSystem : nullptr;
+    if (!fs || !fs->exists(_path)) {
+        logFormat("%s", ("The file \"" + _path + "\" couldn't be read because there is no such file.").c_str());
+        _colorSortParams = params;
+        setIcon(nullptr);
+        return;
+    }
+    const std::uint64_t fileNumber = fs->fileNumber(_path);
+    if (params.iconSize == _colorSortParams.iconSize && fileNumber == _fileID && hasLoadedIcon()) {
+        setColorSortParameters(params);  // the icon is current; only the analysis may change
+        return;
+    }
+    _fileID = fileNumber;
+    _colorSortParams = params;
+    LMAppRef self = weak_from_this().lock();
+    if (!self) return;  // only records owned by the catalog receive icons
+    IconLoader::sharedIconLoader().loadIcon(_path, params, self, _services->iconProvider);
+}
+
+// ---- attributes ----
+
+Value LMApp::attributeForKey(const std::string& key) const {
+    if (key.empty()) return Value();
+    auto it = _attributes.find(key);
+    return it == _attributes.end() ? Value() : it->second;
+}
+
+void LMApp::setAttribute(const Value& value, const std::string& key) {
+    if (key.empty() || value.isNull()) return;
+    _attributes[key] = value;
+}
+
+// ---- colour state ----
+// The seam of the colour analysis: it will analyse the icon with these parameters,
+// fill the dominant colours and the sort value, then announce the change.
+
+void LMApp::setColorSortParameters(const ColorSortParams& params) {
+    _colorSortParams = params;
+    NotificationCenter::defaultCenter().post(kAppIconChangedNotification, this);
+}
+
+void LMApp::freeColorSortData() {
+    _hclColors.reset();
+    _sortedColors.clear();
+}
+
+}  // namespace lumo

@@ -1,0 +1,84 @@
+// Which records load their icons, in which order, with which parameters, and
+// the colour re-sort one second after the last icon changed.
+
+#include "catalog/AppPathSet.h"
+#include "catalog/LMAppManager.h"
+#include "support/Preferences.h"
+#include "support/PreferenceTable.h"
+
+namespace lumo {
+
+namespace {
+constexpr double kColorSortDelay = 1.0;
+constexpr std::int64_t kColorSortOrder = 2;
+
+// The icon size is the grid's setting; a catalog used without a grid still reads
+// the table's default rather than a size of 0.
+std::int64_t maximumIconSize(const Preferences& prefs) {
+    const Value& value = prefs.objectForKey("maximumIconSize");
+    if (value.isNumber()) return value.toInteger();
+    for (const PreferenceRow& row : preferenceTable())
+        if (row.key == "maximumIconSize") return row.defaultValue.toInteger();
+    return 0;
+}
+}  // namespace
+
+ColorSortParams LMAppManager::iconParametersFromPreferences() const {
+    const Preferences& prefs = *_userDefaults;
+    ColorSortParams params;
+    const std::int64_t size = maximumIconSize(prefs);
+    params.iconSize = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+    params.colorFraction = prefs.floatForKey("colorSortGrayThreshold");
+    params.sortGrayBySecColor = prefs.boolForKey("colorSortGraysBySecondaryColor");
+    params.wrapHue = prefs.floatForKey("colorSortWrapHue");
+    params.colorfulness = prefs.floatForKey("colorSortMinSaturation");
+    params.lightness = prefs.floatForKey("colorSortMinLuminosity");
+    return params;
+}
+
+void LMAppManager::loadIconsForApps(const AppList& apps) {
+    if (apps.empty()) return;
+    const ColorSortParams params = iconParametersFromPreferences();
+    // A copy: a record's icon step may post notifications whose observers edit lists.
+    const AppList records = apps;
+    for (const LMAppRef& app : records)
+        if (app) app->setIconParameters(params);
+}
+
+void LMAppManager::loadIconsForApps(const AppColumns& apps) {
+    AppList joined;
+    for (const AppList& column : apps) joined.insert(joined.end(), column.begin(), column.end());
+    loadIconsForApps(joined);
+}
+
+void LMAppManager::loadAllIconsPrioritizingGroup(std::int64_t group) {
+    const AppList* first = &_includedApps1D;
+    if (group == AppGroup::Excluded || group == AppGroup::ExcludedFlat) first = &_excludedApps1D;
+    if (group == AppGroup::Total || group == AppGroup::TotalFlat) first = &_allApps1D;
+    if (group == AppGroup::Favorites || group == AppGroup::FavoritesFlat) first = &_userApps1D;
+    const AppList firstRecords = *first;
+    loadIconsForApps(firstRecords);
+    const AppPathSet done(firstRecords);
+    AppList rest;
+    for (const auto& [path, app] : _everythingSet)
+        if (!done.containsPath(path)) rest.push_back(app);
+    loadIconsForApps(rest);
+}
+
+void LMAppManager::clearIconsForAllApps() {
+    for (const LMAppRef& app : _allApps1D) app->resetIconToDot();
+    loadIconsForApps(_allApps1D);
+}
+
+void LMAppManager::appIconChanged(const Notification& notification) {
+    _sortColorTimer.cancel();
+    if (!notification.object) return;
+    _sortColorTimer.start(kColorSortDelay, [this] { sortIconColorTimerFire(); });
+}
+
+void LMAppManager::sortIconColorTimerFire() {
+    _sortColorTimer.cancel();
+    if (_userDefaults->integerForKey("groupContentsSortOrder") == kColorSortOrder) sortAllArrays();
+}
+
+}  // namespace lumo

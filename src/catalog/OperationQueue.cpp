@@ -1,0 +1,55 @@
+#include "catalog/OperationQueue.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace lumo {
+
+OperationQueue::OperationQueue(std::size_t maxConcurrentOperationCount)
+    : _maxConcurrent(std::max<std::size_t>(1, maxConcurrentOperationCount)) {}
+
+void OperationQueue::addOperation(Operation operation) {
+    bool startWorker = false;
+    {
+        std::lock_guard lock(_mutex);
+        _pending.push_back(std::move(operation));
+        // Threads are made only as work needs them, and never more than the limit.
+        if (_idleWorkers == 0 && _workers < _maxConcurrent) {
+            ++_workers;
+            startWorker = true;
+        }
+    }
+    if (startWorker)
+        std::thread([this] { workerLoop(); }).detach();
+    else
+        _wake.notify_one();
+}
+
+void OperationQueue::workerLoop() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        ++_idleWorkers;
+        _wake.wait(lock, [this] { return !_pending.empty(); });
+        --_idleWorkers;
+        Operation operation = std::move(_pending.front());
+        _pending.pop_front();
+        ++_running;
+        _peak = std::max(_peak, _running);
+        lock.unlock();
+        operation();
+        lock.lock();
+        --_running;
+    }
+}
+
+std::size_t OperationQueue::operationCount() const {
+    std::lock_guard lock(_mutex);
+    return _pending.size() + _running;
+}
+
+std::size_t OperationQueue::peakConcurrency() const {
+    std::lock_guard lock(_mutex);
+    return _peak;
+}
+
+}  // namespace lumo

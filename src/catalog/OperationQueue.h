@@ -1,0 +1,43 @@
+#pragma once
+// A queue of work run on worker threads, at most N at once, strictly in the
+// order added (no priorities). Lives as long as the process; never suspended.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace lumo {
+
+class OperationQueue {
+public:
+    using Operation = std::function<void()>;
+
+    explicit OperationQueue(std::size_t maxConcurrentOperationCount);
+    // Workers are detached: the queue must outlive them, as the process-wide queue does.
+    ~OperationQueue() = default;
+    OperationQueue(const OperationQueue&) = delete;
+    OperationQueue& operator=(const OperationQueue&) = delete;
+
+    void addOperation(Operation operation);
+    std::size_t maxConcurrentOperationCount() const { return _maxConcurrent; }
+    // Queued plus running.
+    std::size_t operationCount() const;
+    // The most operations that ever ran at the same time.
+    std::size_t peakConcurrency() const;
+
+private:
+    void workerLoop();
+
+    const std::size_t _maxConcurrent;
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<Operation> _pending;
+    std::size_t _workers = 0;
+    std::size_t _idleWorkers = 0;
+    std::size_t _running = 0;
+    std::size_t _peak = 0;
+};
+
+}  // namespace lumo

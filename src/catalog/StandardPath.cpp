@@ -1,0 +1,84 @@
+#include "catalog/StandardPath.h"
+
+#include <vector>
+
+#include "support/XdgPaths.h"
+
+namespace lumo {
+
+namespace {
+std::vector<std::string> splitComponents(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+}  // namespace
+
+std::string standardizedPath(const std::string& input) {
+    if (input.empty()) return input;
+    const std::string path = xdg::expandTilde(input);
+    const bool absolute = path.front() == '/';
+    std::vector<std::string> kept;
+    for (const std::string& part : splitComponents(path)) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!kept.empty() && kept.back() != "..") {
+                kept.pop_back();
+                continue;
+            }
+            if (absolute) continue;  // nothing lies above the root
+        }
+        kept.push_back(part);
+    }
+    std::string out = absolute ? "/" : "";
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0) out += '/';
+        out += kept[i];
+    }
+    return out.empty() ? "." : out;
+}
+
+std::string lastPathComponent(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    std::size_t slash = p.rfind('/');
+    if (slash == std::string::npos || p == "/") return p;
+    return p.substr(slash + 1);
+}
+
+std::string deletingPathExtension(const std::string& fileName) {
+    std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || dot == 0) return fileName;
+    return fileName.substr(0, dot);
+}
+
+std::string appendingPathComponent(const std::string& path, const std::string& component) {
+    if (path.empty()) return component;
+    if (path.back() == '/') return path + component;
+    return path + "/" + component;
+}
+
+std::string fileURLForPath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : path) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                     c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace lumo
