@@ -1,0 +1,229 @@
+#include "platform/linux/IconTheme.h"
+
+#include <dirent.h>
+#include <glib.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "support/XdgPaths.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* kFallbackTheme = "hicolor";
+constexpr const char* kExtensions[] = {".png", ".svg", ".xpm"};
+
+std::int64_t modifiedTime(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return -1;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* item = ::readdir(dir)) names.insert(item->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+int integerValue(GKeyFile* file, const char* group, const char* key, int fallback) {
+    GError* error = nullptr;
+    int value = g_key_file_get_integer(file, group, key, &error);
+    if (error) {
+        g_error_free(error);
+        return fallback;
+    }
+    return value;
+}
+
+std::vector<std::string> listValue(GKeyFile* file, const char* group, const char* key) {
+    std::vector<std::string> out;
+    gsize count = 0;
+    if (gchar** items = g_key_file_get_string_list(file, group, key, &count, nullptr)) {
+        for (gsize i = 0; i < count; ++i) {
+            if (items[i][0]) out.emplace_back(items[i]);
+        }
+        g_strfreev(items);
+    }
+    return out;
+}
+
+// A theme name or icon name is one path component: nothing that climbs out of its folder.
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+std::string withoutImageExtension(const std::string& name) {
+    for (const char* extension : kExtensions) {
+        const std::string e = extension;
+        if (name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0)
+            return name.substr(0, name.size() - e.size());
+    }
+    return name;
+}
+
+}  // namespace
+
+bool IconTheme::Directory::matches(int wanted) const {
+    if (scale != 1) return false;
+    switch (type) {
+        case SizeType::Fixed: return wanted == size;
+        case SizeType::Scalable: return minSize <= wanted && wanted <= maxSize;
+        case SizeType::Threshold: return size - threshold <= wanted && wanted <= size + threshold;
+    }
+    return false;
+}
+
+int IconTheme::Directory::distance(int wanted) const {
+    switch (type) {
+        case SizeType::Fixed: return std::abs(size * scale - wanted);
+        case SizeType::Scalable:
+            if (wanted < minSize * scale) return minSize * scale - wanted;
+            if (wanted > maxSize * scale) return wanted - maxSize * scale;
+            return 0;
+        case SizeType::Threshold:
+            if (wanted < (size - threshold) * scale) return minSize * scale - wanted;
+            if (wanted > (size + threshold) * scale) return wanted - maxSize * scale;
+            return 0;
+    }
+    return INT_MAX;
+}
+
+IconTheme::IconTheme(std::vector<std::string> baseFolders, std::string themeName, std::vector<std::string> fallbackFolders)
+    : _baseFolders(std::move(baseFolders)),
+      _themeName(isPlainName(themeName) ? std::move(themeName) : std::string(kFallbackTheme)),
+      _fallbackFolders(std::move(fallbackFolders)) {}
+
+std::shared_ptr<IconTheme> IconTheme::forEnvironment(const std::string& themeName) {
+    std::vector<std::string> bases{xdg::dataHome() + "/icons", xdg::homeFolder() + "/.icons"};
+    std::vector<std::string> fallbacks;
+    for (const std::string& dir : xdg::dataDirs()) {
+        bases.push_back(dir + "/icons");
+        fallbacks.push_back(dir + "/pixmaps");
+    }
+    return std::make_shared<IconTheme>(bases, themeName, fallbacks);
+}
+
+std::string IconTheme::findIcon(const std::string& requested, int size) {
+    const std::string name = withoutImageExtension(requested);
+    if (!isPlainName(name) || size <= 0) return {};
+    std::lock_guard lock(_mutex);
+    std::string found = findIconLocked(name, size);
+    // An application installed while Lumo runs brings its icons along: look again
+    // when a folder read earlier has changed since.
+    if (found.empty() && refreshChangedListings()) found = findIconLocked(name, size);
+    return found;
+}
+
+std::string IconTheme::findIconLocked(const std::string& name, int size) {
+    std::set<std::string> seen;
+    std::string found = findInTheme(name, size, _themeName, seen);
+    if (found.empty()) found = findInTheme(name, size, kFallbackTheme, seen);
+    if (found.empty()) found = lookupFallback(name);
+    return found;
+}
+
+std::string IconTheme::findInTheme(const std::string& name, int size, const std::string& themeName,
+                                   std::set<std::string>& seen) {
+    // Parents may name each other; each theme is searched once.
+    if (!isPlainName(themeName) || !seen.insert(themeName).second) return {};
+    const Theme& described = theme(themeName);
+    std::string found = lookupInTheme(name, size, described, themeName);
+    for (std::size_t i = 0; found.empty() && i < described.parents.size(); ++i)
+        found = findInTheme(name, size, described.parents[i], seen);
+    return found;
+}
+
+std::string IconTheme::lookupInTheme(const std::string& name, int size, const Theme& described,
+                                     const std::string& themeName) {
+    std::string closest;
+    int closestDistance = INT_MAX;
+    for (const Directory& directory : described.directories) {
+        for (const std::string& base : _baseFolders) {
+            const std::string folder = base + "/" + themeName + "/" + directory.path;
+            const Listing& files = listing(folder);
+            for (const char* extension : kExtensions) {
+                if (!files.names.count(name + extension)) continue;
+                if (directory.matches(size)) return folder + "/" + name + extension;
+                const int distance = directory.distance(size);
+                if (distance < closestDistance) {
+                    closest = folder + "/" + name + extension;
+                    closestDistance = distance;
+                }
+            }
+        }
+    }
+    return closest;
+}
+
+std::string IconTheme::lookupFallback(const std::string& name) {
+    for (const std::string& folder : _fallbackFolders) {
+        const Listing& files = listing(folder);
+        for (const char* extension : kExtensions) {
+            if (files.names.count(name + extension)) return folder + "/" + name + extension;
+        }
+    }
+    return {};
+}
+
+const IconTheme::Theme& IconTheme::theme(const std::string& name) {
+    auto known = _themes.find(name);
+    if (known != _themes.end()) return known->second;
+    Theme described;
+    GKeyFile* file = g_key_file_new();
+    g_key_file_set_list_separator(file, ',');  // theme lists are comma-separated
+    for (const std::string& base : _baseFolders) {
+        const std::string index = base + "/" + name + "/index.theme";
+        if (!g_key_file_load_from_file(file, index.c_str(), G_KEY_FILE_NONE, nullptr)) continue;
+        const char* group = "Icon Theme";
+        described.parents = listValue(file, group, "Inherits");
+        std::vector<std::string> paths = listValue(file, group, "Directories");
+        for (const std::string& scaled : listValue(file, group, "ScaledDirectories")) paths.push_back(scaled);
+        for (const std::string& path : paths) {
+            if (!g_key_file_has_group(file, path.c_str())) continue;
+            Directory d;
+            d.path = path;
+            d.size = integerValue(file, path.c_str(), "Size", 0);
+            d.scale = integerValue(file, path.c_str(), "Scale", 1);
+            d.minSize = integerValue(file, path.c_str(), "MinSize", d.size);
+            d.maxSize = integerValue(file, path.c_str(), "MaxSize", d.size);
+            d.threshold = integerValue(file, path.c_str(), "Threshold", 2);
+            gchar* type = g_key_file_get_string(file, path.c_str(), "Type", nullptr);
+            const std::string t = type ? type : "Threshold";
+            g_free(type);
+            d.type = t == "Fixed" ? SizeType::Fixed : t == "Scalable" ? SizeType::Scalable : SizeType::Threshold;
+            if (d.size > 0) described.directories.push_back(d);
+        }
+        break;  // the first index of the theme describes it
+    }
+    g_key_file_free(file);
+    return _themes.emplace(name, std::move(described)).first->second;
+}
+
+const IconTheme::Listing& IconTheme::listing(const std::string& folder) {
+    auto known = _listings.find(folder);
+    if (known != _listings.end()) return known->second;
+    Listing files;
+    files.modified = modifiedTime(folder);
+    if (files.modified >= 0) files.names = namesIn(folder);
+    return _listings.emplace(folder, std::move(files)).first->second;
+}
+
+bool IconTheme::refreshChangedListings() {
+    bool changed = false;
+    for (auto& [folder, files] : _listings) {
+        const std::int64_t now = modifiedTime(folder);
+        if (now == files.modified) continue;
+        files.modified = now;
+        files.names = now >= 0 ? namesIn(folder) : std::set<std::string>{};
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace lumo

@@ -1,0 +1,57 @@
+#include "platform/linux/IconThemeProvider.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <cstring>
+
+namespace lumo {
+
+namespace {
+
+QImage decode(const std::string& file, int pixelSize) {
+    QImageReader reader(QString::fromStdString(file));
+    const QSize natural = reader.size();
+    QSize fit = natural.isValid() && !natural.isEmpty()
+                    ? natural.scaled(pixelSize, pixelSize, Qt::KeepAspectRatio)
+                    : QSize(pixelSize, pixelSize);
+    fit = fit.expandedTo(QSize(1, 1));
+    // Vector images are drawn at the size itself; pixels are read whole and scaled smoothly.
+    if (reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(fit);
+    QImage image = reader.read();
+    if (image.isNull()) return {};
+    if (image.size() != fit) image = image.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+}
+
+}  // namespace
+
+IconThemeProvider::IconThemeProvider(std::shared_ptr<DesktopEntryReader> reader, std::shared_ptr<IconTheme> theme)
+    : _reader(reader ? std::move(reader) : std::make_shared<DesktopEntryReader>()),
+      _theme(theme ? std::move(theme) : IconTheme::forEnvironment("hicolor")) {}
+
+std::shared_ptr<const Bitmap> IconThemeProvider::iconForApplication(const std::string& appPath, int pixelSize) {
+    if (pixelSize <= 0) return nullptr;
+    std::shared_ptr<const DesktopEntry> entry = _reader->read(appPath);
+    if (!entry->isApplication() || entry->iconReference.empty()) return nullptr;
+    const std::string file = iconFile(entry->iconReference, pixelSize);
+    return file.empty() ? nullptr : renderIconFile(file, pixelSize);
+}
+
+std::string IconThemeProvider::iconFile(const std::string& reference, int pixelSize) {
+    if (reference.front() == '/') return reference;
+    return _theme->findIcon(reference, pixelSize);
+}
+
+std::shared_ptr<const Bitmap> IconThemeProvider::renderIconFile(const std::string& file, int pixelSize) {
+    if (pixelSize <= 0) return nullptr;
+    const QImage image = decode(file, pixelSize);
+    if (image.isNull() || image.width() > pixelSize || image.height() > pixelSize) return nullptr;
+    auto bitmap = std::make_shared<Bitmap>(pixelSize, pixelSize);
+    const int left = (pixelSize - image.width()) / 2;
+    const int top = (pixelSize - image.height()) / 2;
+    for (int row = 0; row < image.height(); ++row)
+        std::memcpy(bitmap->pixel(left, top + row), image.constScanLine(row), static_cast<std::size_t>(image.width()) * 4);
+    return bitmap;
+}
+
+}  // namespace lumo

@@ -1,0 +1,32 @@
+#pragma once
+// Application icons for the icon queue: the entry's Icon (a theme name or an
+// absolute path) found through the icon theme and decoded with QImageReader
+// into a square premultiplied RGBA bitmap. No QIcon, so it needs no
+// QGuiApplication and no main thread: every worker decodes on its own.
+
+#include <memory>
+
+#include "platform/IconProvider.h"
+#include "platform/linux/DesktopEntry.h"
+#include "platform/linux/IconTheme.h"
+
+namespace lumo {
+
+class IconThemeProvider : public IconProvider {
+public:
+    IconThemeProvider(std::shared_ptr<DesktopEntryReader> reader, std::shared_ptr<IconTheme> theme);
+
+    std::shared_ptr<const Bitmap> iconForApplication(const std::string& appPath, int pixelSize) override;
+
+    // The image file drawn into the middle of a `pixelSize` square, its aspect kept; null
+    // when it cannot be decoded.
+    static std::shared_ptr<const Bitmap> renderIconFile(const std::string& file, int pixelSize);
+
+private:
+    std::string iconFile(const std::string& reference, int pixelSize);
+
+    std::shared_ptr<DesktopEntryReader> _reader;
+    std::shared_ptr<IconTheme> _theme;
+};
+
+}  // namespace lumo
