@@ -1,0 +1,154 @@
+#include "color/DominantColors.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "color/ColorConversions.h"
+#include "support/Log.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr double kPruneFraction = 0.005;
+
+// Generous for dark colours, close to zero (and below it) for light ones.
+double grayThreshold(double lightness) { return lightness < 0 ? 1.0 : 0.01 / (lightness + 0.01) - 0.01; }
+
+void setPolarFields(HCLColor& bin) {
+    const LChColor lch = LCh_From_Luv(bin.luv);
+    bin.hue = WrapIntoRange(lch.h * color_constants::kDegreesPerRadian, 0, 360);
+    bin.chroma = lch.c / 100;
+    bin.lightness = lch.l / 100;
+}
+
+// Folds one colour of weight c into a bin; the weights are single precision, as
+// the spectrum has always been built.
+void addToBin(HCLColor& bin, const LuvColor& luv, std::uint64_t c, bool gray) {
+    const std::uint64_t total = bin.count + c;
+    const double wNew = static_cast<float>(c) / static_cast<float>(total);
+    const double wOld = static_cast<float>(bin.count) / static_cast<float>(total);
+    bin.luv.l = wOld * bin.luv.l + wNew * luv.l;
+    if (gray) {
+        bin.luv.u = bin.luv.v = 0;
+    } else {
+        bin.luv.u = wOld * bin.luv.u + wNew * luv.u;
+        bin.luv.v = wOld * bin.luv.v + wNew * luv.v;
+    }
+    bin.luv.alpha = 1.0;
+    bin.count = total;
+}
+
+std::size_t hueBin(double hue) {
+    const auto k = static_cast<std::int64_t>(std::floor(hue + 0.5));
+    return k > 359 || k < 0 ? 0 : static_cast<std::size_t>(k);
+}
+
+void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t colorCount) {
+    for (std::int64_t i = 0; i < colorCount; ++i) {
+        const ColorTableEntry& entry = table[i];
+        if (entry.count == 0) continue;
+        AnalysedSample sample;
+        AnalyseSample(entry.r, entry.g, entry.b, entry.a, sample);
+        const bool gray = grayThreshold(sample.lightness) > sample.chroma;
+        addToBin(bins[gray ? kGrayBin : hueBin(sample.hue)], sample.luv, entry.count, gray);
+    }
+    for (std::size_t k = 0; k < kSpectrumBinCount; ++k) setPolarFields(bins[k]);
+}
+
+void mergeInto(HCLColor& into, HCLColor& from, bool gray) {
+    const double total = static_cast<double>(into.count + from.count);
+    const double wInto = into.count / total, wFrom = from.count / total;
+    into.luv.l = wInto * into.luv.l + wFrom * from.luv.l;
+    if (gray) {
+        into.luv.u = into.luv.v = 0;
+    } else {
+        into.luv.u = wInto * into.luv.u + wFrom * from.luv.u;
+        into.luv.v = wInto * into.luv.v + wFrom * from.luv.v;
+    }
+    into.luv.alpha = 1.0;
+    into.count += from.count;
+    if (gray) {
+        into.hue = into.chroma = 0;
+        into.lightness = into.luv.l / 100;
+    } else {
+        setPolarFields(into);
+    }
+    from = HCLColor{};
+}
+
+// Greedy: each record, heaviest first, swallows the later records like it. A
+// record's grayness is decided once, before it starts swallowing.
+void mergeNeighbours(HCLColor* records, std::size_t n, double minSaturation, double deltaE) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (records[i].count == 0) continue;
+        const bool iGray = minSaturation > records[i].chroma;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (records[j].count == 0) continue;
+            const bool jGray = minSaturation > records[j].chroma;
+            if (iGray != jGray) continue;
+            if (iGray || deltaE > UVDistance(records[i].luv, records[j].luv)) mergeInto(records[i], records[j], iGray);
+        }
+    }
+}
+
+void pruneLightWeights(HCLColor* records, std::size_t n) {
+    std::uint32_t sum = 0;
+    for (std::size_t k = 0; k < n; ++k) sum += static_cast<std::uint32_t>(records[k].count);
+    const auto total = static_cast<std::int32_t>(sum);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (records[k].count == 0) continue;
+        const float share = static_cast<float>(records[k].count) / static_cast<float>(total);
+        if (kPruneFraction > static_cast<double>(share)) records[k] = HCLColor{};
+    }
+}
+
+void sortByWeight(HCLColor* records, std::size_t n) { std::stable_sort(records, records + n, CompareHCLColorsByWeight); }
+
+}  // namespace
+
+HCLColorArray createColorSpectrum(const BitmapImageRep& bitmap) {
+    if (!MakeLinearRGBTable(color_constants::kAnalysisGamma)) return {};
+    std::int64_t colorCount = 0;
+    ColorTable table = ComputeColorTable(&bitmap, &colorCount);
+    if (!table) return {};
+    if (colorCount <= 0) {
+        writeStandardError("\nbad color spectrum parameter");
+        return {};
+    }
+    HCLColorArray spectrum;
+    spectrum.colors.reset(static_cast<HCLColor*>(std::calloc(kSpectrumBinCount, sizeof(HCLColor))));
+    if (!spectrum.colors) {
+        writeStandardError("\nout of memory making color spectrum");
+        return {};
+    }
+    spectrum.count = kSpectrumBinCount;
+    fillSpectrum(spectrum.colors.get(), table.get(), colorCount);
+    return spectrum;
+}
+
+HCLColorArray createDominantColorsWithCount(const BitmapImageRep& bitmap, std::uint64_t count,
+                                            double minSaturation, double /*minLuminosity*/, double deltaE) {
+    HCLColorArray spectrum = createColorSpectrum(bitmap);
+    if (spectrum.failed()) return {};
+    HCLColor* records = spectrum.colors.get();
+    const std::size_t bins = spectrum.count;
+    sortByWeight(records, bins);
+    mergeNeighbours(records, bins, minSaturation, deltaE);
+    pruneLightWeights(records, bins);
+    sortByWeight(records, bins);
+
+    const std::uint64_t wanted = std::min<std::uint64_t>(kSpectrumBinCount, count);
+    HCLColorArray result;
+    if (wanted == 0) return {};
+    result.colors.reset(static_cast<HCLColor*>(std::calloc(wanted, sizeof(HCLColor))));
+    if (!result.colors) return {};
+    while (result.count < wanted && result.count < bins && records[result.count].count != 0) {
+        result.colors[result.count] = records[result.count];
+        ++result.count;
+    }
+    if (result.count == 0) return {};  // nothing weighed anything: no colours, not an empty array
+    return result;
+}
+
+}  // namespace lumo
