@@ -1,0 +1,42 @@
+#include "window/LMBkgndView.h"
+
+#include "support/Preferences.h"
+
+namespace lumo {
+
+namespace {
+const char* const kAppearanceKeys[] = {"windowAlpha", "windowColor", "windowBorderColor", "drawWindowBorder"};
+}
+
+LMBkgndView::LMBkgndView(Preferences& userDefaults, std::function<void()> redraw)
+    : _userDefaults(userDefaults), _redraw(std::move(redraw)) {
+    for (const char* key : kAppearanceKeys) _userDefaults.addObserver(this, key, kObserveNewAndOld, &_userDefaults);
+    updateColors();
+}
+
+LMBkgndView::~LMBkgndView() {
+    for (const char* key : kAppearanceKeys) _userDefaults.removeObserver(this, key, &_userDefaults);
+}
+
+void LMBkgndView::updateColors() {
+    _winAlpha = _userDefaults.floatForKey("windowAlpha");
+    _winColor = _userDefaults.colorForKey("windowColor", Color::black());
+    _borderColor = _userDefaults.colorForKey("windowBorderColor", Color::white());
+    _drawWindowBorder = _userDefaults.boolForKey("drawWindowBorder");
+    if (_redraw) _redraw();
+}
+
+void LMBkgndView::drawRect(Canvas& canvas, const Rect& bounds, const Rect& dirty) const {
+    canvas.save();
+    canvas.clipToRect(dirty);
+    Path body = Path().addRoundedRect(bounds, kCornerRadius, kCornerRadius);
+    canvas.fillPath(body, _winColor.withAlpha(_winAlpha));
+    if (_drawWindowBorder) {
+        // Stroked on the edge and clipped to the body, so the inner half stays visible.
+        canvas.clipToPath(body);
+        canvas.strokePath(body, _borderColor.withAlpha(_winAlpha), 2.0 * _borderWidth);
+    }
+    canvas.restore();
+}
+
+}  // namespace lumo

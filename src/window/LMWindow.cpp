@@ -1,0 +1,171 @@
+#include "window/LMWindow.h"
+
+#include <cmath>
+
+#include "grid/GridEvents.h"
+#include "grid/LMIconView.h"
+#include "support/PreferenceTable.h"
+#include "support/Preferences.h"
+
+namespace lumo {
+
+namespace {
+constexpr const char* kSubviewNeedsResizing = "N_SubviewNeedsResizing";
+constexpr const char* kWindowWillResize = "N_WindowWillResize";
+constexpr const char* kWindowDidResize = "N_WindowDidResize";
+constexpr double kScreenInset = 16;     // kept free around the panel on each side
+constexpr double kMovedTolerance = 16;  // a centre further away than this means the user moved the panel
+}  // namespace
+
+LMWindow::LMWindow(PanelHost& host, Preferences& userDefaults) : _host(host), _userDefaults(userDefaults) {
+    _useCoreAnimation = _userDefaults.boolForKey("animateWindowResizing");
+    _isNonActivating = _userDefaults.boolForKey("nonActivatingPanel");
+}
+
+LMWindow::~LMWindow() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (_observing) {
+        for (const std::string& key : observedKeys()) _userDefaults.removeObserver(this, key, &_userDefaults);
+    }
+}
+
+void LMWindow::registerDefaults(Preferences& userDefaults) {
+    userDefaults.registerDefaults(defaultsRegisteredBy(Registrar::Panel));
+}
+
+std::vector<std::string> LMWindow::observedKeys() { return keysRegisteredBy(Registrar::Panel); }
+
+PanelMargins LMWindow::measureMargins(const Rect& c, const Rect& g) {
+    auto truncated = [](double v) { return v > 0 ? static_cast<std::uint64_t>(v) : std::uint64_t{0}; };
+    return {truncated(c.maxY() - g.maxY()), truncated(g.minY() - c.minY()), truncated(g.minX() - c.minX()),
+            truncated(c.maxX() - g.maxX())};
+}
+
+void LMWindow::awakeFromNib(LMIconView* iconView, PanelMargins margins) {
+    _iconView = iconView;
+    _movedFrame = Rect();
+    _margins = margins;
+    for (const std::string& key : observedKeys()) _userDefaults.addObserver(this, key, kObserveNewAndOld, &_userDefaults);
+    _observing = true;
+    updateColors();
+    NotificationCenter::defaultCenter().addObserver(this, kSubviewNeedsResizing,
+                                                    [this](const Notification&) { subviewDidResize(); });
+    subviewDidResize();
+}
+
+void LMWindow::observeValueForKeyPath(const std::string& keyPath, Observable*, const KeyValueChange& change,
+                                      void*) {
+    if (keyPath == "animateWindowResizing") _useCoreAnimation = change.newValue.toBool();
+    else updateColors();
+}
+
+std::int64_t LMWindow::groupToOpen() const {
+    std::int64_t group = _userDefaults.integerForKey("groupToShowWhenWindowOpens");
+    if (group == -1) group = _userDefaults.integerForKey("groupShownWhenWindowClosed");
+    return group == -1 ? 1 : group;
+}
+
+void LMWindow::show() {
+    if (_iconView) _iconView->setGroupToShow(groupToOpen());
+    bool visible = _host.isVisible();
+    if (!visible || _host.opacity() < 0.01) {
+        Rect screen = _host.screenVisibleFrame();
+        if (!screen.isEmpty()) _host.setFrame(centerRect(_host.frame(), screen));
+    }
+    if (!visible) _host.setOpacity(0);
+    _host.orderFront();
+    if (_host.opacity() < 1) _host.animateOpacity(1, kFadeSeconds, Ease::In);
+    _host.setOpacity(1);
+    _host.makeKeyAndMain(!_isNonActivating);
+}
+
+void LMWindow::hide() {
+    if (_iconView) _userDefaults.setInteger("groupShownWhenWindowClosed", _iconView->groupToShow());
+    _userDefaults.synchronize();
+    if (_host.isVisible() && _host.opacity() > 0) _host.animateOpacity(0, kFadeSeconds, Ease::Out);
+    _host.orderOut();
+    _host.setOpacity(1);
+    _movedFrame = Rect();
+}
+
+Size LMWindow::maxIconViewSize() const {
+    Rect visible = _host.screenVisibleFrame();
+    if (visible.isEmpty()) visible = _host.firstScreenVisibleFrame();
+    if (visible.isEmpty()) return Size();
+    return {visible.width() - kScreenInset - double(_margins.left) - double(_margins.right) - kScreenInset,
+            visible.height() - kScreenInset - double(_margins.top) - double(_margins.bottom) - kScreenInset};
+}
+
+Rect LMWindow::frameFittingGridSize(Size grid) const {
+    Rect frame(0, 0, std::round(grid.width + double(_margins.left + _margins.right)),
+               std::round(grid.height + double(_margins.top + _margins.bottom)));
+    if (!_host.isVisible()) return frame;
+    frame = centerRect(frame, _host.frame());
+    return keepInside(frame, _host.screenVisibleFrame());
+}
+
+void LMWindow::subviewDidResize() {
+    Rect frame = frameFittingGridSize(_iconView ? _iconView->viewSize() : Size());
+    _host.setOverlayOpacity(0);
+    NotificationCenter::defaultCenter().post(kWindowWillResize, this);
+    if (_useCoreAnimation) _host.animateFrame(frame, animationResizeTime(frame), Ease::InOut);
+    else _host.setFrame(frame);
+    _host.setOverlayFrame(frame);
+    _host.setOverlayOpacity(1);
+    NotificationCenter::defaultCenter().post(kWindowDidResize, this);
+}
+
+double LMWindow::animationResizeTime(const Rect& newFrame) const {
+    Rect screen = _host.screenFrame();
+    double longest = std::max(screen.width(), screen.height());
+    // A panel on no screen has nothing to scale the change by: it takes the base time.
+    if (!(longest > 0)) return 1.2;
+    Rect current = _host.frame();
+    double dNew = std::hypot(newFrame.width(), newFrame.height());
+    double dOld = std::hypot(current.width(), current.height());
+    return 1.2 + 0.2 * std::fabs(dNew - dOld) / longest;
+}
+
+void LMWindow::screenParametersDidChange() {
+    if (_iconView) _iconView->resizeViewForced(false);
+    Rect screen = _host.screenVisibleFrame();
+    if (!screen.isEmpty()) _host.animateFrame(centerRect(_host.frame(), screen), kSlideSeconds, Ease::InOut);
+}
+
+void LMWindow::slideOnscreen() {
+    Rect frame = _host.frame();
+    Rect visible = _host.screenVisibleFrame();
+    if (containsRect(visible, frame)) return;
+    _movedFrame = frame;
+    _host.animateFrame(keepInside(frame, visible), kSlideSeconds, Ease::InOut);
+}
+
+void LMWindow::slideBack() {
+    if (_movedFrame == Rect() || _movedFrame == _host.frame()) return;
+    _host.animateFrame(_movedFrame, kSlideSeconds, Ease::InOut);
+}
+
+bool LMWindow::hasBeenMoved() const {
+    Rect frame = _host.frame(), visible = _host.screenVisibleFrame();
+    return std::fabs(frame.midX() - visible.midX()) > kMovedTolerance ||
+           std::fabs(frame.midY() - visible.midY()) > kMovedTolerance;
+}
+
+void LMWindow::updateColors() {
+    _winAlpha = _userDefaults.floatForKey("windowAlpha");
+    _winColor = _userDefaults.colorForKey("windowColor", Color::black());
+    _borderColor = _userDefaults.colorForKey("windowBorderColor", Color::white());
+    _drawWindowBorder = _userDefaults.boolForKey("drawWindowBorder");
+    bool darkImages = _winAlpha < 0.01f || _winColor.brightness() > 0.73;
+    _host.setButtonImages(darkImages ? "close_button_black" : "close_button_white",
+                          darkImages ? "gear_button_black" : "gear_button_white");
+    _host.redrawBackground();
+}
+
+bool LMWindow::keyDown(const KeyEvent& event) { return _iconView && _iconView->handleKeyDown(event); }
+
+void LMWindow::keyUp(const KeyEvent& event) {
+    if (_iconView) _iconView->handleKeyUp(event);
+}
+
+}  // namespace lumo

@@ -1,0 +1,100 @@
+#pragma once
+// The floating panel that holds the grid: it follows the grid's size, keeps
+// itself centred and on screen, fades in and out, remembers the group that was
+// showing when it closed, slides on screen during a drag, routes keys and
+// recolours itself from the appearance preferences.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/Color.h"
+#include "support/Geometry.h"
+#include "support/NotificationCenter.h"
+#include "support/ObservingObject.h"
+#include "window/PanelHost.h"
+
+namespace lumo {
+
+class LMIconView;
+class Preferences;
+struct KeyEvent;
+
+// The grid's edges inside the panel's content area, in points.
+struct PanelMargins {
+    std::uint64_t top = 0, bottom = 0, left = 0, right = 0;
+};
+
+class LMWindow : public ObservingObject {
+public:
+    // Reads animateWindowResizing and nonActivatingPanel (the latter once, for good).
+    LMWindow(PanelHost& host, Preferences& userDefaults);
+    ~LMWindow() override;
+    LMWindow(const LMWindow&) = delete;
+    LMWindow& operator=(const LMWindow&) = delete;
+
+    // The panel's own defaults, registered once before the first panel exists.
+    static void registerDefaults(Preferences& userDefaults);
+    static std::vector<std::string> observedKeys();
+    // The margins measured from the layout: C the content frame, G the grid's frame.
+    static PanelMargins measureMargins(const Rect& contentFrame, const Rect& gridFrame);
+
+    // When the layout is loaded: observe, recolour, subscribe, fit the grid once.
+    void awakeFromNib(LMIconView* iconView, PanelMargins margins);
+
+    void show();
+    void hide();
+    void raise() { _host.setRaised(true); }
+    void lower() { _host.setRaised(false); }
+    Size maxIconViewSize() const;
+    void subviewDidResize();
+    // The frame the panel takes around a grid of `gridSize`: centred on the current frame
+    // and kept inside the screen while visible, at the origin otherwise.
+    Rect frameFittingGridSize(Size gridSize) const;
+    double animationResizeTime(const Rect& newFrame) const;
+    void screenParametersDidChange();
+    void slideOnscreen();
+    void slideBack();
+    bool hasBeenMoved() const;
+    bool isNonActivating() const { return _isNonActivating; }
+    void updateColors();
+    // Keys go to the grid (the group bar, when there is one, comes first); false when nobody took it.
+    bool keyDown(const KeyEvent& event);
+    void keyUp(const KeyEvent& event);
+
+    bool isVisible() const { return _host.isVisible(); }
+    Rect movedFrame() const { return _movedFrame; }
+    float winAlpha() const { return _winAlpha; }
+    const Color& winColor() const { return _winColor; }
+    const Color& borderColor() const { return _borderColor; }
+    bool drawWindowBorder() const { return _drawWindowBorder; }
+    bool useCoreAnimation() const { return _useCoreAnimation; }
+    float borderWidth() const { return _borderWidth; }
+    const PanelMargins& margins() const { return _margins; }
+    LMIconView* iconView() const { return _iconView; }
+
+    static constexpr double kFadeSeconds = 0.25;
+    static constexpr double kSlideSeconds = 0.25;
+
+    void observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange& change,
+                                void* context) override;
+
+private:
+    std::int64_t groupToOpen() const;
+
+    PanelHost& _host;
+    Preferences& _userDefaults;
+    LMIconView* _iconView = nullptr;
+    float _winAlpha = 0.85f;
+    Color _winColor = Color::black();
+    float _borderWidth = 2.0f;
+    Color _borderColor = Color::white();
+    bool _drawWindowBorder = false;
+    bool _isNonActivating = false;
+    Rect _movedFrame;
+    bool _useCoreAnimation = false;
+    PanelMargins _margins;
+    bool _observing = false;
+};
+
+}  // namespace lumo
