@@ -1,0 +1,45 @@
+#pragma once
+// What LMIconView asks of the widget that shows it and of the panel around it.
+// The Qt widget implements it; tests use a fake that records the calls.
+
+#include <cstdint>
+
+#include "support/Geometry.h"
+
+namespace lumo {
+
+enum class GridCursor {
+    Arrow,
+    DisappearingItem,  // Shift held over a group that an icon can be removed from
+};
+
+class IconViewHost {
+public:
+    virtual ~IconViewHost() = default;
+
+    // Drawing: mark the whole view, or one rectangle of it, for redrawing.
+    virtual void setNeedsDisplay() = 0;
+    virtual void setNeedsDisplayInRect(const Rect& rect) = 0;
+
+    // The view's current frame size; its bounds are (0, 0, size).
+    virtual Size frameSize() const = 0;
+    // The largest size the panel can give the grid on screen; a side of 0 or less
+    // means that no size is available.
+    virtual Size maxIconViewSize() const = 0;
+    // A point of the window in view coordinates.
+    virtual Point convertFromWindow(Point windowPoint) const = 0;
+
+    virtual void setCursor(GridCursor cursor) = 0;
+    virtual void beep() = 0;
+
+    // The panel: whether it is the key window, and hiding it (after a launch).
+    virtual bool isPanelKeyWindow() const = 0;
+    virtual void hidePanel() = 0;
+
+    // Modifier state when no event carries it: the flags of the event being
+    // handled (ModifierFlag bits) and the hardware key state (HardwareModifier bits).
+    virtual std::uint64_t currentEventModifierFlags() const = 0;
+    virtual std::uint32_t hardwareKeyModifiers() const = 0;
+};
+
+}  // namespace lumo

@@ -1,0 +1,255 @@
+#pragma once
+// The icon grid: shows one group of the catalog as a grid of application icons.
+// It owns its whole state (layout, lookup table, selection, modifier keys,
+// scrolling, filter) and reaches its on-screen widget and the panel only through
+// an IconViewHost. The widget forwards its events here as GridEvents records.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/LMApp.h"
+#include "catalog/LMAppManager.h"
+#include "grid/AppInfo.h"
+#include "grid/Coords.h"
+#include "grid/FilterText.h"
+#include "grid/GridEvents.h"
+#include "grid/IconViewHost.h"
+#include "support/Geometry.h"
+#include "support/ObservingObject.h"
+#include "support/RunLoop.h"
+
+namespace lumo {
+
+class Preferences;
+struct Notification;
+
+// The summed deltas and timing of horizontal scroll gestures. One set for the
+// whole process: a gesture that switched the group must not switch it again
+// from another grid.
+struct HorizontalScrollState {
+    double lastTimestamp = 0;
+    double averageInterval = 0;
+    std::uint64_t eventCount = 0;
+    bool fired = false;
+
+    static HorizontalScrollState& shared();
+};
+
+class LMIconView : public ObservingObject {
+public:
+    using LookupTable = std::array<std::array<appInfo, kLookupTableSize>, kLookupTableSize>;
+
+    static constexpr double kMargin = 12;
+    static constexpr double kFilterResetInterval = 1.0;
+    // The icon-width search never goes below this, so it ends even when nothing fits.
+    static constexpr std::uint64_t kMinimumIconWidth = 16;
+    static constexpr std::uint64_t kLargestIconWidth = 128;
+
+    // `host` must outlive the view; `appManager` may be null (an empty grid).
+    LMIconView(LMAppManager* appManager, IconViewHost* host);
+    ~LMIconView() override;
+    LMIconView(const LMIconView&) = delete;
+    LMIconView& operator=(const LMIconView&) = delete;
+
+    // The class's defaults (the grid rows of the preference table) and the keys it observes.
+    static void registerDefaults(Preferences& store);
+    static std::vector<std::string> observedDefaultsKeys();
+
+    // The interface layout was loaded: reset, subscribe, observe, lay out.
+    void awakeFromNib();
+    // The view leaves its window: stop observing and unsubscribe.
+    void removeFromWindow();
+
+    // ---- layout ----
+    bool appArrayIsFlat() const;
+    bool isValidRow(std::uint64_t row, std::uint64_t column) const;
+    std::uint64_t bunchSpacingForCellWidth(std::uint64_t width) const { return width / 2; }
+    std::uint64_t cellPaddingForIconWidth(std::uint64_t) const { return _cellPadding; }
+    Rect rectOfCellForRow(std::uint64_t row, std::uint64_t column) const;
+    Size viewSizeForCellSize(Size cellSize, std::uint64_t rows, std::uint64_t columns) const;
+    Size viewSize() const;
+    void calcIconWidth();
+    void calcRowColCount();
+    void forceRowColCountForRows(std::uint64_t rows, std::uint64_t columns);
+    void buildLookupTable();
+    void eraseLookupTable();
+    void buildBunchRects();
+    void buildMarginRects();
+    void resizeViewForced(bool forced);
+    void updateLayout();
+    // The colours of the drawing settings (windowAlpha, windowColor, the highlight keys).
+    void updateColors();
+
+    // ---- hit testing ----
+    Coords coordsOfPoint(Point point) const;
+    Coords coordsOfApp(const LMApp* app) const;
+    LMAppRef appAtCoords(const Coords& coords) const;
+    LMAppRef appAtPoint(Point point) const { return appAtCoords(coordsOfPoint(point)); }
+    Rect rectOfCoords(const Coords& coords) const;
+    Rect rectOfApp(const LMApp* app) const { return rectOfCoords(coordsOfApp(app)); }
+
+    // ---- selection, groups, modifier keys ----
+    void selectCoords(const Coords& place);
+    void myMouseMoved(const MouseEvent& event);
+    void mouseExited();
+    void updateCursor();
+    std::int64_t groupToShowConsideringModifiers(std::int64_t group) const;
+    void setGroupToShow(std::int64_t group);
+    void readModifierKeysFromEvent(std::optional<std::uint64_t> eventModifierFlags);
+    void readHardwareKeyModifiers();
+    void storeModifierKeys();
+    void resetModifiers();
+    void modifierKeysChanged(const Notification* notification);
+    bool handleKeyUp(const KeyEvent&) { return false; }
+    bool performKeyEquivalent(const KeyEvent& event);
+    void reset();
+    bool resignFirstResponder();
+
+    // ---- scrolling ----
+    void scrollWheel(const ScrollEvent& event);
+    void scrollVertically(const ScrollEvent& event);
+    void scrollHorizontally(const ScrollEvent& event);
+
+    // ---- type-to-filter ----
+    bool isAppKeyFilteredOut(const LMApp* app) const;
+    // Null when nothing is shown.
+    std::optional<AppList> keyFilteredApps1D() const;
+    void resetFilterSubstring();
+    void startFilterSubstringTimerWithTimeInterval(double seconds);
+    void filterSubstringTimerFired();
+    void cancelFilterSubstringTimer();
+    void sendFilterSubstringNotification();
+    bool handleKeyDown(const KeyEvent& event);
+    bool handleCancelOperation();
+
+    // ---- launching ----
+    void launchApp(const LMAppRef& app, const LaunchPasteboard* pasteboard);
+
+    // ---- state, for the panel, the overlay, the drawing and tests ----
+    LMAppManager* appManager() const { return _appManager; }
+    std::int64_t groupToShow() const { return _groupToShow; }
+    std::int64_t groupShown() const { return _groupShown; }
+    const AppArray& appsShown() const { return _appsShown; }
+    std::int64_t groupOrientation() const { return _groupOrientation; }
+    std::int64_t iconReadingOrder() const { return _iconReadingOrder; }
+    bool minimizeEmptyCells() const { return _minimizeEmptyCells; }
+    std::uint64_t rowCount() const { return _rowCount; }
+    std::uint64_t colCount() const { return _colCount; }
+    std::uint64_t bunchCount() const { return _bunchCount; }
+    std::uint64_t maxIconWidth() const { return _maxIconWidth; }
+    std::uint64_t iconWidth() const { return _iconWidth; }
+    std::uint64_t cellWidth() const { return _cellWidth; }
+    std::uint64_t cellHeight() const { return _cellHeight; }
+    std::uint64_t cellPadding() const { return _cellPadding; }
+    std::uint64_t cellSpacing() const { return _cellSpacing; }
+    const appInfo& cellAt(std::uint64_t row, std::uint64_t column) const { return (*_lookupTable)[row][column]; }
+    const std::vector<Rect>& bunchRects() const { return _bunchRects; }
+    const std::vector<Rect>& bunchSpacingRects() const { return _bunchSpacingRects; }
+    const std::vector<Rect>& marginRects() const { return _marginRects; }
+    const Coords& selectedCoords() const { return _selectedCoords; }
+    const Coords& oldSelectedCoords() const { return _oldSelectedCoords; }
+    const Coords& dragStartCoords() const { return _dragStartCoords; }
+    const std::string& filterSubstring() const { return _filterSubstring; }
+    bool isFilterSubstringTimerRunning() const { return _filterSubstringTimer.isPending(); }
+    float scrollAccumulatorX() const { return _scrollAccumulatorX; }
+    float scrollAccumulatorY() const { return _scrollAccumulatorY; }
+    bool showIconSpectrums() const { return _showIconSpectrums; }
+    bool shiftKeyDown() const { return _shiftKeyDown; }
+    bool controlKeyDown() const { return _controlKeyDown; }
+    bool optionKeyDown() const { return _optionKeyDown; }
+    bool commandKeyDown() const { return _commandKeyDown; }
+    bool functionKeyDown() const { return _functionKeyDown; }
+    double excludedIconAlpha() const { return _excludedIconAlpha; }
+
+    std::vector<ObservedKeyPaths> objectsAndKeyPathsToObserve() const override;
+    void observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange& change,
+                                void* context) override;
+
+private:
+    void defineObserverMethods();
+    void observeCatalogList(const std::string& key);
+    void observeGroupOrientation(const KeyValueChange& change);
+    void observeMaximumIconSize();
+
+    // Layout helpers.
+    std::uint64_t topLevelCount() const;
+    std::uint64_t bunchSize(std::uint64_t bunch) const;
+    const LMAppRef* bunchApp(std::uint64_t bunch, std::uint64_t index) const;
+    std::uint64_t bunchSpan(std::uint64_t bunch) const;
+    void chooseFewestRows(std::uint64_t count, std::uint64_t largestCell, double width);
+    void chooseRowsNearShape(std::uint64_t count, double targetShape);
+    void chooseBunchLayout(std::uint64_t largestCell, double targetShape);
+    void fitLayoutIntoTable();
+    std::uint64_t cutBunchesToFit(std::uint64_t countPerSpan);
+    void finishLayout();
+    void fillFlatTable();
+    void fillRowBands();
+    void fillColumnBands();
+    void setCell(std::uint64_t row, std::uint64_t column, std::uint64_t bunch, std::uint64_t index);
+    void buildColumnBandRects(Size view, std::uint64_t gap);
+    void buildRowBandRects(Size view, std::uint64_t gap);
+    void postSubviewNeedsResizing();
+    Coords coordsOfCellInBunch(Point point, std::uint64_t bunch) const;
+
+    // Selection helpers.
+    void redrawRectOrNothing(const std::vector<Rect>& rects, std::uint64_t index);
+    void postSelectedAppChanged();
+    bool isBunchedGroupShown() const;
+    bool changeRowOrColumnCount(int delta);
+
+    // Filter helpers.
+    bool applyFilterKey(char32_t character);
+    std::size_t filterLength() const;
+
+    LMAppManager* _appManager;
+    IconViewHost* _host;
+
+    std::int64_t _groupToShow = 1;
+    std::int64_t _groupShown = -1;
+    AppArray _appsShown;
+    std::int64_t _groupOrientation = 2;
+    std::int64_t _iconReadingOrder = 1;
+    bool _minimizeEmptyCells = false;
+
+    std::uint64_t _rowCount = 0;
+    std::uint64_t _colCount = 0;
+    std::uint64_t _bunchCount = 0;
+    std::uint64_t _maxIconWidth = 64;
+    std::uint64_t _iconWidth = 128;
+    std::uint64_t _cellWidth = 132;
+    std::uint64_t _cellHeight = 132;
+    std::uint64_t _cellPadding = 2;
+    std::uint64_t _cellSpacing = 0;
+
+    // Allocated once with the view so that a layout allocates nothing but the rectangles.
+    std::unique_ptr<LookupTable> _lookupTable;
+    std::vector<Rect> _bunchRects;
+    std::vector<Rect> _bunchSpacingRects;
+    std::vector<Rect> _marginRects;
+
+    Coords _selectedCoords;
+    Coords _oldSelectedCoords;
+    Coords _dragStartCoords;
+
+    bool _shiftKeyDown = false, _controlKeyDown = false, _optionKeyDown = false, _commandKeyDown = false,
+         _functionKeyDown = false;
+    bool _oldShiftKeyDown = false, _oldControlKeyDown = false, _oldOptionKeyDown = false,
+         _oldCommandKeyDown = false, _oldFunctionKeyDown = false;
+    float _scrollAccumulatorX = 0;
+    float _scrollAccumulatorY = 0;
+    bool _showIconSpectrums = false;
+
+    std::string _filterSubstring;  // UTF-8
+    OneShotTimer _filterSubstringTimer;
+    // The filter prepared for matching, renewed when the filter string differs from it.
+    mutable FilterNeedle _filterNeedle;
+
+    double _excludedIconAlpha = 0.15;
+    bool _observing = false;
+};
+
+}  // namespace lumo

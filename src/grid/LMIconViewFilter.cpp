@@ -1,0 +1,103 @@
+// Type-to-filter: typed characters accumulate into a filter string while each
+// key follows the previous within a second; icons that do not match are drawn
+// faded, and Return launches the one application left.
+
+#include "grid/GridNotifications.h"
+#include "grid/LMIconView.h"
+#include "support/NotificationCenter.h"
+#include "support/Unicode.h"
+
+namespace lumo {
+
+std::size_t LMIconView::filterLength() const { return toCodePoints(_filterSubstring).size(); }
+
+bool LMIconView::isAppKeyFilteredOut(const LMApp* app) const {
+    if (!app || _filterSubstring.empty()) return false;
+    if (filterLength() == 1) return !app->containsLetter(_filterSubstring[0]);
+    if (_filterNeedle.text() != _filterSubstring) _filterNeedle = FilterNeedle(_filterSubstring);
+    return !_filterNeedle.isFoundIn(app->name());
+}
+
+std::optional<AppList> LMIconView::keyFilteredApps1D() const {
+    if (_appsShown.isNull() || _appsShown.isEmpty()) return std::nullopt;
+    AppList matching;
+    const auto collect = [&](const AppList& list) {
+        for (const LMAppRef& app : list)
+            if (!isAppKeyFilteredOut(app.get())) matching.push_back(app);
+    };
+    if (_appsShown.flat) collect(*_appsShown.flat);
+    else
+        for (const AppList& bunch : *_appsShown.columns) collect(bunch);
+    return matching;
+}
+
+void LMIconView::resetFilterSubstring() {
+    _filterSubstring.clear();
+    _scrollAccumulatorY = 0;
+}
+
+void LMIconView::startFilterSubstringTimerWithTimeInterval(double seconds) {
+    _filterSubstringTimer.start(seconds, [this] { filterSubstringTimerFired(); });
+}
+
+void LMIconView::filterSubstringTimerFired() { cancelFilterSubstringTimer(); }
+
+void LMIconView::cancelFilterSubstringTimer() { _filterSubstringTimer.cancel(); }
+
+void LMIconView::sendFilterSubstringNotification() {
+    NotificationCenter::defaultCenter().post(
+        kFilterStringChangedNotification, this,
+        Value::dictionary({{kFilterStringKey, _filterSubstring}, {kResetIntervalKey, static_cast<float>(kFilterResetInterval)}}));
+}
+
+bool LMIconView::handleCancelOperation() {
+    if (_filterSubstring.empty()) return false;
+    _filterSubstring.clear();
+    _host->setNeedsDisplay();
+    sendFilterSubstringNotification();
+    return true;
+}
+
+// Edits the filter string for one key; false when the key is not one the filter takes.
+bool LMIconView::applyFilterKey(char32_t key) {
+    if (key == KeyCharacter::Return || key == KeyCharacter::Enter) return true;
+    if (key == KeyCharacter::Delete) {
+        if (!_filterSubstring.empty()) {
+            std::u32string characters = toCodePoints(_filterSubstring);
+            characters.pop_back();
+            _filterSubstring = fromCodePoints(characters);
+        }
+        return true;
+    }
+    if (isFilterAlphanumeric(key)) {
+        _filterSubstring += lowercaseCharacter(key);
+        return true;
+    }
+    if (isFilterWhiteSpace(key)) {
+        const bool endsInSpace = !_filterSubstring.empty() && isFilterWhiteSpace(toCodePoints(_filterSubstring).back());
+        if (!_filterSubstring.empty() && !endsInSpace) _filterSubstring += ' ';
+        return true;
+    }
+    return false;
+}
+
+bool LMIconView::handleKeyDown(const KeyEvent& event) {
+    if (event.charactersIgnoringModifiers.size() != 1) return false;
+    const char32_t key = event.charactersIgnoringModifiers[0];
+    if (event.isARepeat && key != KeyCharacter::Delete) return false;
+    const bool launching = key == KeyCharacter::Return || key == KeyCharacter::Enter;
+    // Taken before the string changes: Return launches what the user saw matching.
+    std::optional<AppList> matching;
+    if (launching) matching = keyFilteredApps1D();
+    const bool singleMatch = matching && matching->size() == 1;
+    if (!isFilterSubstringTimerRunning()) _filterSubstring.clear();
+    if (!applyFilterKey(key)) return false;
+    if (launching && singleMatch) _filterSubstring.clear();
+    startFilterSubstringTimerWithTimeInterval(kFilterResetInterval);
+    _host->setNeedsDisplay();
+    sendFilterSubstringNotification();
+    if (singleMatch) launchApp(matching->front(), nullptr);
+    return true;
+}
+
+}  // namespace lumo
