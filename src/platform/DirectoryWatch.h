@@ -27,7 +27,8 @@ public:
     using UpdateHandler = std::function<void(const WatchUpdate&)>;
     virtual ~DirectoryWatch() = default;
 
-    // Watches `folders` down to `depth` levels below each; replaces an earlier scope.
+    // Watches `folders` down to `depth` levels, each folder itself being level 1 as the
+    // folder scan counts; replaces an earlier scope.
     virtual bool start(const std::vector<std::string>& folders, int depth, UpdateHandler handler) = 0;
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;

@@ -1,0 +1,217 @@
+#include "platform/linux/InotifyDirectoryWatch.h"
+
+#include <dirent.h>
+#include <glib-unix.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "support/Log.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr std::uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
+                                        IN_ATTRIB | IN_DELETE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+
+bool endsWith(const std::string& s, const char* suffix) {
+    const std::string e = suffix;
+    return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
+}
+
+// Editors and installers write hidden temporary files beside the entry; only visible
+// entries are reported.
+bool isEntryName(const std::string& name) {
+    return !name.empty() && name[0] != '.' && endsWith(name, ".desktop");
+}
+
+bool isFolderItem(const std::string& path, unsigned char type) {
+    if (type == DT_DIR) return true;
+    if (type != DT_LNK && type != DT_UNKNOWN) return false;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isInside(const std::string& path, const std::string& folder) {
+    return path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
+}
+
+}  // namespace
+
+InotifyDirectoryWatch::InotifyDirectoryWatch(GMainContext* context) : _context(context) {}
+
+InotifyDirectoryWatch::~InotifyDirectoryWatch() { stop(); }
+
+bool InotifyDirectoryWatch::start(const std::vector<std::string>& folders, int depth, UpdateHandler handler) {
+    stop();
+    _fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (_fd < 0) {
+        logFormat("The folder watch could not be started (inotify: %s).", g_strerror(errno));
+        return false;
+    }
+    _depth = depth < 1 ? 1 : depth;
+    _roots = folders;
+    _handler = std::move(handler);
+    for (const std::string& root : _roots) watchTree(root, 1, nullptr);
+    for (const std::string& entry : _entries) _firstGathering.push_back(WatchedItem{entry, Value()});
+
+    _source = g_unix_fd_source_new(_fd, G_IO_IN);
+    g_source_set_callback(_source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&onReadable)), this,
+                          nullptr);
+    g_source_attach(_source, _context);
+    return true;
+}
+
+void InotifyDirectoryWatch::stop() {
+    if (_source) {
+        g_source_destroy(_source);
+        g_source_unref(_source);
+        _source = nullptr;
+    }
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
+    _folders.clear();
+    _descriptors.clear();
+    _entries.clear();
+    _firstGathering.clear();
+    _roots.clear();
+    _handler = nullptr;
+}
+
+std::vector<WatchedItem> InotifyDirectoryWatch::currentItems() const { return _firstGathering; }
+
+gboolean InotifyDirectoryWatch::onReadable(gint, GIOCondition, gpointer self) {
+    static_cast<InotifyDirectoryWatch*>(self)->readEvents();
+    return G_SOURCE_CONTINUE;
+}
+
+void InotifyDirectoryWatch::readEvents() {
+    WatchUpdate update;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t length = ::read(_fd, buffer, sizeof buffer);
+        if (length <= 0) break;  // EAGAIN: everything queued so far has been read
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            const std::string name = event->len ? std::string(event->name) : std::string();
+            handleEvent(event->wd, event->mask, name, update);
+            offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    if (update.overflowed) regather(update);
+    const bool any = update.overflowed || !update.added.empty() || !update.removed.empty() || !update.changed.empty();
+    // The handler may stop or restart the watch: hand it a copy of nothing of ours.
+    if (any && _handler) {
+        UpdateHandler handler = _handler;
+        handler(update);
+    }
+}
+
+void InotifyDirectoryWatch::handleEvent(int descriptor, std::uint32_t mask, const std::string& name,
+                                        WatchUpdate& update) {
+    if (mask & IN_Q_OVERFLOW) {
+        update.overflowed = true;
+        return;
+    }
+    auto folder = _folders.find(descriptor);
+    if (folder == _folders.end()) return;
+    if (mask & IN_IGNORED) {  // the folder itself went away
+        forgetTree(folder->second.path, update);
+        return;
+    }
+    if (name.empty()) return;
+    const std::string path = folder->second.path + "/" + name;
+    const int level = folder->second.level;
+
+    if (mask & IN_ISDIR) {
+        if (mask & (IN_CREATE | IN_MOVED_TO)) {
+            if (level < _depth) watchTree(path, level + 1, &update);
+        } else if (mask & (IN_DELETE | IN_MOVED_FROM)) {
+            forgetTree(path, update);
+        }
+        return;
+    }
+    if (!isEntryName(name)) return;
+    if (mask & (IN_CREATE | IN_MOVED_TO)) {
+        if (_entries.insert(path).second) update.added.push_back(WatchedItem{path, Value()});
+        else if (mask & IN_MOVED_TO) update.changed.push_back(WatchedItem{path, Value()});  // replaced in one step
+    } else if (mask & (IN_DELETE | IN_MOVED_FROM)) {
+        _entries.erase(path);
+        update.removed.push_back(WatchedItem{path, Value()});
+    } else if (mask & (IN_CLOSE_WRITE | IN_ATTRIB)) {
+        if (_entries.insert(path).second) update.added.push_back(WatchedItem{path, Value()});
+        else update.changed.push_back(WatchedItem{path, Value()});
+    }
+}
+
+void InotifyDirectoryWatch::watchTree(const std::string& path, int level, WatchUpdate* update) {
+    if (_descriptors.count(path)) return;
+    const int descriptor = ::inotify_add_watch(_fd, path.c_str(), kFolderEvents);
+    if (descriptor < 0) return;  // gone already, not a folder, or no more watches allowed
+    // The same folder reached again (a link back up the tree) already has this descriptor.
+    if (_folders.count(descriptor)) return;
+    _folders[descriptor] = Folder{path, level};
+    _descriptors[path] = descriptor;
+
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return;
+    std::vector<std::string> subfolders;
+    while (dirent* item = ::readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string child = path + "/" + name;
+        if (isEntryName(name)) {
+            if (_entries.insert(child).second && update) update->added.push_back(WatchedItem{child, Value()});
+        } else if (level < _depth && name[0] != '.' && isFolderItem(child, item->d_type)) {
+            subfolders.push_back(child);
+        }
+    }
+    ::closedir(dir);
+    for (const std::string& sub : subfolders) watchTree(sub, level + 1, update);
+}
+
+void InotifyDirectoryWatch::forgetTree(const std::string& path, WatchUpdate& update) {
+    for (auto it = _descriptors.begin(); it != _descriptors.end();) {
+        if (!isInside(it->first, path)) {
+            ++it;
+            continue;
+        }
+        ::inotify_rm_watch(_fd, it->second);
+        _folders.erase(it->second);
+        it = _descriptors.erase(it);
+    }
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        if (!isInside(*it, path)) {
+            ++it;
+            continue;
+        }
+        update.removed.push_back(WatchedItem{*it, Value()});
+        it = _entries.erase(it);
+    }
+}
+
+void InotifyDirectoryWatch::regather(WatchUpdate& update) {
+    // Events were lost: walk the scope afresh and tell what differs from what was known.
+    // Adding a watch again answers the descriptor the folder already has.
+    const std::set<std::string> before = std::move(_entries);
+    const std::map<int, Folder> oldFolders = std::move(_folders);
+    _entries.clear();
+    _folders.clear();
+    _descriptors.clear();
+    for (const std::string& root : _roots) watchTree(root, 1, nullptr);
+    for (const std::string& entry : _entries) {
+        if (!before.count(entry)) update.added.push_back(WatchedItem{entry, Value()});
+    }
+    for (const std::string& entry : before) {
+        if (!_entries.count(entry)) update.removed.push_back(WatchedItem{entry, Value()});
+    }
+    for (const auto& [descriptor, folder] : oldFolders) {
+        if (!_folders.count(descriptor)) ::inotify_rm_watch(_fd, descriptor);
+    }
+}
+
+}  // namespace lumo
