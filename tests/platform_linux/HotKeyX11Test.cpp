@@ -1,0 +1,222 @@
+#include "platform/linux/X11HotKey.h"
+
+#include <gtest/gtest.h>
+
+#include <glib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/XvfbSession.h"
+#include "support/Log.h"
+
+extern char** environ;
+
+namespace lumo {
+namespace {
+
+using testing::XvfbSession;
+
+KeyCodeTable shippedTable() { return KeyCodeTable::fromFile(LUMO_SOURCE_DIR "/resources/USExtendedKeycodes"); }
+
+// Runs the GLib main context until `done` or a generous real-time safety net.
+bool pumpUntil(const std::function<bool()>& done, int safetyMs = 10000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(safetyMs);
+    // A periodic wake-up so that the safety net is looked at even when nothing arrives.
+    guint wake = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    bool met = false;
+    while (!(met = done()) && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+    g_source_remove(wake);
+    return met;
+}
+
+int runProgram(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int pressKeys(const std::string& keys) { return runProgram({"xdotool", "key", keys}); }
+
+class X11HotKeyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!XvfbSession::available() || testing::xvfb_detail::findProgram("xdotool").empty())
+            GTEST_SKIP() << "needs Xvfb and xdotool";
+        _x = std::make_unique<XvfbSession>(false);
+        ASSERT_TRUE(_x->ok()) << _x->error();
+    }
+    std::unique_ptr<XvfbSession> _x;
+};
+
+struct Combination {
+    const char* name;
+    int keyCode;
+    int modifiers;
+    const char* xdotoolKeys;
+};
+
+class X11HotKeyCombinations : public X11HotKeyTest, public ::testing::WithParamInterface<Combination> {};
+
+TEST_P(X11HotKeyCombinations, ThePressedCombinationRunsTheHandler) {
+    X11HotKey hotKey(shippedTable());
+    ASSERT_TRUE(hotKey.isConnected());
+    int presses = 0;
+    hotKey.setHandler([&] { ++presses; });
+    ASSERT_TRUE(hotKey.registerHotKey(GetParam().keyCode, GetParam().modifiers));
+    EXPECT_TRUE(hotKey.isRegistered());
+    ASSERT_EQ(pressKeys(GetParam().xdotoolKeys), 0);
+    EXPECT_TRUE(pumpUntil([&] { return presses == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, X11HotKeyCombinations,
+    ::testing::Values(Combination{"ControlTabIsSuperTab", 48, kHotKeyControl, "super+Tab"},
+                      Combination{"CommandShiftSpaceIsCtrlShiftSpace", 49, kHotKeyCommand | kHotKeyShift,
+                                  "ctrl+shift+space"},
+                      Combination{"OptionAIsAltA", 0, kHotKeyOption, "alt+a"},
+                      Combination{"BareFunctionKey", 122, 0, "F1"},
+                      Combination{"AllFourModifiers", 36, kHotKeyControl | kHotKeyOption | kHotKeyCommand | kHotKeyShift,
+                                  "super+alt+ctrl+shift+Return"}),
+    [](const ::testing::TestParamInfo<Combination>& info) { return info.param.name; });
+
+TEST_F(X11HotKeyTest, TheHotKeyWorksWithCapsLockAndNumLockOn) {
+    X11HotKey hotKey(shippedTable());
+    int presses = 0;
+    hotKey.setHandler([&] { ++presses; });
+    ASSERT_TRUE(hotKey.registerHotKey(48, kHotKeyControl));
+    ASSERT_EQ(pressKeys("Caps_Lock"), 0);
+    ASSERT_EQ(pressKeys("super+Tab"), 0);
+    ASSERT_TRUE(pumpUntil([&] { return presses == 1; }));
+    ASSERT_EQ(pressKeys("Num_Lock"), 0);
+    ASSERT_EQ(pressKeys("super+Tab"), 0);
+    ASSERT_TRUE(pumpUntil([&] { return presses == 2; }));
+    ASSERT_EQ(pressKeys("Caps_Lock"), 0);
+    ASSERT_EQ(pressKeys("super+Tab"), 0);
+    EXPECT_TRUE(pumpUntil([&] { return presses == 3; }));
+}
+
+TEST_F(X11HotKeyTest, AKeyHeldByAnotherClientIsRefusedAndSaidOnceInTheLog) {
+    X11HotKey owner(shippedTable());
+    ASSERT_TRUE(owner.registerHotKey(48, kHotKeyControl));
+    X11HotKey second(shippedTable());
+    LogCapture log;
+    EXPECT_FALSE(second.registerHotKey(48, kHotKeyControl));
+    EXPECT_FALSE(second.isRegistered());
+    EXPECT_EQ(log.count("another program holds it"), 1u);
+    EXPECT_TRUE(log.contains("Super+Tab"));
+    // The owner keeps its hot key.
+    int presses = 0;
+    owner.setHandler([&] { ++presses; });
+    ASSERT_EQ(pressKeys("super+Tab"), 0);
+    EXPECT_TRUE(pumpUntil([&] { return presses == 1; }));
+}
+
+TEST_F(X11HotKeyTest, ARefusedKeyLeavesNoPartialGrabBehind) {
+    // A client that holds only the Num Lock variant: the other three would succeed.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    X11HotKey probe(shippedTable());
+    ASSERT_TRUE(probe.registerHotKey(48, kHotKeyControl));
+    std::uint8_t tab = probe.grabbedKeycodes().at(0);
+    probe.unregisterHotKey();
+    xcb_void_cookie_t cookie = xcb_grab_key_checked(other, 0, root, XCB_MOD_MASK_4 | XCB_MOD_MASK_2, tab,
+                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    ASSERT_EQ(xcb_request_check(other, cookie), nullptr);
+
+    X11HotKey refused(shippedTable());
+    LogCapture log;
+    EXPECT_FALSE(refused.registerHotKey(48, kHotKeyControl));
+    xcb_disconnect(other);
+    // Had the three free variants stayed grabbed, this client could not take them now.
+    X11HotKey after(shippedTable());
+    EXPECT_TRUE(after.registerHotKey(48, kHotKeyControl));
+}
+
+TEST_F(X11HotKeyTest, UnregisteringAndReRegisteringReleaseTheOldKey) {
+    X11HotKey first(shippedTable());
+    X11HotKey second(shippedTable());
+    ASSERT_TRUE(first.registerHotKey(48, kHotKeyControl));
+    first.unregisterHotKey();
+    EXPECT_FALSE(first.isRegistered());
+    ASSERT_TRUE(second.registerHotKey(48, kHotKeyControl));
+    second.unregisterHotKey();
+
+    ASSERT_TRUE(first.registerHotKey(48, kHotKeyControl));
+    ASSERT_TRUE(first.registerHotKey(49, kHotKeyControl));  // replaces Super+Tab
+    EXPECT_TRUE(second.registerHotKey(48, kHotKeyControl));
+    EXPECT_FALSE(second.registerHotKey(49, kHotKeyControl));
+}
+
+TEST_F(X11HotKeyTest, ACodeWithoutAKeyIsRefusedAndLogged) {
+    KeyCodeTable table = KeyCodeTable::fromText("title\ttag\tkeysym\nNowhere\t99\t0x10ffff0\nNo keysym\t98\n");
+    X11HotKey hotKey(table);
+    LogCapture log;
+    EXPECT_FALSE(hotKey.registerHotKey(200, kHotKeyControl));  // not in the table
+    EXPECT_FALSE(hotKey.registerHotKey(98, 0));
+    EXPECT_FALSE(hotKey.registerHotKey(99, 0));                 // a keysym no key carries
+    EXPECT_FALSE(hotKey.isRegistered());
+    EXPECT_EQ(log.count("the keyboard has no such key"), 3u);
+    EXPECT_TRUE(log.contains("Nowhere"));
+}
+
+TEST_F(X11HotKeyTest, WithoutADisplayRegistrationFailsAndSaysSo) {
+    X11HotKey hotKey(shippedTable(), ":4711");
+    EXPECT_FALSE(hotKey.isConnected());
+    LogCapture log;
+    EXPECT_FALSE(hotKey.registerHotKey(48, kHotKeyControl));
+    EXPECT_TRUE(log.contains("no connection to the X display"));
+}
+
+// Gives `keycode` the keysyms `column0` (and nothing else) on `connection`.
+void remapKey(xcb_connection_t* connection, xcb_keycode_t keycode, xcb_keysym_t column0) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, 1), nullptr);
+    ASSERT_NE(reply, nullptr);
+    std::vector<xcb_keysym_t> syms(reply->keysyms_per_keycode, 0);
+    syms[0] = column0;
+    xcb_void_cookie_t cookie =
+        xcb_change_keyboard_mapping_checked(connection, 1, keycode, reply->keysyms_per_keycode, syms.data());
+    std::free(reply);
+    ASSERT_EQ(xcb_request_check(connection, cookie), nullptr);
+}
+
+TEST_F(X11HotKeyTest, AKeyboardMappingChangeMovesTheGrabToTheKeysNewKeycode) {
+    X11HotKey hotKey(shippedTable());
+    int presses = 0;
+    hotKey.setHandler([&] { ++presses; });
+    ASSERT_TRUE(hotKey.registerHotKey(48, kHotKeyControl));
+    std::uint8_t oldTab = hotKey.grabbedKeycodes().at(0);
+    constexpr std::uint8_t kSpare = 200;
+    ASSERT_NE(oldTab, kSpare);
+
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    remapKey(other, oldTab, 0);
+    remapKey(other, kSpare, 0xff09);  // Tab
+    xcb_disconnect(other);
+
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto& grabbed = hotKey.grabbedKeycodes();
+        return grabbed.size() == 1 && grabbed[0] == kSpare;
+    }));
+    ASSERT_EQ(pressKeys("super+Tab"), 0);
+    EXPECT_TRUE(pumpUntil([&] { return presses == 1; }));
+}
+
+}  // namespace
+}  // namespace lumo
