@@ -1,0 +1,218 @@
+#include "color/ColorHistogram.h"
+
+#include <gtest/gtest.h>
+
+#include "ColorFixtures.h"
+#include "color/PixelManipulationOffsets.h"
+#include "support/Log.h"
+#include "support/RecordingCanvas.h"
+
+namespace lumo {
+namespace {
+
+using test::Rgba;
+
+struct Entry {
+    std::uint8_t r, g, b;
+    std::uint64_t count;
+    bool operator==(const Entry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Entry& e) {
+    return os << "{" << int(e.r) << "," << int(e.g) << "," << int(e.b) << " x" << e.count << "}";
+}
+
+std::vector<Entry> histogram(const BitmapImageRepRef& rep, std::int64_t& colorCount) {
+    ColorTable table = ComputeColorTable(rep.get(), &colorCount);
+    std::vector<Entry> out;
+    if (!table) return out;
+    for (std::int64_t i = 0; i < colorCount; ++i) {
+        EXPECT_EQ(255, table[i].a);
+        out.push_back({table[i].r, table[i].g, table[i].b, table[i].count});
+    }
+    return out;
+}
+
+const Rgba kRed{255, 0, 0}, kBlue{0, 0, 255};
+
+TEST(ColorHistogram, CountsOpaquePixelsOnePerPixelInBucketOrder) {
+    std::int64_t count = -1;
+    auto entries = histogram(test::meshedRep(2, 2, {kRed, kRed, kBlue, kRed}, false), count);
+    EXPECT_EQ(2, count);
+    // Blue's bucket (6525) comes before red's (32257).
+    EXPECT_EQ((std::vector<Entry>{{0, 0, 255, 1}, {255, 0, 0, 3}}), entries);
+}
+
+TEST(ColorHistogram, WeighsPixelsByAlphaAndRoundsTheSumDown) {
+    struct Case {
+        const char* name;
+        std::vector<Rgba> pixels;
+        std::vector<Entry> expected;
+    } cases[] = {
+        {"one faint pixel keeps its colour with count 0", {{10, 20, 30, 100}, {0, 0, 0, 0}}, {{10, 20, 30, 0}}},
+        {"300 / 255 is 1", {{10, 20, 30, 200}, {10, 20, 30, 100}}, {{10, 20, 30, 1}}},
+        {"510 / 255 is 2", {{10, 20, 30, 255}, {10, 20, 30, 255}}, {{10, 20, 30, 2}}},
+    };
+    for (const Case& c : cases) {
+        std::int64_t count = -1;
+        EXPECT_EQ(c.expected, histogram(test::meshedRep(2, 1, c.pixels, true), count)) << c.name;
+        EXPECT_EQ(std::int64_t(c.expected.size()), count) << c.name;
+    }
+}
+
+TEST(ColorHistogram, FullyTransparentOrEmptyBitmapsGiveNoTable) {
+    const BitmapImageRepRef reps[] = {
+        test::iconRep(4, {}),                                         // every alpha 0
+        BitmapImageRep::withBitmap(std::make_shared<Bitmap>(0, 0)),  // no pixels at all
+    };
+    for (const auto& rep : reps) {
+        LogCapture log;
+        std::int64_t count = -1;
+        EXPECT_EQ(nullptr, ComputeColorTable(rep.get(), &count));
+        EXPECT_EQ(0, count);
+        EXPECT_EQ(std::vector<std::string>{"\nzero colors specified for histogram"}, log.messages());
+    }
+}
+
+TEST(ColorHistogram, MissingArgumentsGiveNothingQuietly) {
+    LogCapture log;
+    std::int64_t count = 7;
+    EXPECT_EQ(nullptr, ComputeColorTable(nullptr, &count));
+    EXPECT_EQ(nullptr, ComputeColorTable(test::iconRep(2, {{kRed, 4}}).get(), nullptr));
+    EXPECT_EQ(7, count);
+    EXPECT_TRUE(log.messages().empty());
+}
+
+TEST(ColorHistogram, SharedKeysChainNewestFirstAndPixelsAreVisitedColumnByColumn) {
+    // Black and (1, 250, 165) share bucket 0. In a 2 x 2 bitmap, (0, 1) is visited
+    // before (1, 0) when the columns are the outer loop, so the colour at (1, 0)
+    // is the newer one and leads its bucket.
+    const Rgba shared{1, 250, 165};
+    const Rgba black{0, 0, 0};
+    ASSERT_EQ(ColorHashKey(0, 0, 0), ColorHashKey(1, 250, 165));
+    std::int64_t count = 0;
+    auto entries = histogram(test::meshedRep(2, 2, {kRed, shared, black, kRed}, false), count);
+    EXPECT_EQ((std::vector<Entry>{{1, 250, 165, 1}, {0, 0, 0, 1}, {255, 0, 0, 2}}), entries);
+
+    auto swapped = histogram(test::meshedRep(2, 2, {kRed, black, shared, kRed}, false), count);
+    EXPECT_EQ((std::vector<Entry>{{0, 0, 0, 1}, {1, 250, 165, 1}, {255, 0, 0, 2}}), swapped);
+}
+
+TEST(ColorHistogram, ReadsAlphaFirstPixels) {
+    std::int64_t count = 0;
+    auto entries = histogram(test::meshedRep(1, 2, {{200, 100, 50, 255}, {200, 100, 50, 0}}, true,
+                                             kAlphaFirstBitmapFormat),
+                             count);
+    EXPECT_EQ((std::vector<Entry>{{200, 100, 50, 1}}), entries);
+}
+
+TEST(ColorHistogram, GrayBitmapsKeyOnTheGrayByte) {
+    BitmapLayout layout;
+    layout.pixelsWide = 3;
+    layout.pixelsHigh = 1;
+    layout.samplesPerPixel = 2;
+    layout.bitsPerPixel = 16;
+    layout.bytesPerRow = 6;
+    layout.colorSpaceModel = ColorSpaceModel::Gray;
+    // gray, alpha (alpha last)
+    auto rep = BitmapImageRep::withLayout(layout, {90, 255, 90, 255, 7, 0});
+    ASSERT_TRUE(rep);
+    std::int64_t count = 0;
+    EXPECT_EQ((std::vector<Entry>{{90, 90, 90, 2}}), histogram(rep, count));
+}
+
+TEST(ColorHistogram, SixteenBitSamplesContributeTheirFirstByte) {
+    BitmapLayout layout;
+    layout.pixelsWide = 1;
+    layout.pixelsHigh = 1;
+    layout.bitsPerSample = 16;
+    layout.bitsPerPixel = 64;
+    layout.bytesPerRow = 8;
+    auto rep = BitmapImageRep::withLayout(layout, {11, 99, 22, 99, 33, 99, 255, 99});
+    ASSERT_TRUE(rep);
+    std::int64_t count = 0;
+    EXPECT_EQ((std::vector<Entry>{{11, 22, 33, 1}}), histogram(rep, count));
+}
+
+TEST(ColorHistogram, PlanarRGBReadsEachPlane) {
+    BitmapLayout layout;
+    layout.pixelsWide = 2;
+    layout.pixelsHigh = 1;
+    layout.samplesPerPixel = 3;
+    layout.bitsPerPixel = 8;
+    layout.bytesPerRow = 2;
+    layout.isPlanar = true;
+    layout.hasAlpha = false;
+    // planes: red {5, 6}, green {7, 8}, blue {9, 10}
+    auto rep = BitmapImageRep::withLayout(layout, {5, 6, 7, 8, 9, 10});
+    ASSERT_TRUE(rep);
+    std::int64_t count = 0;
+    auto entries = histogram(rep, count);
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ(1, std::count(entries.begin(), entries.end(), Entry{5, 7, 9, 1}));
+    EXPECT_EQ(1, std::count(entries.begin(), entries.end(), Entry{6, 8, 10, 1}));
+}
+
+TEST(ColorHistogram, UnsupportedLayoutsGiveNoTable) {
+    BitmapLayout cmyk;
+    cmyk.pixelsWide = cmyk.pixelsHigh = 1;
+    cmyk.bytesPerRow = 4;
+    cmyk.colorSpaceModel = ColorSpaceModel::CMYK;
+    BitmapLayout fiveSamples = cmyk;
+    fiveSamples.colorSpaceModel = ColorSpaceModel::RGB;
+    fiveSamples.samplesPerPixel = 5;
+    fiveSamples.bitsPerPixel = 40;
+    fiveSamples.bytesPerRow = 5;
+    for (const BitmapLayout& layout : {cmyk, fiveSamples}) {
+        auto rep = BitmapImageRep::withLayout(layout, std::vector<std::uint8_t>(8, 200));
+        ASSERT_TRUE(rep);
+        std::int64_t count = 3;
+        EXPECT_EQ(nullptr, ComputeColorHash(*rep, count));
+        EXPECT_EQ(nullptr, ComputeColorTable(rep.get(), &count));
+    }
+}
+
+TEST(BitmapImageRep, RefusesBytesThatCannotHoldTheLayout) {
+    BitmapLayout layout;
+    layout.pixelsWide = 4;
+    layout.pixelsHigh = 4;
+    layout.bytesPerRow = 16;
+    EXPECT_TRUE(BitmapImageRep::withLayout(layout, std::vector<std::uint8_t>(64)));
+    EXPECT_FALSE(BitmapImageRep::withLayout(layout, std::vector<std::uint8_t>(63)));
+    layout.bytesPerRow = 12;  // rows shorter than their pixels
+    EXPECT_FALSE(BitmapImageRep::withLayout(layout, std::vector<std::uint8_t>(64)));
+    layout.bytesPerRow = 16;
+    layout.pixelsWide = -1;
+    EXPECT_FALSE(BitmapImageRep::withLayout(layout, std::vector<std::uint8_t>(64)));
+}
+
+TEST(BitmapImageRep, OfAnImageIsItsBitmapAndNeedsAPositiveSizeOtherwise) {
+    auto bitmap = test::iconBitmap(3, {{kRed, 9}});
+    auto rep = bitmapImageRep(*Image::fromBitmap(bitmap));
+    ASSERT_TRUE(rep);
+    EXPECT_EQ(bitmap->data(), rep->bitmapData());
+    EXPECT_EQ(3, rep->pixelsWide());
+    EXPECT_EQ(12, rep->bytesPerRow());
+    EXPECT_EQ(ColorSpaceModel::RGB, rep->colorSpaceModel());
+
+    LogCapture log;
+    auto picture = std::make_shared<Picture>(std::vector<CanvasOp>{});
+    EXPECT_EQ(nullptr, bitmapImageRep(*Image::fromPicture(picture, Size{0, 10})));
+    EXPECT_TRUE(log.contains("Invalid image size for creating new bitmap in bitmapImageRep"));
+
+    // A picture is drawn by the installed renderer at its own size.
+    int askedWidth = 0, askedHeight = 0;
+    setOffscreenRenderer([&](const Image&, int w, int h) {
+        askedWidth = w, askedHeight = h;
+        return std::make_shared<const Bitmap>(w, h);
+    });
+    auto drawn = bitmapImageRep(*Image::fromPicture(picture, Size{16, 8}));
+    setOffscreenRenderer(nullptr);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(16, askedWidth);
+    EXPECT_EQ(8, askedHeight);
+    EXPECT_EQ(16, drawn->pixelsWide());
+}
+
+}  // namespace
+}  // namespace lumo
