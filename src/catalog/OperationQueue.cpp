@@ -13,16 +13,15 @@ void OperationQueue::addOperation(Operation operation) {
     {
         std::lock_guard lock(_mutex);
         _pending.push_back(std::move(operation));
-        // Threads are made only as work needs them, and never more than the limit.
-        if (_idleWorkers == 0 && _workers < _maxConcurrent) {
+        // Threads are made only as work needs them, and never more than the limit. Idle
+        // workers that were woken but have not run yet still count as idle here.
+        if (_pending.size() > _idleWorkers && _workers < _maxConcurrent) {
             ++_workers;
             startWorker = true;
         }
     }
-    if (startWorker)
-        std::thread([this] { workerLoop(); }).detach();
-    else
-        _wake.notify_one();
+    if (startWorker) std::thread([this] { workerLoop(); }).detach();
+    _wake.notify_one();
 }
 
 void OperationQueue::workerLoop() {

@@ -1,0 +1,257 @@
+// Icon loads: the per-record step, the shared queue (at most 8 at once, first
+// in first out, results on the main thread), the catalog's load orders and the
+// colour re-sort timer.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "CatalogFixture.h"
+#include "catalog/IconLoadOperation.h"
+#include "support/Log.h"
+#include "support/NotificationCenter.h"
+
+namespace lumo::testing {
+namespace {
+
+class IconLoading : public CatalogFixture {
+protected:
+    LMAppRef record(const std::string& path) { return LMApp::make(path, services); }
+    static ColorSortParams params(std::uint64_t size) {
+        ColorSortParams p;
+        p.iconSize = size;
+        return p;
+    }
+    int iconChanges(const std::function<void()>& action) {
+        int count = 0;
+        NotificationCenter::defaultCenter().addObserver(&count, kAppIconChangedNotification,
+                                                        [&](const Notification&) { ++count; });
+        action();
+        drainIconQueue();
+        NotificationCenter::defaultCenter().removeObserver(&count);
+        return count;
+    }
+};
+
+TEST_F(IconLoading, MissingBundleGetsNotFoundAndItsLetters) {
+    LMAppRef app = record(appPath("Adobe Photoshop.app"));
+    app->setIconParameters(params(64));
+    drainIconQueue();
+    EXPECT_FALSE(app->isPathValid());
+    EXPECT_EQ(app->icon(), LMApp::notFoundImage());
+    EXPECT_EQ(app->letters(), "ap");
+    EXPECT_EQ(app->colorSortParams().iconSize, 64u);
+    EXPECT_TRUE(icons.started().empty());
+}
+
+TEST_F(IconLoading, LargeRequestsAreRenderedAt128ButRemembered) {
+    LMAppRef app = record(bundle("Big.app"));
+    app->setIconParameters(params(512));
+    drainIconQueue();
+    EXPECT_TRUE(app->isPathValid());
+    ASSERT_TRUE(app->hasLoadedIcon());
+    ASSERT_TRUE(app->icon()->bitmap());
+    EXPECT_EQ(app->icon()->bitmap()->width(), 128);
+    EXPECT_EQ(app->icon()->bitmap()->height(), 128);
+    EXPECT_EQ(icons.sizes(), std::vector<int>{128});
+    EXPECT_EQ(app->colorSortParams().iconSize, 512u);
+    EXPECT_NE(app->fileID(), 0u);
+}
+
+TEST_F(IconLoading, IconOfAnotherSizeIsFittedToTheSquare) {
+    icons.answerSize = 256;
+    LMAppRef app = record(bundle("Odd.app"));
+    app->setIconParameters(params(32));
+    drainIconQueue();
+    ASSERT_TRUE(app->hasLoadedIcon());
+    EXPECT_EQ(app->icon()->bitmap()->width(), 32);
+    const std::uint8_t* px = app->icon()->bitmap()->pixel(5, 5);
+    EXPECT_EQ(px[0], 200);
+    EXPECT_EQ(px[3], 255);
+}
+
+TEST_F(IconLoading, CurrentIconIsNotReadAgainButItsColoursAre) {
+    LMAppRef app = record(bundle("Mail.app"));
+    app->setIconParameters(params(64));
+    drainIconQueue();
+    ImageRef first = app->icon();
+    ColorSortParams changed = params(64);
+    changed.wrapHue = 0.3f;
+    EXPECT_EQ(iconChanges([&] { app->setIconParameters(changed); }), 1);
+    EXPECT_EQ(icons.started().size(), 1u) << "same size and same file: no new read";
+    EXPECT_EQ(app->icon(), first);
+    EXPECT_FLOAT_EQ(app->colorSortParams().wrapHue, 0.3f);
+
+    app->setIconParameters(params(32));  // a new size reads the icon again
+    drainIconQueue();
+    EXPECT_EQ(icons.started().size(), 2u);
+
+    app->resetIconToDot();
+    EXPECT_EQ(app->fileID(), 0u);
+    EXPECT_EQ(app->icon(), LMApp::dotImage());
+    app->setIconParameters(params(32));
+    drainIconQueue();
+    EXPECT_EQ(icons.started().size(), 3u) << "after a reset the icon is read again";
+}
+
+TEST_F(IconLoading, UnreadableIconIsLoggedAndOtherLoadsContinue) {
+    LogCapture log;
+    const std::string broken = bundle("Broken.app");
+    icons.withoutIcon.insert(broken);
+    LMAppRef bad = record(broken), good = record(bundle("Good.app"));
+    bad->setIconParameters(params(64));
+    good->setIconParameters(params(64));
+    drainIconQueue();
+    EXPECT_EQ(bad->icon(), LMApp::notFoundImage());
+    EXPECT_TRUE(log.contains("setIcon: Error loading icon for path: " + broken));
+    EXPECT_TRUE(good->hasLoadedIcon());
+}
+
+TEST_F(IconLoading, EmptyBitmapCannotBeMade) {
+    LogCapture log;
+    LMAppRef app = record(bundle("Zero.app"));
+    app->setIconParameters(params(0));
+    drainIconQueue();
+    EXPECT_EQ(app->icon(), LMApp::notFoundImage());
+    EXPECT_TRUE(log.contains("Error loading icon for path") ||
+                log.contains("Needed to resample the bitmap image, but couldn't create a new bitmap image in"));
+}
+
+TEST_F(IconLoading, QueueRunsAtMostEightInOrderAndDeliversOnTheMainThread) {
+    std::vector<LMAppRef> apps;
+    for (int i = 0; i < 100; ++i) apps.push_back(record(bundle("App" + std::to_string(i) + ".app")));
+    std::vector<std::string> expectedOrder;
+    for (const LMAppRef& app : apps) expectedOrder.push_back(app->path());
+
+    const std::thread::id mainThread = std::this_thread::get_id();
+    int deliveries = 0;
+    bool allOnMain = true;
+    NotificationCenter::defaultCenter().addObserver(this, kAppIconChangedNotification, [&](const Notification&) {
+        ++deliveries;
+        allOnMain = allOnMain && std::this_thread::get_id() == mainThread;
+    });
+
+    icons.closeGate();
+    for (const LMAppRef& app : apps) app->setIconParameters(params(16));
+    const bool eightRunning = loop.runUntil([&] { return icons.active() == 8; });
+    // While the first loads are held, nothing later in the queue may start: first in, first out.
+    std::vector<std::string> firstStarted = icons.started();
+    const std::size_t queued = IconLoader::sharedIconLoader().queue().operationCount();
+    icons.openGate();
+    ASSERT_TRUE(eightRunning);
+    drainIconQueue();
+    NotificationCenter::defaultCenter().removeObserver(this);
+
+    EXPECT_EQ(queued, 100u);
+    std::sort(firstStarted.begin(), firstStarted.end());
+    std::vector<std::string> firstQueued(expectedOrder.begin(), expectedOrder.begin() + 8);
+    std::sort(firstQueued.begin(), firstQueued.end());
+    EXPECT_EQ(firstStarted, firstQueued);
+    EXPECT_EQ(icons.peak(), 8);
+    EXPECT_EQ(icons.started().size(), 100u) << "one load per record";
+    EXPECT_EQ(deliveries, 100);
+    EXPECT_TRUE(allOnMain);
+    for (const LMAppRef& app : apps) EXPECT_TRUE(app->hasLoadedIcon());
+    EXPECT_LE(IconLoader::sharedIconLoader().queue().peakConcurrency(), IconLoader::kMaxConcurrentLoads);
+}
+
+TEST_F(IconLoading, LoadAllPrioritizesTheGroupOnScreen) {
+    LMAppManager& cat = catalog();
+    LMAppRef z = cat.appForPath(bundle("Z.app")), e = cat.appForPath(bundle("E.app")),
+             b = cat.appForPath(bundle("B.app")), f = cat.appForPath(bundle("F.app"));
+    cat.setAllApps({{z, e, b}});
+    cat.excludeApp(e);
+    cat.moveApp(f, AppGroup::Favorites, kAtEnd, kAtEnd);
+    cat.loadAllIconsPrioritizingGroup(AppGroup::Total);
+    drainIconQueue();
+    ASSERT_EQ(icons.started().size(), 4u) << "every record of the catalog once";
+
+    // Loaded icons are current, so each record's step announces its colours at once,
+    // in the order the records are visited.
+    struct Case {
+        std::int64_t group;
+        LMAppRef first;
+    };
+    const Case cases[] = {{AppGroup::Running, b},      {AppGroup::Included, b},      {AppGroup::IncludedFlat, b},
+                          {AppGroup::Excluded, e},     {AppGroup::ExcludedFlat, e},  {AppGroup::Total, z},
+                          {AppGroup::TotalFlat, z},    {AppGroup::Missing, b},       {AppGroup::Favorites, f},
+                          {AppGroup::FavoritesFlat, f}, {42, b}};
+    for (const Case& c : cases) {
+        std::vector<const void*> visited;
+        NotificationCenter::defaultCenter().addObserver(&visited, kAppIconChangedNotification,
+                                                        [&](const Notification& n) { visited.push_back(n.object); });
+        cat.loadAllIconsPrioritizingGroup(c.group);
+        NotificationCenter::defaultCenter().removeObserver(&visited);
+        ASSERT_EQ(visited.size(), 4u) << "group " << c.group;
+        EXPECT_EQ(visited.front(), c.first.get()) << "group " << c.group;
+    }
+    EXPECT_EQ(icons.started().size(), 4u);
+}
+
+TEST_F(IconLoading, ClearReloadsEveryIcon) {
+    LMAppManager& cat = catalog();
+    cat.setAllApps({{cat.appForPath(bundle("A.app")), cat.appForPath(bundle("B.app"))}});
+    cat.loadIconsForApps(cat.allApps1D());
+    drainIconQueue();
+    cat.loadIconsForApps(cat.allApps1D());
+    drainIconQueue();
+    EXPECT_EQ(icons.started().size(), 2u);
+    cat.clearIconsForAllApps();
+    drainIconQueue();
+    EXPECT_EQ(icons.started().size(), 4u);
+    cat.loadIconsForApps(AppList{});
+    cat.loadIconsForApps(AppColumns{});
+    drainIconQueue();
+    EXPECT_EQ(icons.started().size(), 4u);
+}
+
+TEST_F(IconLoading, ParametersComeFromThePreferences) {
+    LMAppManager& cat = catalog();
+    ColorSortParams defaults = cat.iconParametersFromPreferences();
+    EXPECT_EQ(defaults.iconSize, 64u);
+    EXPECT_FLOAT_EQ(defaults.colorFraction, 0.05f);
+    EXPECT_FLOAT_EQ(defaults.colorfulness, 0.14f);
+    EXPECT_FLOAT_EQ(defaults.lightness, 0.02f);
+    EXPECT_FLOAT_EQ(defaults.wrapHue, 0.0f);
+    EXPECT_FALSE(defaults.sortGrayBySecColor);
+    prefs.setInteger("maximumIconSize", 512);
+    prefs.setDouble("colorSortWrapHue", 0.5);
+    prefs.setBool("colorSortGraysBySecondaryColor", true);
+    ColorSortParams set = cat.iconParametersFromPreferences();
+    EXPECT_EQ(set.iconSize, 512u);
+    EXPECT_FLOAT_EQ(set.wrapHue, 0.5f);
+    EXPECT_TRUE(set.sortGrayBySecColor);
+}
+
+class ColourResort : public CatalogFixture {};
+
+TEST_F(ColourResort, OneSortOneSecondAfterTheLastIconChange) {
+    LMAppManager& cat = catalog();
+    cat.awakeFromNib();
+    cat.setAllApps({{cat.appForPath("/x/B.app"), cat.appForPath("/x/A.app")}});
+    ChangeCounter counter(cat, {kAllAppsKey});
+    struct Case {
+        std::int64_t order;
+        int sorts;
+    };
+    for (const Case& c : {Case{2, 1}, Case{1, 0}}) {
+        prefs.setInteger("groupContentsSortOrder", c.order);
+        const int before = counter.count(kAllAppsKey);
+        LMAppRef app = cat.allApps1D().front();
+        for (int i = 0; i < 3; ++i) {
+            NotificationCenter::defaultCenter().post(kAppIconChangedNotification, app.get());
+            loop.advance(0.6);
+        }
+        EXPECT_TRUE(cat.isColorSortTimerPending());
+        loop.advance(0.5);
+        EXPECT_FALSE(cat.isColorSortTimerPending());
+        EXPECT_EQ(counter.count(kAllAppsKey) - before, c.sorts) << "order " << c.order;
+    }
+    // A notification without an object cancels the pending sort and starts none.
+    NotificationCenter::defaultCenter().post(kAppIconChangedNotification, cat.allApps1D().front().get());
+    NotificationCenter::defaultCenter().post(kAppIconChangedNotification, nullptr);
+    EXPECT_FALSE(cat.isColorSortTimerPending());
+}
+
+}  // namespace
+}  // namespace lumo::testing

@@ -1,0 +1,77 @@
+#pragma once
+// An icon provider that paints every icon one solid colour, answers nothing for
+// chosen paths, and can hold its callers at a gate so that a test sees how many
+// loads run at the same time and in which order they started.
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/IconProvider.h"
+
+namespace lumo::testing {
+
+class FakeIconProvider : public IconProvider {
+public:
+    std::set<std::string> withoutIcon;  // paths that have no icon
+    int answerSize = 0;                 // > 0: answer this size instead of the one asked for
+
+    std::shared_ptr<const Bitmap> iconForApplication(const std::string& appPath, int pixelSize) override {
+        std::unique_lock lock(_mutex);
+        _started.push_back(appPath);
+        _sizes.push_back(pixelSize);
+        ++_active;
+        _peak = std::max(_peak, _active);
+        _changed.notify_all();
+        _changed.wait(lock, [this] { return !_gateClosed; });
+        --_active;
+        if (withoutIcon.count(appPath)) return nullptr;
+        const int side = answerSize > 0 ? answerSize : pixelSize;
+        auto bitmap = std::make_shared<Bitmap>(side, side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) bitmap->setStraightPixel(x, y, 200, 40, 40, 255);
+        return bitmap;
+    }
+
+    void closeGate() {
+        std::lock_guard lock(_mutex);
+        _gateClosed = true;
+    }
+    void openGate() {
+        {
+            std::lock_guard lock(_mutex);
+            _gateClosed = false;
+        }
+        _changed.notify_all();
+    }
+    int active() const {
+        std::lock_guard lock(_mutex);
+        return _active;
+    }
+    int peak() const {
+        std::lock_guard lock(_mutex);
+        return _peak;
+    }
+    std::vector<std::string> started() const {
+        std::lock_guard lock(_mutex);
+        return _started;
+    }
+    std::vector<int> sizes() const {
+        std::lock_guard lock(_mutex);
+        return _sizes;
+    }
+
+private:
+    mutable std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _gateClosed = false;
+    int _active = 0, _peak = 0;
+    std::vector<std::string> _started;
+    std::vector<int> _sizes;
+};
+
+}  // namespace lumo::testing
