@@ -44,9 +44,9 @@ TEST(DominantColors, PureRedIsOneRecordWithTheReferenceFigures) {
     HCLColorArray spectrum = createColorSpectrum(*test::iconRep(kSide, {{kRed, kPixels}}));
     ASSERT_EQ(361u, spectrum.count);
     EXPECT_EQ(16384u, spectrum.colors[12].count);
-    for (std::size_t k = 0; k < 361; ++k) {
-        if (k != 12) EXPECT_EQ(0u, spectrum.colors[k].count) << k;
-    }
+    std::uint64_t elsewhere = 0;
+    for (std::size_t k = 0; k < 361; ++k) elsewhere += k == 12 ? 0 : spectrum.colors[k].count;
+    EXPECT_EQ(0u, elsewhere);
 }
 
 TEST(DominantColors, RedAndBlueHalvesStaySeparateRedFirst) {
