@@ -135,9 +135,10 @@ void LMIconView::chooseFewestRows(std::uint64_t count, std::uint64_t largestCell
 
 // Any other flat list comes as close to the target shape as it can.
 void LMIconView::chooseRowsNearShape(std::uint64_t count, double targetShape) {
-    // A target no shape reaches (an area too small, a zero height) would never end the
-    // search; the table's size, or one application per row, bounds it.
-    const std::uint64_t lastRows = std::max(count, kTable);
+    // A target no shape reaches would never end the search: with no positive target
+    // (an area too small, a zero height) it ends at one application per row, and a
+    // tiny target at the table's size.
+    const std::uint64_t lastRows = targetShape > 0 ? std::max(count, kTable) : count;
     std::uint64_t rows = 1, columns = 0, previousColumns = 0;
     float shape = 0, previousShape = 0;
     for (;; ++rows) {
@@ -308,7 +309,8 @@ void LMIconView::fillFlatTable() {
 void LMIconView::fillRowBands() {
     std::uint64_t bunch = 0, first = 0;
     for (std::uint64_t r = 0; r < _rowCount && bunch < _bunchCount; ++r) {
-        const std::uint64_t span = bunchSpan(bunch);
+        // A bunch cut at the table's edge reads on within the rows it has.
+        const std::uint64_t span = std::min(bunchSpan(bunch), _rowCount - first);
         for (std::uint64_t c = 0; c < _colCount; ++c)
             setCell(r, c, bunch, _iconReadingOrder == 2 ? (r - first) + c * span : _colCount * (r - first) + c);
         if (r - first + 1 == span) {
@@ -321,7 +323,8 @@ void LMIconView::fillRowBands() {
 void LMIconView::fillColumnBands() {
     std::uint64_t bunch = 0, first = 0;
     for (std::uint64_t c = 0; c < _colCount && bunch < _bunchCount; ++c) {
-        const std::uint64_t span = bunchSpan(bunch);
+        // A bunch cut at the table's edge reads on within the columns it has.
+        const std::uint64_t span = std::min(bunchSpan(bunch), _colCount - first);
         for (std::uint64_t r = 0; r < _rowCount; ++r)
             setCell(r, c, bunch, _iconReadingOrder == 1 ? (c - first) + r * span : _rowCount * (c - first) + r);
         if (c - first + 1 == span) {

@@ -1,0 +1,148 @@
+#pragma once
+// A grid with a real catalog behind it, a fake host, a fresh preferences store
+// and a virtual clock. Lists are put into the catalog as the scan and the user
+// would put them; the host follows "N_SubviewNeedsResizing" as the panel does.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fakes/FakeViewHost.h"
+#include "fakes/FakeWorkspace.h"
+#include "fakes/TempFolder.h"
+#include "catalog/LMAppManager.h"
+#include "grid/GridNotifications.h"
+#include "grid/LMIconView.h"
+#include "support/Log.h"
+#include "support/ManualRunLoop.h"
+#include "support/NotificationCenter.h"
+#include "support/Preferences.h"
+
+namespace lumo {
+
+// Grid places print as {row, col, bunch, spacer, margin}, "-" for a field that names nothing.
+inline std::ostream& operator<<(std::ostream& out, const Coords& c) {
+    auto field = [&](std::uint64_t v) -> std::ostream& { return v == kNotFound ? out << "-" : out << v; };
+    out << "{row ";
+    field(c.row) << ", col ";
+    field(c.col) << ", bunch ";
+    field(c.bunch) << ", spacer ";
+    field(c.spacer) << ", margin ";
+    return field(c.margin) << "}";
+}
+
+}  // namespace lumo
+
+namespace lumo::testing {
+
+// Collects the notifications of the names asked for.
+class NotificationRecorder {
+public:
+    explicit NotificationRecorder(std::vector<std::string> names) {
+        for (const std::string& name : names)
+            NotificationCenter::defaultCenter().addObserver(this, name, [this](const Notification& n) { seen.push_back(n); });
+    }
+    ~NotificationRecorder() { NotificationCenter::defaultCenter().removeObserver(this); }
+    std::size_t count(const std::string& name) const {
+        std::size_t n = 0;
+        for (const Notification& note : seen) n += note.name == name;
+        return n;
+    }
+    const Notification* last(const std::string& name) const {
+        for (auto it = seen.rbegin(); it != seen.rend(); ++it)
+            if (it->name == name) return &*it;
+        return nullptr;
+    }
+    void clear() { seen.clear(); }
+    std::vector<Notification> seen;
+};
+
+class GridFixture : public ::testing::Test {
+protected:
+    GridFixture() {
+        RunLoop::setMain(&loop);
+        Preferences::setStandard(&prefs);
+        services = std::make_shared<AppServices>();
+        services->workspace = &workspace;
+        catalog = std::make_unique<LMAppManager>(services, CatalogFolders{folder.file("user"), folder.file("local")}, prefs);
+        NotificationCenter::defaultCenter().addObserver(this, kSubviewNeedsResizingNotification,
+                                                        [this](const Notification&) { host.frame = view->viewSize(); });
+        HorizontalScrollState::shared() = HorizontalScrollState{};
+    }
+    ~GridFixture() override {
+        view.reset();
+        NotificationCenter::defaultCenter().removeObserver(this);
+        catalog.reset();
+        Preferences::setStandard(nullptr);
+        RunLoop::setMain(nullptr);
+    }
+
+    // A record whose name is `name` and whose letters are known.
+    LMAppRef app(const std::string& name) {
+        LMAppRef record = catalog->appForPath("/apps/" + name + ".desktop");
+        record->findLetters();
+        return record;
+    }
+    AppList apps(const std::vector<std::string>& names) {
+        AppList list;
+        for (const std::string& name : names) list.push_back(app(name));
+        return list;
+    }
+    // `count` records named "App<first>" ... in one list.
+    AppList numberedApps(std::size_t count, std::size_t first = 0) {
+        AppList list;
+        list.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) list.push_back(catalog->appForPath("/apps/App" + std::to_string(first + i) + ".desktop"));
+        return list;
+    }
+    // Bunches of the given sizes, with distinct records.
+    AppColumns bunchesOfSizes(const std::vector<std::size_t>& sizes) {
+        AppColumns columns;
+        std::size_t next = 0;
+        for (std::size_t size : sizes) {
+            columns.push_back(numberedApps(size, next));
+            next += size;
+        }
+        return columns;
+    }
+    // The scan's result: Total (5, 6) and Included (1, 2) show it.
+    void scanFound(AppColumns columns) {
+        catalog->setAllApps(std::move(columns));
+        catalog->rebuildDependentApps();
+    }
+    void makeView(std::int64_t group) {
+        view = std::make_unique<LMIconView>(catalog.get(), &host);
+        view->awakeFromNib();
+        view->setGroupToShow(group);
+    }
+    // The centre of a cell, in window coordinates (the host converts nothing by default).
+    Point centreOf(std::uint64_t row, std::uint64_t col) const {
+        const Rect r = view->cellAt(row, col).rect;
+        return Point{r.midX(), r.midY()};
+    }
+    static KeyEvent key(char32_t c, std::uint64_t flags = 0, bool repeat = false) {
+        KeyEvent event;
+        event.characters = event.charactersIgnoringModifiers = std::u32string(1, c);
+        event.modifierFlags = flags;
+        event.isARepeat = repeat;
+        return event;
+    }
+    void type(const std::u32string& text) {
+        for (char32_t c : text) view->handleKeyDown(key(c));
+    }
+
+    ManualRunLoop loop;
+    Preferences prefs;
+    LogCapture log;
+    TempFolder folder;
+    FakeWorkspace workspace;
+    std::shared_ptr<AppServices> services;
+    std::unique_ptr<LMAppManager> catalog;
+    FakeViewHost host;
+    std::unique_ptr<LMIconView> view;
+};
+
+}  // namespace lumo::testing
