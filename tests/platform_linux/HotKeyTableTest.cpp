@@ -71,6 +71,8 @@ struct KnownKey {
     std::uint32_t keysym;
 };
 
+void PrintTo(const KnownKey& k, std::ostream* os) { *os << k.title; }
+
 class ShippedKeyTable : public ::testing::TestWithParam<KnownKey> {
 protected:
     static const KeyCodeTable& table() {

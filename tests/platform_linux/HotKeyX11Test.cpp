@@ -68,6 +68,8 @@ struct Combination {
     const char* xdotoolKeys;
 };
 
+void PrintTo(const Combination& c, std::ostream* os) { *os << c.name; }
+
 class X11HotKeyCombinations : public X11HotKeyTest, public ::testing::WithParamInterface<Combination> {};
 
 TEST_P(X11HotKeyCombinations, ThePressedCombinationRunsTheHandler) {

@@ -1,0 +1,54 @@
+#pragma once
+// The core's Canvas drawn with QPainter. The core draws with the origin at the
+// bottom left and y up; the painter's device has it at the top left with y down,
+// so the canvas flips once at construction and turns text and bitmaps upright
+// again where they are drawn.
+
+#include <QFont>
+#include <QPainterPath>
+
+#include "support/Canvas.h"
+
+class QPainter;
+
+namespace lumo {
+
+class QPainterCanvas : public Canvas {
+public:
+    // Draws into `painter` for a view `viewHeight` points tall. The painter's state is
+    // restored when the canvas goes.
+    QPainterCanvas(QPainter& painter, double viewHeight);
+    ~QPainterCanvas() override;
+    QPainterCanvas(const QPainterCanvas&) = delete;
+    QPainterCanvas& operator=(const QPainterCanvas&) = delete;
+
+    void save() override;
+    void restore() override;
+    void translate(double dx, double dy) override;
+    void scale(double sx, double sy) override;
+    void clipToRect(const Rect& r) override;
+    void clipToPath(const Path& p, bool evenOdd) override;
+
+    void fillRect(const Rect& r, const Color& c) override;
+    void fillPath(const Path& p, const Color& c, bool evenOdd) override;
+    void strokePath(const Path& p, const Color& c, double lineWidth) override;
+    void drawLine(Point from, Point to, const Color& c, double lineWidth) override;
+    void drawImage(const Image& image, const Rect& destination, double opacity,
+                   Interpolation interpolation) override;
+    void drawText(const std::string& text, Point origin, const TextAttributes& attributes) override;
+    Size measureText(const std::string& text, const TextAttributes& attributes) override;
+
+    // The path in the core's coordinates (y up), as QPainter draws it under the flip.
+    static QPainterPath toQPainterPath(const Path& path, bool evenOdd = false);
+
+private:
+    // A font whose size in device pixels equals the point size: the design's points
+    // are the device's logical pixels, whatever DPI the screen reports.
+    QFont fontFor(const TextAttributes& attributes) const;
+    void drawBitmap(const Image& image, const Rect& destination);
+    void drawPicture(const Image& image, const Rect& destination);
+
+    QPainter& _painter;
+};
+
+}  // namespace lumo

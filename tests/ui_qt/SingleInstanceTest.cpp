@@ -1,0 +1,172 @@
+#include "ui/qt/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocalSocket>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QtTestApp.h"
+#include "fakes/TempFolder.h"
+#include "support/Log.h"
+
+namespace lumo {
+namespace {
+
+using testing::qtTestApp;
+using testing::runQtUntil;
+using testing::ScopedEnv;
+using testing::TempFolder;
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override { qtTestApp(); }
+    std::string socketPath() const { return _folder.file("lumo-test"); }
+    TempFolder _folder;
+};
+
+TEST_F(SingleInstanceTest, ALaterStartsMessageReachesTheRunningInstance) {
+    SingleInstance running(socketPath());
+    std::vector<std::string> received;
+    running.setMessageHandler([&](const std::string& m) { received.push_back(m); });
+    ASSERT_TRUE(running.claim());
+    EXPECT_TRUE(running.isClaimed());
+
+    EXPECT_TRUE(SingleInstance::sendToRunning(socketPath(), "toggle"));
+    EXPECT_TRUE(SingleInstance::sendToRunning(socketPath(), "show"));
+    ASSERT_TRUE(runQtUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received, (std::vector<std::string>{"toggle", "show"}));
+}
+
+TEST_F(SingleInstanceTest, ASecondInstanceCannotClaimWhileTheFirstRuns) {
+    SingleInstance first(socketPath());
+    std::vector<std::string> received;
+    first.setMessageHandler([&](const std::string& m) { received.push_back(m); });
+    ASSERT_TRUE(first.claim());
+    SingleInstance second(socketPath());
+    EXPECT_FALSE(second.claim());
+    EXPECT_FALSE(second.isClaimed());
+    // The failed claim did not take the socket away from the first.
+    EXPECT_TRUE(SingleInstance::sendToRunning(socketPath(), "toggle"));
+    EXPECT_TRUE(runQtUntil([&] { return received.size() == 1; }));
+}
+
+TEST_F(SingleInstanceTest, OnceTheRunningInstanceIsGoneANewOneClaims) {
+    {
+        SingleInstance first(socketPath());
+        ASSERT_TRUE(first.claim());
+    }
+    EXPECT_FALSE(SingleInstance::sendToRunning(socketPath(), "toggle"));
+    SingleInstance next(socketPath());
+    EXPECT_TRUE(next.claim());
+}
+
+// A socket file that nobody listens on, as a killed instance leaves it.
+void leaveStaleSocket(const std::string& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+    ASSERT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(SingleInstanceTest, AStaleSocketIsRemovedAndTakenOver) {
+    leaveStaleSocket(socketPath());
+    EXPECT_FALSE(SingleInstance::sendToRunning(socketPath(), "toggle"));
+    SingleInstance instance(socketPath());
+    std::vector<std::string> received;
+    instance.setMessageHandler([&](const std::string& m) { received.push_back(m); });
+    ASSERT_TRUE(instance.claim());
+    EXPECT_TRUE(SingleInstance::sendToRunning(socketPath(), "toggle"));
+    EXPECT_TRUE(runQtUntil([&] { return received.size() == 1; }));
+}
+
+TEST_F(SingleInstanceTest, TheSocketIsOnlyForItsUser) {
+    SingleInstance instance(socketPath());
+    ASSERT_TRUE(instance.claim());
+    struct stat info {};
+    ASSERT_EQ(::stat(socketPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & (S_IRWXG | S_IRWXO), 0u);
+}
+
+TEST_F(SingleInstanceTest, LinesArrivingInPiecesOrTogetherAreToldOneByOne) {
+    SingleInstance instance(socketPath());
+    std::vector<std::string> received;
+    instance.setMessageHandler([&](const std::string& m) { received.push_back(m); });
+    ASSERT_TRUE(instance.claim());
+    QLocalSocket client;
+    client.connectToServer(QString::fromStdString(socketPath()));
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write("tog");
+    client.flush();
+    ASSERT_TRUE(runQtUntil([&] { return client.bytesToWrite() == 0; }));
+    client.write("gle\r\n\nshow\n");
+    client.flush();
+    ASSERT_TRUE(runQtUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received, (std::vector<std::string>{"toggle", "show"}));
+}
+
+TEST_F(SingleInstanceTest, TheToggleCommandAnswersZeroWhenAnInstanceRunsAndOneWhenNone) {
+    LogCapture log;
+    EXPECT_EQ(sendToggleCommand(socketPath()), 1);
+    EXPECT_TRUE(log.contains("Lumo is not running"));
+
+    SingleInstance instance(socketPath());
+    std::vector<std::string> received;
+    instance.setMessageHandler([&](const std::string& m) { received.push_back(m); });
+    ASSERT_TRUE(instance.claim());
+    log.clear();
+    EXPECT_EQ(sendToggleCommand(socketPath()), 0);
+    EXPECT_TRUE(log.messages().empty());
+    ASSERT_TRUE(runQtUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0], "toggle");
+}
+
+struct PathCase {
+    const char* runtimeDir;  // null: unset
+    const char* display;     // null: unset
+    std::string expectedFolder;
+    std::string expectedName;
+};
+
+TEST(SingleInstancePath, OneSocketPerUserAndDisplayInTheRuntimeFolder) {
+    std::string uid = std::to_string(::getuid());
+    std::string temp = std::filesystem::temp_directory_path().string();
+    std::vector<PathCase> cases{
+        {"/run/user/1000", ":0", "/run/user/1000", "lumo-" + uid + "-_0"},
+        {"/run/user/1000", ":1.0", "/run/user/1000", "lumo-" + uid + "-_1.0"},
+        {"/run/user/1000", "host/x:10", "/run/user/1000", "lumo-" + uid + "-host_x_10"},
+        {nullptr, ":0", temp, "lumo-" + uid + "-_0"},
+        {"", ":0", temp, "lumo-" + uid + "-_0"},
+        {"/run/user/1000", nullptr, "/run/user/1000", "lumo-" + uid + "-nodisplay"},
+    };
+    qtTestApp();
+    for (const PathCase& c : cases) {
+        std::optional<ScopedEnv> runtime, display, wayland;
+        runtime.emplace("XDG_RUNTIME_DIR", c.runtimeDir ? c.runtimeDir : "");
+        if (!c.runtimeDir) ::unsetenv("XDG_RUNTIME_DIR");
+        display.emplace("DISPLAY", c.display ? c.display : "");
+        if (!c.display) ::unsetenv("DISPLAY");
+        wayland.emplace("WAYLAND_DISPLAY", "");
+        ::unsetenv("WAYLAND_DISPLAY");
+        std::string path = SingleInstance::defaultSocketPath();
+        std::filesystem::path p(path);
+        EXPECT_EQ(p.parent_path().string(), c.expectedFolder) << path;
+        EXPECT_EQ(p.filename().string(), c.expectedName) << path;
+    }
+}
+
+}  // namespace
+}  // namespace lumo
