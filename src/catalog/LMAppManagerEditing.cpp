@@ -93,13 +93,14 @@ void LMAppManager::moveFavoriteInBunches(const LMAppRef& app, std::int64_t bunch
     const BunchPlace place = findInBunches(_userApps, app);
     if (place.found() && place.bunch == bunch && place.index == index) return;
     if (place.found()) {
+        const bool withinOneBunch = bunch == place.bunch;  // before the bunch numbers shift
         AppList& from = _userApps[static_cast<std::size_t>(place.bunch)];
         from.erase(from.begin() + place.index);
-        if (from.empty() && bunch != place.bunch) {
+        if (from.empty() && !withinOneBunch) {
             _userApps.erase(_userApps.begin() + place.bunch);
             if (place.bunch < bunch) --bunch;
         }
-        if (bunch == place.bunch && place.index < index) --index;
+        if (withinOneBunch && place.index < index) --index;
     } else {
         // A new favourite added in the bunch view also goes at the end of the flat list.
         _userApps1D.push_back(app);

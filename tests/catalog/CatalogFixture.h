@@ -35,6 +35,9 @@ protected:
         services->fileSystem = &fileSystem;
         services->iconProvider = &icons;
         services->ownApplicationPath = "/opt/lumo/lumo.desktop";
+        // The data folders exist; the catalog makes only its own "Lumo" inside them.
+        std::filesystem::create_directories(temp.file("user"));
+        std::filesystem::create_directories(temp.file("local"));
     }
 
     ~CatalogFixture() override {
