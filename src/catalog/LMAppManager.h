@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalog/AppServices.h"
+#include "catalog/DiscoveryQuery.h"
 #include "catalog/LMApp.h"
 #include "color/ColorSortParams.h"
 #include "support/LMKVO.h"
@@ -24,6 +25,8 @@
 namespace lumo {
 
 class Preferences;
+class LMNode;
+class DesktopSettings;
 
 using AppList = std::vector<LMAppRef>;     // a flat list
 using AppColumns = std::vector<AppList>;   // a 2-D list: columns, or bunches of favourites
@@ -261,6 +264,46 @@ private:
     RepeatedValueFilter<bool> _graysBySecondaryFilter;
     RepeatedValueFilter<std::int64_t> _recursionDepthFilter;
     RepeatedValueFilter<bool> _runningOrderFilter;
+
+    // ---- discovery: the folder scan, the live watch, automatic exclusion ----
+    // (defined in LMAppManagerDiscovery.cpp)
+public:
+    // The live watch and the desktop's pinned applications; either may be null. Not owned.
+    void setDiscoveryServices(DirectoryWatch* watch, DesktopSettings* desktopSettings);
+    PathList pathsFromPrefs() const;
+    PathList uniquedPathsToScan() const;
+    PathList pathsToScan() const { return uniquedPathsToScan(); }
+    void updateMaxRecursionDepth();
+    std::int64_t maxRecursionDepth() const { return _maxRecursionDepth; }
+    std::int64_t depth() const { return _depth; }
+    void scanAppsUnderPath(const std::string& folder, AppList& list, LMNode* node);
+    void scanSearchFoldersForAllApps();
+    void fullScan();
+    void startFullScanTimer();
+    void fullScanTimerFire();
+    bool isFullScanTimerPending() const { return _fullScanTimer.isPending(); }
+    void rescanAllAppsPrioritizingGroup(std::int64_t group);
+    PathList spotlightScanPaths();
+    void recurseChild(const LMNode* node, const std::string& basePath, PathList& list) const;
+    const LMNode* spotlightTreeRoot() const { return _spotlightTreeRoot.get(); }
+    bool isQueryRunning() const;
+    void queryDidUpdate(const WatchUpdate& update);
+    void showProgressStep(std::int64_t step, std::int64_t count, const std::string& label);
+    bool isBusyScanning() const { return _isBusyScanning; }
+    void autoExcludeDockApps(bool dock, bool named);
+    PathList dockPermanentApps() const;
+
+private:
+    DiscoveryQueryHandle _query;  // stops the watch when the catalog goes
+    DesktopSettings* _desktopSettings = nullptr;
+    std::shared_ptr<LMNode> _spotlightTreeRoot;
+    OneShotTimer _fullScanTimer;
+    std::int64_t _depth = 0;
+    std::int64_t _maxRecursionDepth = 4;
+    bool _isBusyScanning = false;
+    PathList _scanRoots;                      // of the scan under way
+    std::vector<std::string> _listedFolders;  // real paths listed by the scan under way
+    // ---- end of discovery ----
 };
 
 }  // namespace lumo

@@ -1,0 +1,304 @@
+// The folder scan, the rescan, the watch's counting and debounce, the query
+// scope and the automatic exclusions, on bundles made in a temporary folder.
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "CatalogFixture.h"
+#include "catalog/LMNode.h"
+#include "platform/DesktopSettings.h"
+#include "platform/DirectoryWatch.h"
+
+namespace lumo {
+namespace {
+
+using testing::CatalogFixture;
+
+// Records what the catalog asks of the watch.
+class RecordingWatch : public DirectoryWatch {
+public:
+    bool start(const std::vector<std::string>& folders, int depth, UpdateHandler handler) override {
+        ++starts;
+        scope = folders;
+        watchedDepth = depth;
+        _handler = std::move(handler);
+        return true;
+    }
+    void stop() override {
+        ++stops;
+        _handler = nullptr;
+    }
+    bool isRunning() const override { return static_cast<bool>(_handler); }
+    std::vector<WatchedItem> currentItems() const override { return {}; }
+    void report(const WatchUpdate& update) {
+        if (_handler) _handler(update);
+    }
+
+    int starts = 0, stops = 0, watchedDepth = 0;
+    std::vector<std::string> scope;
+
+private:
+    UpdateHandler _handler;
+};
+
+class PinnedDesktop : public DesktopSettings {
+public:
+    bool darkAppearance() override { return false; }
+    double springLoadingDelay() override { return 0.5; }
+    std::vector<std::string> pinnedApplications() override { return pinned; }
+    std::vector<std::string> pinned;
+};
+
+class DiscoveryScanTest : public CatalogFixture {
+protected:
+    DiscoveryScanTest() {
+        NotificationCenter::defaultCenter().addObserver(this, "N_ShowProgressStep", [this](const Notification& n) {
+            progress.push_back({n.userInfo["step"].toInteger(), n.userInfo["count"].toInteger(),
+                                n.userInfo["label"].asString()});
+            busyWhenReported.push_back(manager && manager->isBusyScanning());
+        });
+    }
+    ~DiscoveryScanTest() override { NotificationCenter::defaultCenter().removeObserver(this); }
+
+    void setRoots(const std::vector<std::string>& roots) {
+        ValueArray folders;
+        for (const std::string& root : roots) folders.push_back(Value::dictionary({{"path", root}}));
+        prefs.setObject("searchDirectories", Value(std::move(folders)));
+    }
+    std::string appsRoot() const { return temp.file("apps"); }
+    std::string folder(const std::string& relative) {
+        std::filesystem::create_directories(appPath(relative));
+        return appPath(relative);
+    }
+    int scansSoFar() const {
+        return static_cast<int>(std::count_if(progress.begin(), progress.end(),
+                                              [](const Step& s) { return s.step == 0 && s.count == 0; }));
+    }
+
+    struct Step {
+        std::int64_t step, count;
+        std::string label;
+        bool operator==(const Step&) const = default;
+    };
+    std::vector<Step> progress;
+    std::vector<bool> busyWhenReported;
+    RecordingWatch watch;
+    PinnedDesktop desktop;
+};
+
+TEST_F(DiscoveryScanTest, NestedRootGetsItsOwnColumnAndTheScopeHoldsTheOuterOnly) {
+    bundle("Mail.app");
+    bundle("Utilities/Terminal.app");
+    bundle("Games/Chess.app");
+    setRoots({appsRoot(), appPath("Utilities")});
+    catalog().fullScan();
+    EXPECT_EQ(names(catalog().allApps()), (std::vector<std::vector<std::string>>{{"Chess", "Mail"}, {"Terminal"}}));
+    EXPECT_EQ(catalog().spotlightScanPaths(), std::vector<std::string>{appsRoot()});
+}
+
+TEST_F(DiscoveryScanTest, RootGivenTwiceOrThroughALinkIsScannedOnce) {
+    bundle("Mail.app");
+    const std::string link = temp.file("link-to-apps");
+    ASSERT_EQ(::symlink(appsRoot().c_str(), link.c_str()), 0);
+    setRoots({appsRoot(), link, appsRoot() + "/", appPath("Missing")});
+    EXPECT_EQ(catalog().uniquedPathsToScan(), (std::vector<std::string>{appsRoot(), appPath("Missing")}));
+    catalog().scanSearchFoldersForAllApps();
+    EXPECT_EQ(names(catalog().allApps()), (std::vector<std::vector<std::string>>{{"Mail"}}));
+}
+
+TEST_F(DiscoveryScanTest, DepthSettingIsClampedAndLimitsTheScan) {
+    bundle("L1.app");
+    bundle("d1/L2.app");
+    bundle("d1/d2/L3.app");
+    bundle("d1/d2/d3/L4.app");
+    bundle("d1/d2/d3/d4/L5.app");
+    setRoots({appsRoot()});
+    struct Case {
+        std::int64_t setting, clamped;
+        std::size_t found;
+    } cases[] = {{1, 1, 1}, {0, 1, 1}, {-3, 1, 1}, {2, 2, 2}, {4, 4, 4}, {99, 99, 5}, {100, 99, 5}, {250, 99, 5}};
+    for (const Case& c : cases) {
+        prefs.setInteger("maxFolderRecursionDepth", c.setting);
+        catalog().scanSearchFoldersForAllApps();
+        EXPECT_EQ(catalog().maxRecursionDepth(), c.clamped) << c.setting;
+        EXPECT_EQ(catalog().allApps1D().size(), c.found) << c.setting;
+        EXPECT_EQ(catalog().depth(), 0) << c.setting;
+    }
+}
+
+TEST_F(DiscoveryScanTest, BundlesInsideApplicationsAndFrameworksAreNotFound) {
+    bundle("Outer.app/Contents/Helpers/Inner.app");
+    bundle("Kit.framework/Versions/Tool.app");
+    bundle(".Hidden/Secret.app");
+    bundle("Plain/Found.app");
+    setRoots({appsRoot()});
+    catalog().fullScan();
+    EXPECT_EQ(names(catalog().allApps1D()), (std::vector<std::string>{"Found", "Outer"}));
+}
+
+TEST_F(DiscoveryScanTest, ProgressForThreeRootsAndTheStoredResult) {
+    bundle("one/A.app");
+    folder("two");  // no applications: no column, but still a step
+    bundle("three/C.app");
+    setRoots({appPath("one"), appPath("two"), appPath("three")});
+    catalog().scanSearchFoldersForAllApps();
+    EXPECT_EQ(progress, (std::vector<Step>{{1, 3, appPath("one")}, {2, 3, appPath("two")}, {3, 3, appPath("three")},
+                                           {0, 0, ""}}));
+    EXPECT_EQ(busyWhenReported, (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(catalog().allApps().size(), 2u);
+    EXPECT_EQ(readFile(folders().user, "AllApplications.plist"),
+              Value::array({Value::array({Value(appPath("one/A.app"))}), Value::array({Value(appPath("three/C.app"))})}));
+}
+
+TEST_F(DiscoveryScanTest, ARescanAtLaunchShowsTheStoredCatalogWithoutScanning) {
+    bundle("Disk.app");
+    writeFile(folders().user, "AllApplications.plist", Value::array({Value::array({Value(appPath("Stored.app"))})}));
+    setRoots({appsRoot()});
+    catalog().rescanAllAppsPrioritizingGroup(-1);
+    EXPECT_EQ(names(catalog().allApps1D()), std::vector<std::string>{"Stored"});
+    EXPECT_EQ(scansSoFar(), 0);
+    catalog().rescanAllAppsPrioritizingGroup(1);  // a later rescan scans the folders
+    EXPECT_EQ(names(catalog().allApps1D()), std::vector<std::string>{"Disk"});
+    EXPECT_EQ(scansSoFar(), 1);
+}
+
+TEST_F(DiscoveryScanTest, WatchEventsAreCountedAndDebounced) {
+    bundle("Known.app");
+    setRoots({appsRoot()});
+    catalog().setDiscoveryServices(&watch, nullptr);
+    catalog().fullScan();
+    catalog().startSpotlightQuery();
+    ASSERT_TRUE(catalog().isQueryRunning());
+    const int before = scansSoFar();
+    catalog().appForPath(appPath("Known.app"))->setAttribute(Value(), "kMDItemLastUsedDate");
+
+    struct Case {
+        const char* what;
+        WatchUpdate update;
+        bool schedulesScan;
+    } cases[] = {
+        {"added, already catalogued", {{{appPath("Known.app"), Value()}}, {}, {}, false}, false},
+        {"changed, catalogued, with a date", {{}, {}, {{appPath("Known.app"), Value(Date{1000.0})}}, false}, false},
+        {"added, new", {{{appPath("New.app"), Value()}}, {}, {}, false}, true},
+        {"removed", {{}, {{appPath("Known.app"), Value()}}, {}, false}, true},
+        {"changed, not catalogued", {{}, {}, {{appPath("Deep/Far.app"), Value()}}, false}, true},
+        {"events were lost", {{}, {}, {}, true}, true},
+    };
+    for (const Case& c : cases) {
+        watch.report(c.update);
+        EXPECT_EQ(catalog().isFullScanTimerPending(), c.schedulesScan) << c.what;
+        loop.advance(5.0);
+    }
+    EXPECT_EQ(catalog().appForPath(appPath("Known.app"))->attributeForKey("kMDItemLastUsedDate"), Value(Date{1000.0}));
+    EXPECT_EQ(scansSoFar(), before + 4);
+
+    // A burst: one scan, five seconds after the last event.
+    const int burstStart = scansSoFar();
+    for (int i = 0; i < 500; ++i) {
+        if (i > 0 && i % 100 == 0) loop.advance(1.0);  // the burst spreads over four seconds
+        watch.report(WatchUpdate{{{appPath("Burst" + std::to_string(i) + ".app"), Value()}}, {}, {}, false});
+    }
+    loop.advance(4.9);
+    EXPECT_EQ(scansSoFar(), burstStart);
+    loop.advance(0.1);
+    EXPECT_EQ(scansSoFar(), burstStart + 1);
+    loop.advance(60.0);
+    EXPECT_EQ(scansSoFar(), burstStart + 1);
+}
+
+TEST_F(DiscoveryScanTest, QueryFollowsTheFolderSettings) {
+    bundle("a/A.app");
+    bundle("b/B.app");
+    setRoots({appPath("a")});
+    prefs.setInteger("maxFolderRecursionDepth", 3);
+    catalog().setDiscoveryServices(&watch, nullptr);
+    catalog().awakeFromNib();
+    NotificationCenter::defaultCenter().post("applicationDidFinishLaunching");
+    EXPECT_EQ(watch.scope, std::vector<std::string>{appPath("a")});
+    EXPECT_EQ(watch.watchedDepth, 4);  // one level past the scan, so additions there still rescan
+
+    // Two edits in one pass of the loop: one immediate scan, and the watch follows.
+    setRoots({appPath("b")});
+    setRoots({appPath("a"), appPath("b")});
+    EXPECT_EQ(scansSoFar(), 0);
+    loop.runPending();
+    EXPECT_EQ(scansSoFar(), 1);
+    EXPECT_EQ(names(catalog().allApps()), (std::vector<std::vector<std::string>>{{"A"}, {"B"}}));
+    EXPECT_EQ(watch.scope, (std::vector<std::string>{appPath("a"), appPath("b")}));
+
+    // An application found missing at launch rescans too.
+    NotificationCenter::defaultCenter().post("N_AppIsMissing");
+    EXPECT_EQ(scansSoFar(), 2);
+
+    setRoots({});
+    loop.runPending();
+    EXPECT_FALSE(catalog().isQueryRunning());  // an empty scope runs no watch
+}
+
+TEST_F(DiscoveryScanTest, ScopeKeepsOnlyTopMostRootsInOrder) {
+    for (const char* f : {"z", "z/inner", "a", "m/deep/er"}) folder(f);
+    setRoots({appPath("z/inner"), appPath("a"), appPath("z"), appPath("m/deep/er")});
+    EXPECT_EQ(catalog().spotlightScanPaths(), (std::vector<std::string>{appPath("z"), appPath("a"), appPath("m/deep/er")}));
+    setRoots({"/"});
+    EXPECT_EQ(catalog().spotlightScanPaths(), std::vector<std::string>{"/"});
+    setRoots({});
+    EXPECT_TRUE(catalog().spotlightScanPaths().empty());
+}
+
+TEST_F(DiscoveryScanTest, AutomaticExclusionOfKeywordAndPinnedApplications) {
+    bundle("Mail.app");
+    bundle("Uninstall Mail.app");
+    bundle("Chess.app");
+    bundle("Terminal.app");
+    setRoots({appsRoot()});
+    desktop.pinned = {appPath("Chess.app"), "file:///" + appPath("Terminal.app"), appPath("Elsewhere.app")};
+    catalog().setDiscoveryServices(nullptr, &desktop);
+    catalog().fullScan();
+    drainIconQueue();
+
+    catalog().autoExcludeDockApps(false, false);
+    EXPECT_TRUE(catalog().excludedApps1D().empty());
+    EXPECT_FALSE(std::filesystem::exists(folders().user + "/ExcludedApplications.plist"));
+
+    catalog().autoExcludeDockApps(false, true);
+    EXPECT_EQ(names(catalog().excludedApps1D()), std::vector<std::string>{"Uninstall Mail"});
+    catalog().autoExcludeDockApps(true, true);  // the keyword match is not added twice
+    EXPECT_EQ(names(catalog().excludedApps1D()), (std::vector<std::string>{"Uninstall Mail", "Chess"}));
+    EXPECT_EQ(readFile(folders().user, "ExcludedApplications.plist"),
+              Value::array({Value(appPath("Uninstall Mail.app")), Value(appPath("Chess.app"))}));
+    EXPECT_EQ(names(catalog().includedApps1D()), (std::vector<std::string>{"Mail", "Terminal"}));
+}
+
+TEST(LMNodeTest, PrefixTreeNodes) {
+    LMNode root;
+    EXPECT_EQ(root.name(), "empty");
+    EXPECT_TRUE(root.isRoot());
+    EXPECT_TRUE(root.isLeaf());
+    EXPECT_EQ(root.addChildWithName(""), nullptr);
+    EXPECT_TRUE(root.isLeaf());
+
+    LMNode* usr = root.addChildWithName("usr");
+    ASSERT_NE(usr, nullptr);
+    EXPECT_EQ(root.addChildWithName("usr"), usr);  // the existing child, not a second one
+    LMNode* opt = root.addChildWithName("opt");
+    EXPECT_EQ(root.children(), (std::vector<LMNode*>{usr, opt}));
+    EXPECT_FALSE(root.isLeaf());
+    EXPECT_FALSE(usr->isRoot());
+    EXPECT_EQ(usr->parent(), &root);
+
+    LMNode twin("usr", &root);
+    LMNode stranger("usr", opt);
+    EXPECT_TRUE(usr->isEqual(&twin));
+    EXPECT_FALSE(usr->isEqual(&stranger));
+    EXPECT_FALSE(usr->isEqual(opt));
+    EXPECT_FALSE(usr->isEqual(nullptr));
+    EXPECT_EQ(usr->hash(), twin.hash());
+
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "self:%p name:empty parent:%p numChildren:2", static_cast<void*>(&root),
+                  static_cast<void*>(nullptr));
+    EXPECT_EQ(root.description(), expected);
+}
+
+}  // namespace
+}  // namespace lumo
