@@ -1,0 +1,18 @@
+#pragma once
+// What the grid's drawing needs to know about a drag in progress. Drag and
+// drop fills it; until then it stays at "no drag", which draws every cell by
+// the selection, the filter and the catalog alone.
+
+#include "catalog/LMAppManager.h"
+
+namespace lumo {
+
+struct GridDragState {
+    bool iconDragInProgress = false;  // an icon of the grid is being dragged
+    bool fileDragInProgress = false;  // files from elsewhere are being dragged over the grid
+    LMAppRef draggedApp;              // the application whose icon is dragged
+    AppList droppableApps;            // the applications that may take the dragged files
+    LMAppRef payloadApp;              // the application the drag carries; none when there is no payload
+};
+
+}  // namespace lumo

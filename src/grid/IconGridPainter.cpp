@@ -1,0 +1,118 @@
+// The painter's life: observation, the appearance settings, the scanning display
+// and the redraw requests. The drawing itself is in IconGridPainterDrawing.cpp.
+
+#include "grid/IconGridPainter.h"
+
+#include "support/NotificationCenter.h"
+#include "support/Preferences.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* kAppearanceKeys[] = {"windowAlpha",          "windowColor",
+                                           "excludedIconAlpha",    "drawFilledIconHighlight",
+                                           "drawStrokedIconHighlight", "iconHighlightColor"};
+
+// Below this the panel's body is transparent and its text falls back to black.
+constexpr float kTransparentWindowAlpha = 0.01f;
+
+}  // namespace
+
+IconGridPainter::IconGridPainter(const LMIconView& view, IconViewHost& host) : _view(view), _host(host) {
+    _smallAttribs.pointSize = kSmallFontSize;
+    _smallAttribs.color = _textColor;
+    const auto colors = [this](const KeyValueChange&) { updateColors(); };
+    for (const std::string& key : observedDefaultsKeys()) defineSelector("observe_" + key + ":", colors);
+
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, kAppIconChangedNotification, [this](const Notification& n) { updateAppIcon(n); });
+    center.addObserver(this, kShowProgressStepNotification, [this](const Notification& n) { showProgressStep(n); });
+    registerToObserveUserDefaults(observedDefaultsKeys());
+    updateColors();
+}
+
+IconGridPainter::~IconGridPainter() {
+    unregisterObservedUserDefaults(observedDefaultsKeys());
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::vector<std::string> IconGridPainter::observedDefaultsKeys() {
+    return {std::begin(kAppearanceKeys), std::end(kAppearanceKeys)};
+}
+
+void IconGridPainter::observeValueForKeyPath(const std::string& keyPath, Observable*, const KeyValueChange& change,
+                                             void* context) {
+    if (context == &Preferences::standard()) performSelector("observe_" + keyPath + ":", change);
+}
+
+Color IconGridPainter::readColor(const std::string& key, const Color& fallback) const {
+    return Preferences::standard().colorForKey(key, fallback);
+}
+
+void IconGridPainter::updateColors() {
+    const Preferences& defaults = Preferences::standard();
+    _excludedOpacity = defaults.floatForKey("excludedIconAlpha");
+    _drawFilledIconHighlight = defaults.boolForKey("drawFilledIconHighlight");
+    _drawStrokedIconHighlight = defaults.boolForKey("drawStrokedIconHighlight");
+    _iconHighlightColor = readColor("iconHighlightColor", Color::red_());
+    _winAlpha = defaults.floatForKey("windowAlpha");
+    _winColor = readColor("windowColor", Color::black());
+    _textColor = _winAlpha < kTransparentWindowAlpha ? Color::black() : contrastingColor(_winColor);
+    _smallAttribs.color = _textColor;
+    _host.setNeedsDisplay();
+}
+
+void IconGridPainter::showProgressStep(const Notification& notification) {
+    const std::int64_t count = notification.userInfo["count"].toInteger();
+    if (count < 1) {
+        _isBusyScanning = false;
+        _scanningStep.reset();
+        _scanningLabel.reset();
+    } else {
+        const std::int64_t step = notification.userInfo["step"].toInteger();
+        _isBusyScanning = true;
+        _scanningStep = "Scanning " + std::to_string(step) + " of " + std::to_string(count);
+        const Value& label = notification.userInfo["label"];
+        if (label.isString()) _scanningLabel = label.asString();
+        else _scanningLabel.reset();
+    }
+    _host.setNeedsDisplay();
+}
+
+void IconGridPainter::setNeedsDisplayForApp(const LMApp* app) const {
+    if (!app) return;
+    const Rect rect = _view.rectOfApp(app);
+    if (rect != Rect()) _host.setNeedsDisplayInRect(rect);
+}
+
+void IconGridPainter::updateAppIcon(const Notification& notification) const {
+    setNeedsDisplayForApp(static_cast<const LMApp*>(notification.object));
+}
+
+// ---- the rules of one cell ----
+
+GridCellRules IconGridPainter::cellRules() const { return GridCellRules(_view, _drag, _mouseButtonHeld); }
+
+bool IconGridPainter::isOpaqueRow(std::uint64_t row, std::uint64_t col) const {
+    return !_view.isValidRow(row, col) || cellRules().isOpaque(row, col);
+}
+
+bool IconGridPainter::isHighlightedRow(std::uint64_t row, std::uint64_t col) const {
+    return _view.isValidRow(row, col) && cellRules().isHighlighted(row, col);
+}
+
+bool IconGridPainter::isDecoratedRow(std::uint64_t row, std::uint64_t col) const {
+    return _view.isValidRow(row, col) && cellRules().isDecorated(row, col);
+}
+
+bool IconGridPainter::needsToDrawRect(const Rect& cellRect, const Rect& dirtyRect,
+                                      const std::vector<Rect>& rectsBeingDrawn) {
+    if (!intersects(cellRect, dirtyRect)) return false;
+    if (rectsBeingDrawn.size() <= 1) return true;
+    for (const Rect& piece : rectsBeingDrawn)
+        if (intersects(cellRect, piece)) return true;
+    return false;
+}
+
+}  // namespace lumo
