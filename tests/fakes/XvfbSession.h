@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -55,12 +56,33 @@ inline std::string findProgram(const std::string& name) {
     return {};
 }
 
-// Forks and execs `argv` (argv[0] an absolute path). The child dies with the
-// test process, writes nothing to the test's output, and keeps `keepFd` open.
-inline pid_t spawn(const std::vector<std::string>& args, int keepFd = -1) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+// The environment of this process with `overrides` ("NAME=value") put in.
+inline std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& o : overrides) replaced = replaced || o.substr(0, o.find('=')) == name;
+        if (!replaced) env.push_back(entry);
+    }
+    env.insert(env.end(), overrides.begin(), overrides.end());
+    return env;
+}
+
+inline std::vector<char*> pointers(const std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (const auto& s : strings) result.push_back(const_cast<char*>(s.c_str()));
+    result.push_back(nullptr);
+    return result;
+}
+
+// Forks and execs `args` (args[0] an absolute path) with `env`. The child dies
+// with the test process, writes nothing to the test's output, and keeps
+// `keepFd` open.
+inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int keepFd = -1) {
+    std::vector<char*> argv = pointers(args);
+    std::vector<char*> envp = pointers(env);
     int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     pid_t parent = ::getpid();
     pid_t pid = ::fork();
@@ -78,7 +100,7 @@ inline pid_t spawn(const std::vector<std::string>& args, int keepFd = -1) {
     }
     if (keepFd >= 0) ::fcntl(keepFd, F_SETFD, 0);
     ::setpgid(0, 0);  // keep the terminal's signals away from the server
-    ::execv(argv[0], argv.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
 }
 
@@ -124,13 +146,15 @@ public:
     bool connected() const { return _fd >= 0; }
 
     // The first 32-bit value of `property` on the root window, if it is set.
-    std::optional<uint32_t> rootProperty(const std::string& property) {
+    std::optional<uint32_t> rootProperty(const std::string& property) { return windowProperty(_root, property); }
+
+    std::optional<uint32_t> windowProperty(uint32_t window, const std::string& property) {
         uint32_t atom = internAtom(property);
         if (atom == 0) return std::nullopt;
         std::vector<uint8_t> req(24, 0);
         req[0] = 20;  // GetProperty
         put16(req, 2, 6);
-        put32(req, 4, _root);
+        put32(req, 4, window);
         put32(req, 8, atom);
         put32(req, 16, 0);  // offset
         put32(req, 20, 1);  // one 32-bit unit
@@ -242,6 +266,8 @@ public:
     ~XvfbSession() {
         xvfb_detail::stop(_wmPid);
         xvfb_detail::stop(_serverPid);
+        std::error_code ec;
+        if (!_wmHome.empty()) std::filesystem::remove_all(_wmHome, ec);
         if (_hadDisplay) ::setenv("DISPLAY", _oldDisplay.c_str(), 1);
         else ::unsetenv("DISPLAY");
     }
@@ -266,7 +292,7 @@ private:
         if (::pipe2(fds, O_CLOEXEC) != 0) return fail("no pipe for -displayfd");
         _serverPid = xvfb_detail::spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
                                          "-screen", "0", screen, "-noreset"},
-                                        fds[1]);
+                                        xvfb_detail::environmentWith({}), fds[1]);
         ::close(fds[1]);
         std::string number = readDisplayNumber(fds[0]);
         ::close(fds[0]);
@@ -297,14 +323,24 @@ private:
     bool startWindowManager() {
         std::string openbox = xvfb_detail::findProgram("openbox");
         if (openbox.empty()) return fail("openbox is not installed");
-        _wmPid = xvfb_detail::spawn({openbox, "--sm-disable"});
+        // Tests point the XDG folders at trees of their own; openbox needs the
+        // system's (its theme and default configuration) and a home of its own.
+        std::string home = (std::filesystem::temp_directory_path() / "lumo-openbox-XXXXXX").string();
+        if (!::mkdtemp(home.data())) return fail("no home folder for openbox");
+        _wmHome = home;
+        _wmPid = xvfb_detail::spawn({openbox, "--sm-disable"},
+                                    xvfb_detail::environmentWith({"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                                                                  "XDG_DATA_HOME=" + home + "/data",
+                                                                  "XDG_CACHE_HOME=" + home + "/cache",
+                                                                  "XDG_CONFIG_DIRS=/etc/xdg",
+                                                                  "XDG_DATA_DIRS=/usr/local/share:/usr/share"}));
         xvfb_detail::WireProbe probe(_displayNumber);
         if (!probe.connected()) return fail("cannot reach " + _display);
         auto deadline = xvfb_detail::Clock::now() + std::chrono::seconds(15);
         int backoffMs = 2;
         while (xvfb_detail::Clock::now() < deadline) {
             auto check = probe.rootProperty("_NET_SUPPORTING_WM_CHECK");
-            if (check && *check != 0) return true;
+            if (check && *check != 0 && probe.windowProperty(*check, "_NET_SUPPORTING_WM_CHECK") == check) return true;
             if (xvfb_detail::exited(_wmPid)) {
                 _wmPid = -1;
                 return fail("openbox exited at start");
@@ -322,6 +358,7 @@ private:
 
     pid_t _serverPid = -1;
     pid_t _wmPid = -1;
+    std::string _wmHome;
     int _displayNumber = -1;
     std::string _display;
     std::string _error;
