@@ -1,0 +1,89 @@
+// Entries and folders no desktop should hold: the scan takes the rest, never
+// hangs, and says once per entry why it passed one by.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "DiscoveryLinuxFixture.h"
+
+namespace lumo {
+namespace {
+
+using testing::DiscoveryLinuxFixture;
+
+class DiscoveryBadInputTest : public DiscoveryLinuxFixture {};
+
+TEST_F(DiscoveryBadInputTest, BadEntriesAreSkippedAndLoggedOnce) {
+    const std::string apps = tree.sys1Apps();
+    struct Bad {
+        const char* file;
+        std::string contents;
+        const char* reason;
+    } bad[] = {
+        {"garbage.desktop", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\x01", 20), "is not a desktop entry"},
+        {"nameless.desktop", "[Desktop Entry]\nType=Application\nExec=true\n", "has no Name"},
+        {"bad-utf8.desktop", "[Desktop Entry]\nType=Application\nName=\xff\xfe\xc3\nExec=true\n", "has no Name"},
+        {"huge-line.desktop", "[Desktop Entry]\nType=Application\nName=Big\nComment=" + std::string(3 << 20, 'a') + "\n",
+         "is larger than 1 MiB"},
+    };
+    for (const Bad& b : bad) tree.write("sys1/applications/" + std::string(b.file), b.contents);
+    ASSERT_EQ(::mkfifo((apps + "/pipe.desktop").c_str(), 0600), 0);
+    tree.writeEntry("sys1/applications/good.desktop", "Good");
+    setRoots({apps});
+
+    catalog().fullScan();
+    catalog().fullScan();
+    EXPECT_EQ(catalogued(), std::vector<std::string>{apps + "/good.desktop"});
+    for (const Bad& b : bad) {
+        EXPECT_EQ(log.count(apps + "/" + b.file), 1u) << b.file;
+        EXPECT_EQ(log.count(std::string(b.file) + ": it " + b.reason), 1u) << b.file;
+    }
+}
+
+TEST_F(DiscoveryBadInputTest, UnlistableFoldersAndLinkLoopsEndTheScan) {
+    tree.writeEntry("sys1/applications/a/one.desktop", "One");
+    tree.link("sys1/applications/a/back-up", tree.sys1Apps());       // a loop through the root
+    tree.link("sys1/applications/a/b/self", tree.sys1Apps() + "/a/b");  // a folder holding itself
+    tree.link("sys1/applications/a/b/twin", tree.sys1Apps() + "/a");  // another way into a
+    tree.link("sys1/applications/knot-1", tree.sys1Apps() + "/knot-2");
+    tree.link("sys1/applications/knot-2", tree.sys1Apps() + "/knot-1");
+    tree.writeEntry("sys1/applications/two.desktop", "Two");
+    tree.write("not-a-folder", "plain file");
+    prefs.setInteger("maxFolderRecursionDepth", 99);
+    setRoots({tree.sys1Apps(), tree.path("no-such-folder"), tree.path("not-a-folder")});
+
+    catalog().fullScan();
+    std::vector<std::string> found = catalogued();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{tree.sys1Apps() + "/a/one.desktop", tree.sys1Apps() + "/two.desktop"}));
+    EXPECT_EQ(catalog().allApps().size(), 1u);  // the unlistable roots give no column
+    EXPECT_EQ(catalog().depth(), 0);
+
+    catalog().startSpotlightQuery();  // the watch meets the same loops
+    EXPECT_TRUE(catalog().isQueryRunning());
+}
+
+TEST_F(DiscoveryBadInputTest, FolderOfOneHundredThousandFiles) {
+    const std::string crowd = tree.folder("sys1/applications/crowd");
+    for (int i = 0; i < 100000; ++i) {
+        const std::string path = crowd + "/file-" + std::to_string(i) + ".dat";
+        int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    tree.writeEntry("sys1/applications/crowd/needle.desktop", "Needle");
+    setRoots({tree.sys1Apps()});
+    catalog().fullScan();
+    EXPECT_EQ(catalogued(), std::vector<std::string>{crowd + "/needle.desktop"});
+    catalog().startSpotlightQuery();
+    tree.writeEntry("sys1/applications/crowd/second.desktop", "Second");
+    pump();
+    loop.advance(5.0);
+    EXPECT_EQ(catalogued().size(), 2u);
+}
+
+}  // namespace
+}  // namespace lumo

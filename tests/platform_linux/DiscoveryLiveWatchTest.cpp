@@ -1,0 +1,104 @@
+// Discovery end to end on Linux: the scan of a generated XDG tree, and the live
+// watch bringing exactly one rescan five seconds after the last change.
+
+#include <filesystem>
+
+#include "DiscoveryLinuxFixture.h"
+
+namespace lumo {
+namespace {
+
+using testing::DiscoveryLinuxFixture;
+
+class DiscoveryLiveWatchTest : public DiscoveryLinuxFixture {
+protected:
+    DiscoveryLiveWatchTest() {
+        tree.writeEntry("home/.local/share/applications/editor.desktop", "My Editor");
+        tree.writeEntry("sys1/applications/editor.desktop", "System Editor");  // hidden by the user's
+        tree.writeEntry("sys1/applications/files.desktop", "Files");
+        tree.writeEntry("sys1/applications/kde/konsole.desktop", "Konsole");
+        tree.writeEntry("sys1/applications/settings.desktop", "Settings", "NoDisplay=true\n");
+        tree.writeEntry("sys2/applications/gone.desktop", "Gone", "Hidden=true\n");
+        tree.writeEntry("sys2/applications/tool.desktop", "Tool", "TryExec=/nonexistent/lumo-tool\n");
+        tree.writeEntry("sys2/applications/chess.desktop", "Chess");
+        setRoots({tree.userApps(), tree.sys1Apps(), tree.sys2Apps()});
+    }
+};
+
+TEST_F(DiscoveryLiveWatchTest, ScanFindsWhatTheDesktopShows) {
+    catalog().fullScan();
+    ASSERT_EQ(catalog().allApps().size(), 3u);
+    EXPECT_EQ(LMAppManager::pathsFromApps(catalog().allApps()[0]), std::vector<std::string>{tree.userApps() + "/editor.desktop"});
+    EXPECT_EQ(LMAppManager::pathsFromApps(catalog().allApps()[1]),
+              (std::vector<std::string>{tree.sys1Apps() + "/files.desktop", tree.sys1Apps() + "/kde/konsole.desktop"}));
+    EXPECT_EQ(LMAppManager::pathsFromApps(catalog().allApps()[2]), std::vector<std::string>{tree.sys2Apps() + "/chess.desktop"});
+    EXPECT_EQ(catalog().appForPath(tree.userApps() + "/editor.desktop")->name(), "My Editor");
+}
+
+TEST_F(DiscoveryLiveWatchTest, AddingAndRemovingEntriesGivesOneRescanAfterTheDebounce) {
+    catalog().fullScan();
+    catalog().startSpotlightQuery();
+    ASSERT_TRUE(catalog().isQueryRunning());
+    const int before = scans;
+
+    tree.writeEntry("sys1/applications/new-one.desktop", "New One");
+    pump();
+    loop.advance(2.0);
+    tree.writeEntry("sys2/applications/sub/new-two.desktop", "New Two");
+    std::filesystem::remove(tree.sys1Apps() + "/files.desktop");
+    tree.write("sys1/applications/notes.txt", "not an entry");
+    pump();
+    loop.advance(4.9);
+    EXPECT_EQ(scans, before);
+    EXPECT_TRUE(holds(tree.sys1Apps() + "/files.desktop"));
+    loop.advance(0.1);
+    EXPECT_EQ(scans, before + 1);
+    EXPECT_TRUE(holds(tree.sys1Apps() + "/new-one.desktop"));
+    EXPECT_TRUE(holds(tree.sys2Apps() + "/sub/new-two.desktop"));
+    EXPECT_FALSE(holds(tree.sys1Apps() + "/files.desktop"));
+    pump();
+    loop.advance(60.0);
+    EXPECT_EQ(scans, before + 1);
+}
+
+TEST_F(DiscoveryLiveWatchTest, ABurstOfFiveHundredEntriesGivesOneScan) {
+    catalog().fullScan();
+    catalog().startSpotlightQuery();
+    const int before = scans;
+    for (int i = 0; i < 500; ++i) {
+        if (i > 0 && i % 100 == 0) {
+            pump();
+            loop.advance(1.0);  // an installer taking its time
+        }
+        tree.writeEntry("sys2/applications/burst/app-" + std::to_string(i) + ".desktop", "App " + std::to_string(i));
+    }
+    pump();
+    loop.advance(4.9);
+    EXPECT_EQ(scans, before);
+    loop.advance(0.1);
+    EXPECT_EQ(scans, before + 1);
+    EXPECT_EQ(catalog().allApps1D().size(), 504u);
+    loop.advance(30.0);
+    EXPECT_EQ(scans, before + 1);
+}
+
+TEST_F(DiscoveryLiveWatchTest, EditingACataloguedEntryDoesNotRescan) {
+    catalog().fullScan();
+    catalog().startSpotlightQuery();
+    const int before = scans;
+    tree.writeEntry("sys2/applications/chess.desktop", "Chess, renamed");
+    pump();
+    loop.advance(10.0);
+    EXPECT_EQ(scans, before);
+    // One level past the scan's depth still brings a scan, but no record.
+    prefs.setInteger("maxFolderRecursionDepth", 1);
+    catalog().startSpotlightQuery();
+    tree.writeEntry("sys2/applications/deeper/far.desktop", "Far");
+    pump();
+    loop.advance(5.0);
+    EXPECT_EQ(scans, before + 1);
+    EXPECT_FALSE(holds(tree.sys2Apps() + "/deeper/far.desktop"));
+}
+
+}  // namespace
+}  // namespace lumo
