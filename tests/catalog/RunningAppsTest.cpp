@@ -1,0 +1,162 @@
+// The Running group and the front-application order, driven through the fake
+// workspace's launched, terminated and front-switched events.
+
+#include <gtest/gtest.h>
+
+#include "CatalogFixture.h"
+#include "support/Log.h"
+
+namespace lumo::testing {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class RunningApps : public CatalogFixture {
+protected:
+    LMAppManager& awake() {
+        catalog().awakeFromNib();
+        return catalog();
+    }
+};
+
+TEST_F(RunningApps, FirstReadFillsTheListWithRegularApplicationsOnly) {
+    workspace.addRunning("/x/Zed.app");
+    workspace.addRunning("/x/Helper.app", false);
+    workspace.addRunning("");  // no bundle location
+    workspace.addRunning("/x/Abe.app");
+    EXPECT_EQ(names(catalog().runningApps()), (Names{"Zed", "Abe"}));
+    EXPECT_EQ(catalog().launchedLMApps().size(), 2u);
+}
+
+TEST_F(RunningApps, CreationRemembersTheFrontApplication) {
+    workspace.addRunning("/x/Terminal.app");
+    workspace.bringToFront("/x/Terminal.app");
+    EXPECT_EQ(names(catalog().frontApps()), Names{"Terminal"});
+}
+
+TEST_F(RunningApps, LaunchOrderOrSortOrder) {
+    LMAppManager& cat = awake();
+    workspace.addRunning("/x/Zed.app");
+    cat.runningApps();
+    ChangeCounter counter(cat, {kRunningAppsKey});
+    workspace.addRunning("/x/Abe.app");
+    workspace.fireLaunched();
+    EXPECT_EQ(names(cat.runningApps()), (Names{"Zed", "Abe"})) << "a new application at the end";
+    EXPECT_EQ(counter.count(kRunningAppsKey), 1);
+    prefs.setBool("sortRunningByLaunchOrder", false);
+    EXPECT_EQ(names(cat.runningApps()), (Names{"Abe", "Zed"}));
+    workspace.addRunning("/x/Max.app");
+    workspace.fireLaunched();
+    EXPECT_EQ(names(cat.runningApps()), (Names{"Abe", "Max", "Zed"})) << "at its sorted place";
+}
+
+TEST_F(RunningApps, RecordsAreKeptAcrossRebuildsWithTheirIcons) {
+    LMAppManager& cat = awake();
+    const std::string path = bundle("Kept.app");
+    workspace.addRunning(path);
+    cat.runningAppsListDidChange();
+    drainIconQueue();
+    LMAppRef kept = cat.runningApps().front();
+    ASSERT_TRUE(kept->hasLoadedIcon());
+    ImageRef icon = kept->icon();
+    workspace.addRunning(bundle("New.app"));
+    workspace.fireLaunched();
+    EXPECT_EQ(cat.runningApps().front(), kept);
+    EXPECT_EQ(kept->icon(), icon) << "no placeholder flash";
+    drainIconQueue();
+    EXPECT_EQ(icons.started().size(), 2u) << "the kept record's icon is not read again";
+}
+
+TEST_F(RunningApps, RunningRecordsAreTheCatalogsOwnWhenItHasThem) {
+    LMAppManager& cat = awake();
+    LMAppRef mail = cat.appForPath("/x/Mail.app");
+    cat.setAllApps({{mail}});
+    workspace.addRunning("/x/Mail.app");
+    cat.runningAppsListDidChange();
+    EXPECT_EQ(cat.runningApps().front(), mail);
+    EXPECT_TRUE(cat.isAppRunning(mail));
+    EXPECT_TRUE(cat.isAppRunning(LMApp::make("/x/Mail.app/")));
+    EXPECT_FALSE(cat.isAppRunning(cat.appForPath("/x/Other.app")));
+    EXPECT_FALSE(cat.isAppRunning(nullptr));
+}
+
+TEST_F(RunningApps, FrontOrderMovesToTheEndAndDropsTerminated) {
+    LMAppManager& cat = awake();
+    for (const char* p : {"/x/A.app", "/x/B.app", "/x/C.app"}) workspace.addRunning(p);
+    cat.runningApps();
+    for (const char* p : {"/x/A.app", "/x/B.app", "/x/A.app", "/x/C.app"}) {
+        workspace.bringToFront(p);
+        workspace.fireFrontSwitched();
+    }
+    EXPECT_EQ(names(cat.frontApps()), (Names{"B", "A", "C"}));
+    workspace.removeRunning("/x/A.app");
+    workspace.fireTerminated();
+    EXPECT_EQ(names(cat.runningApps()), (Names{"B", "C"}));
+    EXPECT_EQ(names(cat.frontApps()), (Names{"B", "C"}));
+    workspace.front.reset();
+    workspace.fireFrontSwitched();
+    EXPECT_EQ(names(cat.frontApps()), (Names{"B", "C"})) << "no active application changes nothing";
+}
+
+TEST_F(RunningApps, BackgroundApplicationInFrontIsNeverRunning) {
+    LMAppManager& cat = awake();
+    workspace.addRunning("/x/Agent.app", false);
+    workspace.bringToFront("/x/Agent.app");
+    workspace.fireFrontSwitched();
+    EXPECT_TRUE(cat.runningApps().empty());
+    LMAppRef active = cat.activeApp();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->path(), "/x/Agent.app");
+    workspace.fireLaunched();
+    EXPECT_TRUE(cat.frontApps().empty()) << "dropped when it is not in the running list";
+}
+
+TEST_F(RunningApps, LastActiveApplicationSkipsLumo) {
+    const std::string lumo = services->ownApplicationPath;
+    workspace.addRunning(lumo);
+    workspace.bringToFront(lumo);
+    LMAppManager& cat = awake();
+    EXPECT_EQ(cat.lastActiveApp(), nullptr) << "only Lumo has been in front and is running";
+
+    workspace.addRunning("/x/Editor.app");
+    workspace.fireLaunched();
+    EXPECT_EQ(cat.lastActiveApp()->path(), "/x/Editor.app") << "from the running list";
+
+    workspace.addRunning("/x/Shell.app");
+    workspace.fireLaunched();
+    workspace.bringToFront("/x/Editor.app");
+    workspace.fireFrontSwitched();
+    workspace.bringToFront(lumo);
+    workspace.fireFrontSwitched();
+    EXPECT_EQ(cat.lastActiveApp()->path(), "/x/Editor.app") << "the most recent front application";
+}
+
+TEST_F(RunningApps, QuitGoesToTheProcess) {
+    LMAppManager& cat = awake();
+    workspace.addRunning("/x/A.app");
+    cat.quitApp(cat.runningApps().front());
+    cat.quitApp(nullptr);
+    EXPECT_EQ(workspace.calls, (std::vector<std::string>{"quit 100"}));
+}
+
+TEST_F(RunningApps, EventHandlersLiveAsLongAsTheCatalog) {
+    catalog().awakeFromNib();
+    EXPECT_TRUE(workspace.hasHandlers());
+    manager.reset();
+    EXPECT_FALSE(workspace.hasHandlers());
+    workspace.fireLaunched();  // must not reach a destroyed catalog
+}
+
+TEST_F(RunningApps, NoWorkspaceIsLogged) {
+    LogCapture log;
+    services->workspace = nullptr;
+    catalog().awakeFromNib();
+    EXPECT_TRUE(log.contains("Couldn't install kEventAppFrontSwitched handler"));
+    EXPECT_TRUE(log.contains("Couldn't install kEventAppLaunched handler"));
+    EXPECT_TRUE(log.contains("Couldn't install kEventAppTerminated handler"));
+    EXPECT_TRUE(catalog().runningApps().empty());
+    EXPECT_EQ(catalog().activeApp(), nullptr);
+}
+
+}  // namespace
+}  // namespace lumo::testing
