@@ -1,0 +1,184 @@
+// Type-to-filter: keys, the one-second accumulation, matching, Return.
+
+#include "GridFixture.h"
+#include "grid/FilterText.h"
+#include "support/Unicode.h"
+
+namespace lumo::testing {
+namespace {
+
+class FilterTest : public GridFixture {
+protected:
+    void SetUp() override {
+        shown = apps({"Safari", "Preview", "System Settings", "Calendar", "Mail"});
+        scanFound({shown});
+        makeView(AppGroup::TotalFlat);
+    }
+    std::vector<std::string> visibleNames() const {
+        std::vector<std::string> names;
+        for (const LMAppRef& app : shown)
+            if (!view->isAppKeyFilteredOut(app.get())) names.push_back(app->name());
+        return names;
+    }
+    using Names = std::vector<std::string>;
+    AppList shown;
+};
+
+TEST_F(FilterTest, OneLetterMatchesKeyLettersTwoMatchNames) {
+    view->handleKeyDown(key(U's'));
+    EXPECT_EQ(visibleNames(), (Names{"Safari", "System Settings"}));
+    loop.advance(0.9);
+    view->handleKeyDown(key(U'a'));
+    EXPECT_EQ(view->filterSubstring(), "sa");
+    EXPECT_EQ(visibleNames(), (Names{"Safari"}));
+    EXPECT_FALSE(view->isAppKeyFilteredOut(nullptr));
+}
+
+TEST_F(FilterTest, ASecondOfSilenceStartsANewFilter) {
+    view->handleKeyDown(key(U's'));
+    loop.advance(1.0);
+    EXPECT_EQ(view->filterSubstring(), "s");  // the string stays on display after the timer
+    EXPECT_EQ(visibleNames(), (Names{"Safari", "System Settings"}));
+    view->handleKeyDown(key(U't'));
+    EXPECT_EQ(view->filterSubstring(), "t");
+}
+
+TEST_F(FilterTest, KeysEditTheString) {
+    struct Case {
+        std::u32string keys;
+        const char* filter;
+        const char* what;
+    };
+    const Case cases[] = {
+        {U" ", "", "a leading space adds nothing"},
+        {U"a  b", "a b", "white space collapses to one space"},
+        {U"a\tb", "a b", "a tab is white space"},
+        {U"SaF", "saf", "letters are kept in lower case"},
+        {U"x7", "x7", "digits count"},
+        {U"\u00C9t\u00E9", "\u00E9t\u00E9", "letters beyond ASCII"},
+        {U"ab\x7F", "a", "Delete removes the last character"},
+        {U"\u00E9\x7F", "", "Delete removes a whole character"},
+        {U"\x7F", "", "Delete on an empty string"},
+    };
+    for (const Case& c : cases) {
+        view->resetFilterSubstring();
+        loop.advance(2);
+        type(c.keys);
+        EXPECT_EQ(view->filterSubstring(), c.filter) << c.what;
+    }
+}
+
+TEST_F(FilterTest, UsedKeysAreAnnouncedAndOthersPassOn) {
+    NotificationRecorder filter({kFilterStringChangedNotification});
+    struct Case {
+        KeyEvent event;
+        bool used;
+        const char* what;
+    };
+    const Case cases[] = {
+        {key(U' '), true, "a space on an empty string is still used"},
+        {key(KeyCharacter::Delete), true, "Delete on an empty string"},
+        {key(KeyCharacter::UpArrow), false, "an arrow key"},
+        {key(KeyCharacter::Tab), true, "Tab is white space"},
+        {key(KeyCharacter::BackTab), false, "back-tab"},
+        {key(U'/'), false, "punctuation"},
+        {key(U'q', 0, true), false, "a held letter"},
+        {key(KeyCharacter::Delete, 0, true), true, "a held Delete"},
+    };
+    for (const Case& c : cases) {
+        filter.clear();
+        EXPECT_EQ(view->handleKeyDown(c.event), c.used) << c.what;
+        EXPECT_EQ(filter.count(kFilterStringChangedNotification), c.used ? 1u : 0u) << c.what;
+    }
+    KeyEvent twoCharacters = key(U'a');
+    twoCharacters.charactersIgnoringModifiers = U"ab";
+    EXPECT_FALSE(view->handleKeyDown(twoCharacters));
+}
+
+TEST_F(FilterTest, NotificationCarriesTheStringAndTheInterval) {
+    NotificationRecorder filter({kFilterStringChangedNotification});
+    type(U"ma");
+    const Notification* note = filter.last(kFilterStringChangedNotification);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->object, view.get());
+    EXPECT_EQ(note->userInfo[kFilterStringKey].asString(), "ma");
+    EXPECT_DOUBLE_EQ(note->userInfo[kResetIntervalKey].toReal(), 1.0);
+}
+
+TEST_F(FilterTest, HeldDeleteRepeats) {
+    type(U"abc");
+    view->handleKeyDown(key(KeyCharacter::Delete, 0, true));
+    view->handleKeyDown(key(KeyCharacter::Delete, 0, true));
+    EXPECT_EQ(view->filterSubstring(), "a");
+    view->handleKeyDown(key(U'x', 0, true));
+    EXPECT_EQ(view->filterSubstring(), "a");
+}
+
+TEST_F(FilterTest, AnUnusedKeyAfterTheTimerStillEmptiesTheString) {
+    type(U"ma");
+    loop.advance(1.5);
+    EXPECT_FALSE(view->handleKeyDown(key(U'/')));
+    EXPECT_EQ(view->filterSubstring(), "");
+}
+
+TEST_F(FilterTest, ReturnWithSeveralMatchesOnlyRestartsTheTimer) {
+    type(U"s");
+    loop.advance(0.8);
+    EXPECT_TRUE(view->handleKeyDown(key(KeyCharacter::Return)));
+    EXPECT_EQ(view->filterSubstring(), "s");
+    loop.advance(0.8);  // 1.6 s after the letter, 0.8 s after Return
+    EXPECT_TRUE(view->isFilterSubstringTimerRunning());
+    EXPECT_EQ(host.hides, 0);
+    EXPECT_TRUE(workspace.launches().empty());
+}
+
+TEST_F(FilterTest, CancelEmptiesANonEmptyFilter) {
+    EXPECT_FALSE(view->handleCancelOperation());
+    type(U"ma");
+    NotificationRecorder filter({kFilterStringChangedNotification});
+    host.clearRecords();
+    EXPECT_TRUE(view->handleCancelOperation());
+    EXPECT_EQ(view->filterSubstring(), "");
+    EXPECT_EQ(filter.count(kFilterStringChangedNotification), 1u);
+    EXPECT_EQ(host.wholeRedraws, 1);
+}
+
+TEST_F(FilterTest, MatchingListFollowsTheShownOrderBunchAfterBunch) {
+    const AppColumns bunches{apps({"Maps", "Safari"}), apps({"Mail"}), apps({"Music", "Notes"})};
+    scanFound(bunches);
+    view->setGroupToShow(AppGroup::Total);
+    type(U"m");
+    const std::optional<AppList> matching = view->keyFilteredApps1D();
+    ASSERT_TRUE(matching);
+    EXPECT_EQ(*matching, (AppList{bunches[0][0], bunches[1][0], bunches[2][0]}));
+
+    view->setGroupToShow(AppGroup::Favorites);  // empty
+    EXPECT_FALSE(view->keyFilteredApps1D());
+}
+
+// The name match, against the plain Unicode search it must agree with.
+TEST(FilterNeedleTest, MatchesNamesIgnoringCase) {
+    struct Case {
+        const char* name;
+        const char* filter;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Safari", "sa", true},
+        {"Preview", "sa", false},
+        {"System Settings", "m s", true},
+        {"TextEdit", "xte", true},
+        {"\u00C4rzte", "\u00E4r", true},     // non-ASCII on both sides
+        {"\u212Aelvin", "ke", true},          // KELVIN SIGN folds to k
+        {"Stra\u00DFe", "strasse", true},     // sharp s folds to ss
+        {"Mail", "\u00E4", false},            // a non-ASCII filter in an ASCII name
+        {"Calendar", "calendars", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FilterNeedle(c.filter).isFoundIn(c.name), c.found) << c.name << " / " << c.filter;
+        EXPECT_EQ(containsCaseInsensitive(c.name, c.filter), c.found) << c.name << " / " << c.filter;
+    }
+}
+
+}  // namespace
+}  // namespace lumo::testing
