@@ -74,6 +74,7 @@ protected:
         catalog->runningAppsListDidChange();
     }
     void show(std::int64_t group) {
+        painter.reset();
         view = std::make_unique<LMIconView>(catalog.get(), &host);
         view->awakeFromNib();
         view->setGroupToShow(group);
