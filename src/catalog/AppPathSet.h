@@ -4,7 +4,9 @@
 // walk a list.
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "catalog/LMApp.h"
 
@@ -19,14 +21,15 @@ public:
     }
 
     void add(const LMAppRef& app) {
-        if (app) _paths.insert(app->path());
+        if (!app) return;
+        if (_paths.insert(app->path()).second) _held.push_back(app);
     }
     template <typename List>
     void addAll(const List& apps) {
         for (const LMAppRef& app : apps) add(app);
     }
     bool contains(const LMAppRef& app) const { return app && _paths.count(app->path()) > 0; }
-    bool containsPath(const std::string& path) const { return _paths.count(path) > 0; }
+    bool containsPath(std::string_view path) const { return _paths.count(path) > 0; }
     template <typename List>
     bool containsAny(const List& apps) const {
         for (const LMAppRef& app : apps)
@@ -37,7 +40,10 @@ public:
     std::size_t size() const { return _paths.size(); }
 
 private:
-    std::unordered_set<std::string> _paths;
+    // Views into the paths of records the set keeps alive: no string is copied.
+    // A record's path does not change while it is in one of the catalog's lists.
+    std::unordered_set<std::string_view> _paths;
+    std::vector<LMAppRef> _held;
 };
 
 }  // namespace lumo

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
+#include "support/Unicode.h"
 
 namespace lumo {
 
@@ -26,6 +27,7 @@ void LMApp::setPath(const std::string& path) {
     _path = std::move(standardized);
     _url = fileURLForPath(_path);
     _name.reset();
+    _foldedName.reset();
     loadIconWithParameters(_colorSortParams);
 }
 
@@ -41,6 +43,11 @@ const std::string& LMApp::name() const {
             _name = baseName();
     }
     return *_name;
+}
+
+const std::string& LMApp::foldedName() const {
+    if (!_foldedName) _foldedName = foldCase(name());
+    return *_foldedName;
 }
 
 std::string LMApp::fileName() const { return lastPathComponent(_path); }
@@ -136,17 +143,25 @@ void LMApp::setAttribute(const Value& value, const std::string& key) {
 }
 
 // ---- colour state ----
-// The seam of the colour analysis: it will analyse the icon with these parameters,
-// fill the dominant colours and the sort value, then announce the change.
 
 void LMApp::setColorSortParameters(const ColorSortParams& params) {
-    _colorSortParams = params;
+    const ImageRef icon = _icon;  // held: an observer of the announcement may replace it
+    _colorState.setColorSortParameters(params, icon, name());
+    _colorSortParams = _colorState.colorSortParams();
     NotificationCenter::defaultCenter().post(kAppIconChangedNotification, this);
 }
 
-void LMApp::freeColorSortData() {
-    _hclColors.reset();
-    _sortedColors.clear();
+void LMApp::freeColorSortData() { _colorState.freeColorSortData(); }
+
+void LMApp::pickAndSortColors() { _colorState.pickAndSortColors(name()); }
+
+std::vector<Value> LMApp::colorArrayForPrimaryIndex(std::uint64_t primary, std::uint64_t secondary,
+                                                    std::uint64_t gray) const {
+    return _colorState.colorArrayForPrimaryIndex(primary, secondary, gray);
+}
+
+int CompareAppsByColor(const LMAppRef& a, const LMAppRef& b) {
+    return CompareAppsByColor(a->colorState(), b->colorState());
 }
 
 }  // namespace lumo

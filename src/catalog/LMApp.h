@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalog/AppServices.h"
+#include "color/AppColorState.h"
 #include "color/ColorSortParams.h"
 #include "support/Image.h"
 #include "support/Value.h"
@@ -56,6 +57,8 @@ public:
     // The user-visible name: the desktop's display name when it knows one, else the last
     // path component without its extension. Read once and kept.
     const std::string& name() const;
+    // The name case-folded once, for sorting without folding at every comparison.
+    const std::string& foldedName() const;
     // The last path component with its extension ("Mail.app"); the name-sort key.
     std::string fileName() const;
     // The file name without its extension ("Mail"): the name when the desktop knows none,
@@ -123,14 +126,22 @@ public:
     bool prefersURL(const std::string& url) const;
 
     // ---- colour state -------------------------------------------------------------------
-    // The colour analysis fills these; until it exists, setColorSortParameters only stores
-    // the parameters and announces "N_AppIconChanged".
+    // The record owns its colour state (color/AppColorState) and announces every analysis
+    // request with "N_AppIconChanged", even when nothing changed.
     void setColorSortParameters(const ColorSortParams& params);
     void freeColorSortData();
-    double colorSortValue() const { return _colorSortValue; }
+    void pickAndSortColors();
+    std::vector<Value> colorArrayForPrimaryIndex(std::uint64_t primary, std::uint64_t secondary,
+                                                 std::uint64_t gray) const;
+    double colorSortValue() const { return _colorState.colorSortValue(); }
     const ColorSortParams& colorSortParams() const { return _colorSortParams; }
-    std::int64_t hclColorCount() const { return _hclColorCount; }
-    const std::vector<Value>& sortedColors() const { return _sortedColors; }
+    std::int64_t hclColorCount() const { return _colorState.hclColorCount(); }
+    const HCLColor* hclColors() const { return _colorState.hclColors(); }
+    const std::vector<Value>& sortedColors() const { return _colorState.sortedColors(); }
+    void setSortedColors(std::vector<Value> colors) { _colorState.setSortedColors(std::move(colors)); }
+    // A new picture of the colour analysis at each call; the stored icon when there is none.
+    ImageRef spectrumIcon() const { return _colorState.spectrumIcon(_icon); }
+    const AppColorState& colorState() const { return _colorState; }
     // --------------------------------------------------------------------------------------
 
     // The bundle images, drawn by Lumo itself.
@@ -150,14 +161,15 @@ private:
     ValueDict _attributes;
     std::shared_ptr<const AppServices> _services;
     mutable std::optional<std::string> _name;
+    mutable std::optional<std::string> _foldedName;
 
-    // colour state
-    std::shared_ptr<const std::vector<Value>> _hclColors;  // dominant colours; the analysis decides their form
-    std::int64_t _hclColorCount = 6;
+    // colour state: the parameters as the catalog last handed them, and the analysis
     ColorSortParams _colorSortParams;
-    std::vector<Value> _sortedColors;
-    double _colorSortValue = 10.0;
+    AppColorState _colorState;
 };
+
+// The catalog's colour order: ascending colour sort value (-1, 0 or 1).
+int CompareAppsByColor(const LMAppRef& a, const LMAppRef& b);
 
 // Hashing and equality by path, for containers of records.
 struct LMAppPathHash {

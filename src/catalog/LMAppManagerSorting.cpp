@@ -12,16 +12,34 @@ namespace lumo {
 namespace {
 enum SortOrder : std::int64_t { kByPath = 0, kByName = 1, kByColor = 2 };
 
-// Folds each key once instead of at every comparison: sorting 10,000 names
-// makes some 130,000 comparisons.
-template <typename KeyOf>
-void sortByFoldedKey(AppList& list, KeyOf keyOf) {
-    std::vector<std::pair<std::string, LMAppRef>> keyed;
-    keyed.reserve(list.size());
-    for (LMAppRef& app : list) keyed.emplace_back(foldCase(keyOf(*app)), std::move(app));
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < list.size(); ++i) list[i] = std::move(keyed[i].second);
+// Sorts by a byte-wise key, each key made once instead of at every comparison:
+// sorting 10,000 names makes some 130,000 comparisons. Case-folded UTF-8 compares
+// byte-wise in code-point order.
+template <typename Key>
+void sortByKey(AppList& list, const std::vector<Key>& keys) {
+    std::vector<std::size_t> order(list.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    AppList sorted;
+    sorted.reserve(list.size());
+    for (std::size_t i : order) sorted.push_back(std::move(list[i]));
+    list = std::move(sorted);
 }
+
+void sortByPath(AppList& list) {
+    std::vector<std::string> keys;
+    keys.reserve(list.size());
+    for (const LMAppRef& app : list) keys.push_back(foldCase(app->path()));
+    sortByKey(list, keys);
+}
+
+void sortByName(AppList& list) {
+    std::vector<std::string_view> keys;  // the records cache their folded names
+    keys.reserve(list.size());
+    for (const LMAppRef& app : list) keys.emplace_back(app->foldedName());
+    sortByKey(list, keys);
+}
+
 }  // namespace
 
 void LMAppManager::sortArray(AppList& list) {
@@ -30,7 +48,7 @@ void LMAppManager::sortArray(AppList& list) {
     if (std::any_of(list.begin(), list.end(), [](const LMAppRef& app) { return !app; })) return;
     switch (_userDefaults->integerForKey("groupContentsSortOrder")) {
         case kByPath:
-            sortByFoldedKey(list, [](const LMApp& app) -> const std::string& { return app.path(); });
+            sortByPath(list);
             break;
         case kByColor:
             std::stable_sort(list.begin(), list.end(), [](const LMAppRef& a, const LMAppRef& b) {
@@ -38,7 +56,7 @@ void LMAppManager::sortArray(AppList& list) {
             });
             break;
         default:
-            sortByFoldedKey(list, [](const LMApp& app) -> const std::string& { return app.name(); });
+            sortByName(list);
             break;
     }
 }

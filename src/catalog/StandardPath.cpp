@@ -1,5 +1,6 @@
 #include "catalog/StandardPath.h"
 
+#include <string_view>
 #include <vector>
 
 #include "support/XdgPaths.h"
@@ -20,8 +21,23 @@ std::vector<std::string> splitComponents(const std::string& path) {
 }
 }  // namespace
 
+namespace {
+// Most paths (every one the catalog wrote itself) are already standard: checking
+// is much cheaper than splitting them.
+bool isAlreadyStandard(const std::string& path) {
+    if (path.empty() || path[0] != '/') return false;
+    if (path.size() > 1 && path.back() == '/') return false;
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        std::size_t next = path.find('/', slash + 1);
+        std::string_view part(path.data() + slash + 1, (next == std::string::npos ? path.size() : next) - slash - 1);
+        if ((part.empty() && path.size() > 1) || part == "." || part == "..") return false;
+    }
+    return true;
+}
+}  // namespace
+
 std::string standardizedPath(const std::string& input) {
-    if (input.empty()) return input;
+    if (input.empty() || isAlreadyStandard(input)) return input;
     const std::string path = xdg::expandTilde(input);
     const bool absolute = path.front() == '/';
     std::vector<std::string> kept;
