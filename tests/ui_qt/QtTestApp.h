@@ -6,10 +6,21 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <functional>
 
 namespace lumo::testing {
+
+class QtTestAppTeardown : public ::testing::Environment {
+public:
+    explicit QtTestAppTeardown(QApplication* app) : _app(app) {}
+    void TearDown() override { delete _app; }
+
+private:
+    QApplication* _app;
+};
 
 inline QApplication& qtTestApp() {
     static int argc = 1;
@@ -17,7 +28,10 @@ inline QApplication& qtTestApp() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
+        auto* created = new QApplication(argc, argv);
+        // Torn down after the last test, before static destructors run.
+        ::testing::AddGlobalTestEnvironment(new QtTestAppTeardown(created));
+        return created;
     }();
     return *app;
 }
