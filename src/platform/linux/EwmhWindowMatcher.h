@@ -1,0 +1,54 @@
+#pragma once
+// Maps an X window to the desktop entry of its application, from what the
+// window and its process say about themselves. Only exact matches count, in
+// this order:
+//   1. GIO_LAUNCHED_DESKTOP_FILE of the process (set by GIO for what it
+//      launched; trusted only when GIO_LAUNCHED_DESKTOP_FILE_PID names the
+//      process itself, not a child that inherited it);
+//   2. the application id the toolkit published (_GTK_APPLICATION_ID,
+//      _KDE_NET_WM_DESKTOP_FILE) against the desktop file id;
+//   3. an entry's StartupWMClass against WM_CLASS (class, then instance);
+//   4. WM_CLASS (instance, then class) against the desktop file id;
+//   5. the process's executable against an entry's Exec or TryExec program.
+// Where several entries match one rule, the first in the index wins.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumo {
+
+struct WindowFacts {
+    std::string wmClassInstance{};
+    std::string wmClassClass{};
+    std::string gtkApplicationId{};
+    std::string kdeDesktopFile{};
+    std::string launchedDesktopFile{};  // from the process, already checked against its pid
+    std::string executable{};         // the real path of the process's program
+};
+
+struct EntryFacts {
+    std::string id;              // desktop file id, "org.example.App.desktop"
+    std::string path;            // the entry file
+    std::string startupWMClass;  // empty when the entry has none
+    std::string execProgram;     // real path of the Exec program, when found
+    std::string tryExecProgram;  // real path of the TryExec program, when found
+};
+
+class EwmhWindowMatcher {
+public:
+    explicit EwmhWindowMatcher(std::vector<EntryFacts> entries);
+
+    // The entry file for the window; empty when no rule matches.
+    std::string entryFor(const WindowFacts& window) const;
+
+private:
+    const EntryFacts* byId(const std::string& idWithoutSuffix) const;
+    const EntryFacts* byPath(const std::string& path) const;
+    const EntryFacts* byStartupWMClass(const std::string& wmClass) const;
+    const EntryFacts* byProgram(const std::string& executable) const;
+
+    std::vector<EntryFacts> _entries;
+};
+
+}  // namespace lumo

@@ -1,0 +1,74 @@
+// Which desktop entry a window belongs to: each rule on its own, the order in
+// which the rules win, and that only exact matches count.
+
+#include <gtest/gtest.h>
+
+#include "platform/linux/EwmhWindowMatcher.h"
+
+namespace lumo {
+namespace {
+
+const std::vector<EntryFacts> kEntries = {
+    {"org.example.Editor.desktop", "/apps/org.example.Editor.desktop", "", "/usr/bin/editor", ""},
+    {"org.kde.viewer.desktop", "/apps/org.kde.viewer.desktop", "", "/usr/bin/viewer", ""},
+    {"terminal.desktop", "/apps/terminal.desktop", "TermClass", "/usr/bin/term", ""},
+    {"browser.desktop", "/apps/browser.desktop", "", "/opt/browser/browser-bin", "/opt/browser/check"},
+    {"Browser.desktop", "/apps/Browser.desktop", "", "", ""},
+    {"sub-dir-tool.desktop", "/apps/sub/dir/tool.desktop", "", "", ""},
+    {"second-term.desktop", "/apps/second-term.desktop", "TermClass", "/usr/bin/term", ""},
+};
+
+TEST(WorkspaceWindowMatchTest, EachRuleFindsItsEntryAndNearMissesFindNothing) {
+    EwmhWindowMatcher matcher(kEntries);
+    struct Case {
+        const char* what;
+        WindowFacts window;
+        std::string entry;
+    } cases[] = {
+        {"launched by GIO", {.launchedDesktopFile = "/apps/terminal.desktop"}, "/apps/terminal.desktop"},
+        {"launched by GIO from an entry outside the index", {.launchedDesktopFile = "/elsewhere/x.desktop"}, "/elsewhere/x.desktop"},
+        {"GTK application id", {.gtkApplicationId = "org.example.Editor"}, "/apps/org.example.Editor.desktop"},
+        {"KDE desktop file without suffix", {.kdeDesktopFile = "org.kde.viewer"}, "/apps/org.kde.viewer.desktop"},
+        {"KDE desktop file with suffix", {.kdeDesktopFile = "org.kde.viewer.desktop"}, "/apps/org.kde.viewer.desktop"},
+        {"KDE desktop file as a path", {.kdeDesktopFile = "/apps/sub/dir/tool.desktop"}, "/apps/sub/dir/tool.desktop"},
+        {"StartupWMClass against the class", {.wmClassInstance = "t", .wmClassClass = "TermClass"}, "/apps/terminal.desktop"},
+        {"StartupWMClass against the instance", {.wmClassInstance = "TermClass", .wmClassClass = "Other"}, "/apps/terminal.desktop"},
+        {"instance against the id", {.wmClassInstance = "browser", .wmClassClass = "Zzz"}, "/apps/browser.desktop"},
+        {"class against the id", {.wmClassInstance = "zzz", .wmClassClass = "Browser"}, "/apps/Browser.desktop"},
+        {"nested id", {.wmClassInstance = "sub-dir-tool"}, "/apps/sub/dir/tool.desktop"},
+        {"Exec program", {.executable = "/usr/bin/editor"}, "/apps/org.example.Editor.desktop"},
+        {"TryExec program", {.executable = "/opt/browser/check"}, "/apps/browser.desktop"},
+        {"case differs from the id", {.wmClassInstance = "BROWSER"}, ""},
+        {"prefix of an id", {.wmClassInstance = "org.example"}, ""},
+        {"id with suffix in WM_CLASS", {.wmClassInstance = "browser.desktop.x"}, ""},
+        {"unknown application id", {.gtkApplicationId = "org.example.Missing"}, ""},
+        {"program of no entry", {.executable = "/usr/bin/editor2"}, ""},
+        {"nothing known", {}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(matcher.entryFor(c.window), c.entry) << c.what;
+}
+
+TEST(WorkspaceWindowMatchTest, StrongerRulesWinOverWeakerOnes) {
+    EwmhWindowMatcher matcher(kEntries);
+    struct Case {
+        const char* what;
+        WindowFacts window;
+        std::string entry;
+    } cases[] = {
+        {"GIO's file over the application id",
+         {.gtkApplicationId = "org.example.Editor", .launchedDesktopFile = "/apps/terminal.desktop"},
+         "/apps/terminal.desktop"},
+        {"application id over StartupWMClass",
+         {.wmClassClass = "TermClass", .gtkApplicationId = "org.example.Editor"},
+         "/apps/org.example.Editor.desktop"},
+        {"StartupWMClass over the id", {.wmClassInstance = "browser", .wmClassClass = "TermClass"}, "/apps/terminal.desktop"},
+        {"instance over class", {.wmClassInstance = "browser", .wmClassClass = "Browser"}, "/apps/browser.desktop"},
+        {"id over the program", {.wmClassInstance = "browser", .executable = "/usr/bin/editor"}, "/apps/browser.desktop"},
+        {"first of two entries with one StartupWMClass", {.wmClassClass = "TermClass"}, "/apps/terminal.desktop"},
+        {"first of two entries with one program", {.executable = "/usr/bin/term"}, "/apps/terminal.desktop"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(matcher.entryFor(c.window), c.entry) << c.what;
+}
+
+}  // namespace
+}  // namespace lumo
