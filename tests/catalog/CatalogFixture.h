@@ -40,12 +40,17 @@ protected:
         std::filesystem::create_directories(temp.file("local"));
     }
 
+    // The catalog goes while the fakes of derived fixtures are still alive.
+    void TearDown() override { dropCatalog(); }
     ~CatalogFixture() override {
+        dropCatalog();
+        Preferences::setStandard(nullptr);
+        RunLoop::setMain(nullptr);
+    }
+    void dropCatalog() {
         drainIconQueue();
         manager.reset();
         drainIconQueue();
-        Preferences::setStandard(nullptr);
-        RunLoop::setMain(nullptr);
     }
 
     LMAppManager& catalog() {
