@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "ColorFixtures.h"
 #include "color/PixelManipulationOffsets.h"
 #include "support/Log.h"
@@ -98,59 +101,56 @@ TEST(ColorHistogram, SharedKeysChainNewestFirstAndPixelsAreVisitedColumnByColumn
     EXPECT_EQ((std::vector<Entry>{{0, 0, 0, 1}, {1, 250, 165, 1}, {255, 0, 0, 2}}), swapped);
 }
 
-TEST(ColorHistogram, ReadsAlphaFirstPixels) {
-    std::int64_t count = 0;
-    auto entries = histogram(test::meshedRep(1, 2, {{200, 100, 50, 255}, {200, 100, 50, 0}}, true,
-                                             kAlphaFirstBitmapFormat),
-                             count);
-    EXPECT_EQ((std::vector<Entry>{{200, 100, 50, 1}}), entries);
+BitmapLayout layoutOf(std::int64_t width, std::int64_t samples, std::int64_t bitsPerSample, std::int64_t bitsPerPixel,
+                      std::int64_t bytesPerRow, bool planar, bool hasAlpha, std::uint64_t format,
+                      ColorSpaceModel model) {
+    BitmapLayout layout;
+    layout.pixelsWide = width;
+    layout.pixelsHigh = 1;
+    layout.samplesPerPixel = samples;
+    layout.bitsPerSample = bitsPerSample;
+    layout.bitsPerPixel = bitsPerPixel;
+    layout.bytesPerRow = bytesPerRow;
+    layout.isPlanar = planar;
+    layout.hasAlpha = hasAlpha;
+    layout.bitmapFormat = format;
+    layout.colorSpaceModel = model;
+    return layout;
 }
 
-TEST(ColorHistogram, GrayBitmapsKeyOnTheGrayByte) {
-    BitmapLayout layout;
-    layout.pixelsWide = 3;
-    layout.pixelsHigh = 1;
-    layout.samplesPerPixel = 2;
-    layout.bitsPerPixel = 16;
-    layout.bytesPerRow = 6;
-    layout.colorSpaceModel = ColorSpaceModel::Gray;
-    // gray, alpha (alpha last)
-    auto rep = BitmapImageRep::withLayout(layout, {90, 255, 90, 255, 7, 0});
-    ASSERT_TRUE(rep);
-    std::int64_t count = 0;
-    EXPECT_EQ((std::vector<Entry>{{90, 90, 90, 2}}), histogram(rep, count));
-}
-
-TEST(ColorHistogram, SixteenBitSamplesContributeTheirFirstByte) {
-    BitmapLayout layout;
-    layout.pixelsWide = 1;
-    layout.pixelsHigh = 1;
-    layout.bitsPerSample = 16;
-    layout.bitsPerPixel = 64;
-    layout.bytesPerRow = 8;
-    auto rep = BitmapImageRep::withLayout(layout, {11, 99, 22, 99, 33, 99, 255, 99});
-    ASSERT_TRUE(rep);
-    std::int64_t count = 0;
-    EXPECT_EQ((std::vector<Entry>{{11, 22, 33, 1}}), histogram(rep, count));
-}
-
-TEST(ColorHistogram, PlanarRGBReadsEachPlane) {
-    BitmapLayout layout;
-    layout.pixelsWide = 2;
-    layout.pixelsHigh = 1;
-    layout.samplesPerPixel = 3;
-    layout.bitsPerPixel = 8;
-    layout.bytesPerRow = 2;
-    layout.isPlanar = true;
-    layout.hasAlpha = false;
-    // planes: red {5, 6}, green {7, 8}, blue {9, 10}
-    auto rep = BitmapImageRep::withLayout(layout, {5, 6, 7, 8, 9, 10});
-    ASSERT_TRUE(rep);
-    std::int64_t count = 0;
-    auto entries = histogram(rep, count);
-    ASSERT_EQ(2u, entries.size());
-    EXPECT_EQ(1, std::count(entries.begin(), entries.end(), Entry{5, 7, 9, 1}));
-    EXPECT_EQ(1, std::count(entries.begin(), entries.end(), Entry{6, 8, 10, 1}));
+TEST(ColorHistogram, ReadsEverySupportedLayout) {
+    constexpr auto kRGB = ColorSpaceModel::RGB;
+    struct Case {
+        const char* name;
+        BitmapLayout layout;
+        std::vector<std::uint8_t> bytes;
+        std::vector<Entry> expected;  // compared without regard to order
+    } cases[] = {
+        {"alpha first", layoutOf(2, 4, 8, 32, 8, false, true, kAlphaFirstBitmapFormat, kRGB),
+         {255, 200, 100, 50, 0, 200, 100, 50},
+         {{200, 100, 50, 1}}},
+        {"gray and alpha, keyed on the gray byte", layoutOf(3, 2, 8, 16, 6, false, true, 0, ColorSpaceModel::Gray),
+         {90, 255, 90, 255, 7, 0},
+         {{90, 90, 90, 2}}},
+        {"16-bit samples give their first byte", layoutOf(1, 4, 16, 64, 8, false, true, 0, kRGB),
+         {11, 99, 22, 99, 33, 99, 255, 99},
+         {{11, 22, 33, 1}}},
+        {"planar RGB, planes red {5, 6}, green {7, 8}, blue {9, 10}", layoutOf(2, 3, 8, 8, 2, true, false, 0, kRGB),
+         {5, 6, 7, 8, 9, 10},
+         {{5, 7, 9, 1}, {6, 8, 10, 1}}},
+    };
+    auto sorted = [](std::vector<Entry> v) {
+        std::sort(v.begin(), v.end(), [](const Entry& a, const Entry& b) {
+            return std::tie(a.r, a.g, a.b, a.count) < std::tie(b.r, b.g, b.b, b.count);
+        });
+        return v;
+    };
+    for (const Case& c : cases) {
+        auto rep = BitmapImageRep::withLayout(c.layout, c.bytes);
+        ASSERT_TRUE(rep) << c.name;
+        std::int64_t count = 0;
+        EXPECT_EQ(sorted(c.expected), sorted(histogram(rep, count))) << c.name;
+    }
 }
 
 TEST(ColorHistogram, UnsupportedLayoutsGiveNoTable) {
