@@ -9,6 +9,7 @@
 #include "catalog/LMApp.h"
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
+#include "support/RecordingCanvas.h"
 
 namespace lumo::testing {
 namespace {
@@ -112,6 +113,32 @@ TEST_F(LMAppWithServices, NameComesFromTheDesktopOnceThenFromTheFileName) {
     EXPECT_EQ(app->name(), "Calculator");
     EXPECT_EQ(bundleInfo.calls, 1) << "sorting asks for the name often: read it once";
     EXPECT_EQ(record("/usr/share/applications/unknown.desktop")->name(), "unknown");
+}
+
+TEST_F(LMAppWithServices, SetPathStandardizesAndLoadsTheNewBundle) {
+    LMAppRef app = record(appPath("Old.app"));
+    EXPECT_EQ(app->icon(), LMApp::dotImage()) << "the placeholder until a load";
+    app->setPath(appPath("Old.app/"));
+    drainIconQueue();
+    EXPECT_TRUE(icons.started().empty()) << "the same path after standardizing: nothing";
+    const std::string moved = bundle("New.app");
+    app->setPath(moved + "/.");
+    drainIconQueue();
+    EXPECT_EQ(app->path(), moved);
+    EXPECT_EQ(app->name(), "New");
+    EXPECT_EQ(icons.started(), std::vector<std::string>{moved});
+    EXPECT_TRUE(app->hasLoadedIcon());
+}
+
+TEST(LMAppImages, PlaceholderAndNotFoundAreDrawnPictures) {
+    for (const auto& [image, name] : {std::pair{LMApp::dotImage(), "dot"}, std::pair{LMApp::notFoundImage(), "notfound"}}) {
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->name(), name);
+        ASSERT_TRUE(image->picture());
+        EXPECT_FALSE(image->picture()->ops().empty());
+        EXPECT_GT(image->size().width, 0);
+    }
+    EXPECT_EQ(LMApp::dotImage(), LMApp::dotImage()) << "made once";
 }
 
 TEST_F(LMAppWithServices, ExcludedKeywordsIgnoreCase) {
