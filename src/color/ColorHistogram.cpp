@@ -98,8 +98,6 @@ void FreeColorHash(ColorHash* hash) {
     delete hash;
 }
 
-const ColorHashNode* ColorHashBucket(const ColorHash& hash, std::uint16_t key) { return hash.buckets[key]; }
-
 ColorHashRef ComputeColorHash(const BitmapImageRep& bitmap, std::int64_t& colorCount) {
     ColorHashRef hash(new (std::nothrow) ColorHash);
     if (hash) hash->buckets = static_cast<ColorHashNode**>(std::calloc(kColorHashBucketCount, sizeof(ColorHashNode*)));

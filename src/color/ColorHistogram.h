@@ -45,9 +45,6 @@ inline std::uint16_t ColorHashKey(std::uint8_t r, std::uint8_t g, std::uint8_t b
                                       std::uint32_t{b} * 27011u);
 }
 
-// The chain of one bucket, newest colour first (null when empty).
-const ColorHashNode* ColorHashBucket(const ColorHash& hash, std::uint16_t key);
-
 // Builds the hash table; `colorCount` receives the number of distinct colours.
 // Null for an unsupported layout or when memory runs out.
 ColorHashRef ComputeColorHash(const BitmapImageRep& bitmap, std::int64_t& colorCount);
