@@ -45,6 +45,9 @@ public:
     // being redrawn when the platform reports more than one; empty means the dirty
     // rectangle alone.
     void drawRect(Canvas& canvas, const Rect& dirtyRect, const std::vector<Rect>& rectsBeingDrawn = {}) const;
+    // drawRect for the pieces a widget's paint event reports: the dirty rectangle is
+    // their union; no pieces means the whole view.
+    void drawRegion(Canvas& canvas, const std::vector<Rect>& rectsBeingDrawn) const;
     void drawCellforRow(Canvas& canvas, std::uint64_t row, std::uint64_t col) const;
     // Rows and columns outside the grid answer true, false, false.
     bool isOpaqueRow(std::uint64_t row, std::uint64_t col) const;

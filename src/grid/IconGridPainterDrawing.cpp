@@ -43,6 +43,13 @@ void IconGridPainter::drawRect(Canvas& canvas, const Rect& dirtyRect, const std:
     drawMarginMarker(canvas);
 }
 
+void IconGridPainter::drawRegion(Canvas& canvas, const std::vector<Rect>& rectsBeingDrawn) const {
+    Rect dirty;
+    for (const Rect& piece : rectsBeingDrawn) dirty = unionRect(dirty, piece);
+    if (rectsBeingDrawn.empty()) dirty = Rect(Point{0, 0}, _host.frameSize());
+    drawRect(canvas, dirty, rectsBeingDrawn);
+}
+
 void IconGridPainter::drawBackground(Canvas& canvas, const Rect& bounds) const {
     canvas.fillRoundedRect(bounds, kBackgroundCornerRadius, _winColor.withAlpha(_winAlpha * 0.3));
 }

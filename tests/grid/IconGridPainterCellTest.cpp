@@ -239,13 +239,16 @@ TEST_F(IconGridPainterCellTest, ASelectionChangeRedrawsJustTheTwoCellsItTouches)
     view->selectCoords(cellOf("Epsilon"));
     ASSERT_EQ(host.redrawnRects.size(), 2u);
     RecordingCanvas canvas;
-    const Rect dirty = unionRect(host.redrawnRects[0], host.redrawnRects[1]);
-    painter->drawRect(canvas, dirty, host.redrawnRects);
+    painter->drawRegion(canvas, host.redrawnRects);
     std::vector<Rect> drawn;
     for (const DrawImage& op : canvas.all<DrawImage>()) drawn.push_back(op.destination);
     EXPECT_EQ(drawn.size(), 2u);
     for (const char* name : {"Alpha", "Epsilon"})
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), iconRect(cellOf(name))), drawn.end()) << name;
+
+    RecordingCanvas whole;
+    painter->drawRegion(whole, {});
+    EXPECT_EQ(whole.all<DrawImage>().size(), 6u);
 }
 
 }  // namespace
