@@ -63,6 +63,7 @@ TEST(ColorSortValue, PureRedSortsByItsHueFromTheWrapHue) {
     EXPECT_NEAR(hue / 360, sortValueOf(red, defaults()), 1e-4);
     EXPECT_NEAR(0.0338, sortValueOf(red, defaults()), 1e-4);
     EXPECT_NEAR(1 - 0.25 + hue / 360, sortValueOf(red, defaults(false, 90)), 1e-4);
+    EXPECT_NEAR(0.7838, sortValueOf(red, defaults(false, 90)), 1e-4);
     // The wrap hue is a float: the nearest float at or below the hue starts the order there.
     float atHue = static_cast<float>(hue);
     if (double(atHue) > hue) atHue = std::nextafter(atHue, 0.0f);
