@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,6 +168,31 @@ TEST(QPainterCanvasImages, OpacityAndPremultipliedPixelsBlendAsTheyShould) {
     EXPECT_NEAR(qAlpha(out.pixel(75, 25)), 128, 3);
 }
 
+TEST(QPainterCanvasImages, OneBitmapDrawnAtTwoSizesLandsRightBothTimes) {
+    auto image = twoRowBitmap();
+    QImage out = render([&](QPainterCanvas& c) {
+        c.drawImage(*image, Rect(0, 0, 20, 20), 1, Interpolation::None);
+        c.drawImage(*image, Rect(50, 50, 40, 40), 1, Interpolation::None);
+        c.drawImage(*image, Rect(0, 0, 20, 20), 1, Interpolation::None);  // again, now from the cache
+    });
+    EXPECT_EQ(QColor(out.pixel(10, 85)), QColor(Qt::red));
+    EXPECT_EQ(QColor(out.pixel(10, 95)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(out.pixel(70, 15)), QColor(Qt::red));
+    EXPECT_EQ(QColor(out.pixel(70, 45)), QColor(Qt::blue));
+    EXPECT_EQ(qAlpha(out.pixel(70, 55)), 0);
+    EXPECT_EQ(qAlpha(out.pixel(30, 85)), 0);
+}
+
+TEST(QPainterCanvasImages, ABitmapInsideAScaledPictureFollowsThePicturesScale) {
+    RecordingCanvas recorder;
+    recorder.drawImage(*twoRowBitmap(), Rect(0, 0, 5, 5), 1, Interpolation::None);  // the picture's lower-left quarter
+    auto picture = Image::fromPicture(recorder.picture(), {10, 10});
+    QImage out = render([&](QPainterCanvas& c) { c.drawImage(*picture, Rect(0, 0, 100, 100), 1, Interpolation::None); });
+    EXPECT_EQ(QColor(out.pixel(25, 60)), QColor(Qt::red));
+    EXPECT_EQ(QColor(out.pixel(25, 90)), QColor(Qt::blue));
+    EXPECT_EQ(qAlpha(out.pixel(75, 25)), 0);
+}
+
 TEST(QPainterCanvasImages, ZeroOpacityOrAnEmptyDestinationDrawsNothing) {
     auto image = twoRowBitmap();
     QImage out = render([&](QPainterCanvas& c) {
@@ -261,6 +287,40 @@ TEST(QPainterCanvasText, ShadowIsDrawnAtItsOffsetInCoreCoordinates) {
     ASSERT_FALSE(shadow.isEmpty());
     EXPECT_EQ(shadow.left(), text.left());
     EXPECT_EQ(shadow.top(), text.top() - 30);
+}
+
+TEST(QPainterCanvasText, ABlurredShadowIsSofterAndWiderAroundTheSamePlace) {
+    TextAttributes sharp;
+    sharp.pointSize = 30;
+    sharp.color = Color::clear();
+    sharp.shadowColor = kBlue;
+    sharp.shadowOffset = {0, -2};
+    TextAttributes soft = sharp;
+    soft.shadowBlur = 6;
+    QImage sharpImage = render([&](QPainterCanvas& c) { c.drawText("I", {40, 30}, sharp); });
+    QImage softImage = render([&](QPainterCanvas& c) { c.drawText("I", {40, 30}, soft); });
+    auto faintBox = [](const QImage& image) {
+        QRect box;
+        int peak = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                int alpha = qAlpha(image.pixel(x, y));
+                peak = std::max(peak, alpha);
+                if (alpha > 8) box |= QRect(x, y, 1, 1);
+            }
+        return std::make_pair(box, peak);
+    };
+    auto [sharpBox, sharpPeak] = faintBox(sharpImage);
+    auto [softBox, softPeak] = faintBox(softImage);
+    ASSERT_FALSE(sharpBox.isEmpty());
+    ASSERT_FALSE(softBox.isEmpty());
+    EXPECT_LT(softBox.left(), sharpBox.left() - 1);
+    EXPECT_GT(softBox.right(), sharpBox.right() + 1);
+    EXPECT_LT(softBox.top(), sharpBox.top() - 1);
+    EXPECT_GT(softBox.bottom(), sharpBox.bottom() + 1);
+    EXPECT_NEAR(softBox.center().x(), sharpBox.center().x(), 1.5);
+    EXPECT_NEAR(softBox.center().y(), sharpBox.center().y(), 1.5);
+    EXPECT_LT(softPeak, sharpPeak);
 }
 
 TEST(QPainterCanvasText, MeasuresInPointsThatAreDevicePixels) {

@@ -8,6 +8,8 @@
 
 #include "support/Image.h"
 #include "support/RecordingCanvas.h"
+#include "ui/qt/ScaledBitmapCache.h"
+#include "ui/qt/ShadowBlur.h"
 
 namespace lumo {
 
@@ -91,21 +93,39 @@ void QPainterCanvas::drawImage(const Image& image, const Rect& destination, doub
     _painter.save();
     _painter.setOpacity(_painter.opacity() * std::min(opacity, 1.0));
     _painter.setRenderHint(QPainter::SmoothPixmapTransform, interpolation != Interpolation::None);
-    if (image.bitmap()) drawBitmap(image, destination);
+    if (image.bitmap()) drawBitmap(image, destination, interpolation);
     else if (image.picture()) drawPicture(image, destination);
     _painter.restore();
 }
 
-void QPainterCanvas::drawBitmap(const Image& image, const Rect& destination) {
-    const Bitmap& bitmap = *image.bitmap();
-    if (bitmap.isEmpty()) return;
+void QPainterCanvas::drawBitmap(const Image& image, const Rect& destination, Interpolation interpolation) {
+    const std::shared_ptr<const Bitmap>& bitmap = image.bitmap();
+    if (bitmap->isEmpty()) return;
+    if (drawCachedBitmap(bitmap, destination, interpolation)) return;
     // Wraps the pixels without copying them; the image outlives this call.
-    QImage pixels(bitmap.data(), bitmap.width(), bitmap.height(), bitmap.bytesPerRow(),
-                  QImage::Format_RGBA8888_Premultiplied);
+    QImage pixels = wrapBitmap(*bitmap);
     // Bitmap rows run top first, so the destination's top edge is its maxY.
     _painter.translate(destination.minX(), destination.maxY());
     _painter.scale(1, -1);
     _painter.drawImage(QRectF(0, 0, destination.width(), destination.height()), pixels);
+}
+
+bool QPainterCanvas::drawCachedBitmap(const std::shared_ptr<const Bitmap>& bitmap, const Rect& destination,
+                                      Interpolation interpolation) {
+    // Only the usual case, the flipped view scaled and moved but not turned or mirrored,
+    // maps a bitmap onto whole device pixels that a scaled copy can fill.
+    QTransform world = _painter.worldTransform();
+    if (world.type() > QTransform::TxScale || world.m11() <= 0 || world.m22() >= 0) return false;
+    QRectF onDevice = world.mapRect(toQRectF(destination));
+    qreal ratio = _painter.device() ? _painter.device()->devicePixelRatioF() : 1.0;
+    int width = qRound(onDevice.width() * ratio), height = qRound(onDevice.height() * ratio);
+    if (width <= 0 || height <= 0) return true;  // smaller than a pixel: nothing to see
+    QImage scaled = ScaledBitmapCache::shared().scaled(bitmap, width, height, interpolation != Interpolation::None);
+    scaled.setDevicePixelRatio(ratio);
+    _painter.resetTransform();
+    _painter.drawImage(QPointF(qRound(onDevice.left() * ratio) / ratio, qRound(onDevice.top() * ratio) / ratio),
+                       scaled);
+    return true;
 }
 
 void QPainterCanvas::drawPicture(const Image& image, const Rect& destination) {
@@ -142,13 +162,42 @@ void QPainterCanvas::drawText(const std::string& text, Point origin, const TextA
     _painter.translate(origin.x, origin.y);
     _painter.scale(1, -1);
     QPointF baseline(0, -metrics.descent());
-    if (attributes.shadowColor.alpha > 0) {
-        _painter.setPen(toQColor(attributes.shadowColor));
-        _painter.drawText(baseline + QPointF(attributes.shadowOffset.width, -attributes.shadowOffset.height), string);
-    }
+    if (attributes.shadowColor.alpha > 0) drawTextShadow(string, font, metrics, baseline, attributes);
     _painter.setPen(toQColor(attributes.color));
     _painter.drawText(baseline, string);
     _painter.restore();
+}
+
+void QPainterCanvas::drawTextShadow(const QString& text, const QFont& font, const QFontMetricsF& metrics,
+                                    QPointF baseline, const TextAttributes& attributes) {
+    // Upright local coordinates here: the core's y-up offset points the other way.
+    QPointF offset(attributes.shadowOffset.width, -attributes.shadowOffset.height);
+    if (attributes.shadowBlur <= 0) {
+        _painter.setPen(toQColor(attributes.shadowColor));
+        _painter.drawText(baseline + offset, text);
+        return;
+    }
+    // The blur reaches about three standard deviations; the design's blur is twice one.
+    double sigma = attributes.shadowBlur / 2;
+    int pad = static_cast<int>(std::ceil(3 * sigma)) + 1;
+    QSizeF box(metrics.horizontalAdvance(text), metrics.height());
+    QImage mask(static_cast<int>(std::ceil(box.width())) + 2 * pad, static_cast<int>(std::ceil(box.height())) + 2 * pad,
+                QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    // The same DPI as the device, so that the font has the same size in the mask.
+    int dpi = _painter.device() ? _painter.device()->logicalDpiY() : 72;
+    mask.setDotsPerMeterX(qRound(dpi / 0.0254));
+    mask.setDotsPerMeterY(qRound(dpi / 0.0254));
+    {
+        QPainter maskPainter(&mask);
+        maskPainter.setRenderHint(QPainter::TextAntialiasing, true);
+        maskPainter.setFont(font);
+        maskPainter.setPen(toQColor(attributes.shadowColor));
+        maskPainter.drawText(QPointF(pad, pad + metrics.ascent()), text);
+    }
+    blurImage(mask, sigma);
+    // The mask's top-left lies `pad` above and left of the text box, whose top is `height` above its bottom.
+    _painter.drawImage(QPointF(baseline.x() - pad, baseline.y() + metrics.descent() - box.height() - pad) + offset, mask);
 }
 
 QPainterPath QPainterCanvas::toQPainterPath(const Path& path, bool evenOdd) {

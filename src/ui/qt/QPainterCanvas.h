@@ -7,8 +7,12 @@
 #include <QFont>
 #include <QPainterPath>
 
+#include <memory>
+
+#include "support/Bitmap.h"
 #include "support/Canvas.h"
 
+class QFontMetricsF;
 class QPainter;
 
 namespace lumo {
@@ -45,8 +49,16 @@ private:
     // A font whose size in device pixels equals the point size: the design's points
     // are the device's logical pixels, whatever DPI the screen reports.
     QFont fontFor(const TextAttributes& attributes) const;
-    void drawBitmap(const Image& image, const Rect& destination);
+    void drawBitmap(const Image& image, const Rect& destination, Interpolation interpolation);
+    // Draws a copy scaled to the device pixels it covers; false when the transform
+    // does not allow it (then the bitmap is drawn scaled by the painter).
+    bool drawCachedBitmap(const std::shared_ptr<const Bitmap>& bitmap, const Rect& destination,
+                          Interpolation interpolation);
     void drawPicture(const Image& image, const Rect& destination);
+    // A sharp shadow is the text again at the offset; a blurred one is drawn into a
+    // mask, blurred and laid under the text.
+    void drawTextShadow(const QString& text, const QFont& font, const QFontMetricsF& metrics, QPointF baseline,
+                        const TextAttributes& attributes);
 
     QPainter& _painter;
 };

@@ -1,0 +1,88 @@
+// Painting a panel's worth of icons through the QPainter canvas: the first
+// frame scales every bitmap; later frames (the panel shown again by the hot key)
+// draw the scaled copies kept by the cache.
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "support/Image.h"
+#include "ui/qt/QPainterCanvas.h"
+#include "ui/qt/ScaledBitmapCache.h"
+
+namespace {
+
+using namespace lumo;
+
+constexpr int kIconPixels = 128;  // as the icon queue renders them
+constexpr int kDrawnSize = 48;
+constexpr int kColumns = 20;
+
+QGuiApplication& app() {
+    static int argc = 1;
+    static char name[] = "bench_qt_canvas";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* instance = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return new QGuiApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+std::vector<std::shared_ptr<Image>> icons(int count) {
+    std::vector<std::shared_ptr<Image>> out;
+    for (int i = 0; i < count; ++i) {
+        auto bitmap = std::make_shared<Bitmap>(kIconPixels, kIconPixels);
+        for (int y = 0; y < kIconPixels; ++y)
+            for (int x = 0; x < kIconPixels; ++x)
+                bitmap->setStraightPixel(x, y, std::uint8_t(i * 7), std::uint8_t(x * 2), std::uint8_t(y * 2), 230);
+        out.push_back(Image::fromBitmap(bitmap));
+    }
+    return out;
+}
+
+void paintGrid(QImage& target, const std::vector<std::shared_ptr<Image>>& images) {
+    QPainter painter(&target);
+    QPainterCanvas canvas(painter, target.height());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        Rect cell((i % kColumns) * (kDrawnSize + 8), (i / kColumns) * (kDrawnSize + 8), kDrawnSize, kDrawnSize);
+        canvas.drawImage(*images[i], cell, 1, Interpolation::High);
+    }
+}
+
+void FirstFrame(benchmark::State& state) {
+    app();
+    auto images = icons(int(state.range(0)));
+    QImage target(kColumns * (kDrawnSize + 8), 1200, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        ScaledBitmapCache::shared().clear();
+        paintGrid(target, images);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void LaterFrame(benchmark::State& state) {
+    app();
+    auto images = icons(int(state.range(0)));
+    QImage target(kColumns * (kDrawnSize + 8), 1200, QImage::Format_ARGB32_Premultiplied);
+    paintGrid(target, images);
+    for (auto _ : state) {
+        paintGrid(target, images);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+// 400 icons: a full panel of 20 x 20 on a large screen.
+BENCHMARK(FirstFrame)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(LaterFrame)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
