@@ -67,8 +67,10 @@ void LMIconView::awakeFromNib() {
     resetModifiers();
     resetFilterSubstring();
     _selectedCoords = _oldSelectedCoords = _dragStartCoords = Coords::empty();
-    NotificationCenter::defaultCenter().addObserver(
-        this, kEventFlagsChangedNotification, [this](const Notification& n) { modifierKeysChanged(&n); });
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, kEventFlagsChangedNotification, [this](const Notification& n) { modifierKeysChanged(&n); });
+    // A record's letters are found before its icon changes: the filter keys may be stale.
+    center.addObserver(this, kAppIconChangedNotification, [this](const Notification&) { _cellFilterKeys.invalidate(); });
     if (!_observing) {
         registerToObserveUserDefaults(observedDefaultsKeys());
         registerObservedObjectsAndKeyPaths();
@@ -103,6 +105,8 @@ void LMIconView::observeValueForKeyPath(const std::string& keyPath, Observable* 
 }
 
 void LMIconView::observeCatalogList(const std::string& key) {
+    // A rescan may have renamed records or found their letters.
+    _cellFilterKeys.invalidate();
     for (const ListGroups& list : kObservedLists) {
         if (key != list.key) continue;
         if (_groupShown == list.bunched || _groupShown == list.flat) resizeViewForced(false);

@@ -14,6 +14,7 @@
 #include "catalog/LMApp.h"
 #include "catalog/LMAppManager.h"
 #include "grid/AppInfo.h"
+#include "grid/CellFilterKeys.h"
 #include "grid/Coords.h"
 #include "grid/FilterText.h"
 #include "grid/GridEvents.h"
@@ -116,6 +117,9 @@ public:
 
     // ---- type-to-filter ----
     bool isAppKeyFilteredOut(const LMApp* app) const;
+    // The same for the application of a grid cell (false for an empty or invalid
+    // cell), answered from keys kept beside the table: what drawing should ask.
+    bool isCellKeyFilteredOut(std::uint64_t row, std::uint64_t column) const;
     // Null when nothing is shown.
     std::optional<AppList> keyFilteredApps1D() const;
     void resetFilterSubstring();
@@ -203,7 +207,8 @@ private:
 
     // Filter helpers.
     bool applyFilterKey(char32_t character);
-    std::size_t filterLength() const;
+    const FilterNeedle& filterNeedle() const;
+    std::size_t filterLength() const { return filterNeedle().length(); }
 
     LMAppManager* _appManager;
     IconViewHost* _host;
@@ -247,6 +252,7 @@ private:
     OneShotTimer _filterSubstringTimer;
     // The filter prepared for matching, renewed when the filter string differs from it.
     mutable FilterNeedle _filterNeedle;
+    mutable CellFilterKeys _cellFilterKeys;
 
     double _excludedIconAlpha = 0.15;
     bool _observing = false;

@@ -9,13 +9,23 @@
 
 namespace lumo {
 
-std::size_t LMIconView::filterLength() const { return toCodePoints(_filterSubstring).size(); }
+const FilterNeedle& LMIconView::filterNeedle() const {
+    if (_filterNeedle.text() != _filterSubstring) _filterNeedle = FilterNeedle(_filterSubstring);
+    return _filterNeedle;
+}
 
 bool LMIconView::isAppKeyFilteredOut(const LMApp* app) const {
     if (!app || _filterSubstring.empty()) return false;
-    if (filterLength() == 1) return !app->containsLetter(_filterSubstring[0]);
-    if (_filterNeedle.text() != _filterSubstring) _filterNeedle = FilterNeedle(_filterSubstring);
-    return !_filterNeedle.isFoundIn(app->name());
+    const FilterNeedle& needle = filterNeedle();
+    if (needle.length() == 1) return !app->containsLetter(_filterSubstring[0]);
+    return !needle.isFoundIn(app->name());
+}
+
+bool LMIconView::isCellKeyFilteredOut(std::uint64_t row, std::uint64_t column) const {
+    if (_filterSubstring.empty() || !isValidRow(row, column)) return false;
+    const LMApp* app = (*_lookupTable)[row][column].app.get();
+    if (!app) return false;
+    return _cellFilterKeys.isFilteredOut(row, column, _colCount, *app, filterNeedle());
 }
 
 std::optional<AppList> LMIconView::keyFilteredApps1D() const {

@@ -293,7 +293,10 @@ void LMIconView::eraseLookupTable() {
 void LMIconView::setCell(std::uint64_t row, std::uint64_t column, std::uint64_t bunch, std::uint64_t index) {
     appInfo& cell = (*_lookupTable)[row][column];
     const LMAppRef* app = bunchApp(bunch, index);
-    cell.app = app ? *app : nullptr;
+    // Assigning touches the record's shared count, a cache miss per cell: skip it
+    // when the cell keeps its record, as it mostly does when a group is laid out again.
+    LMApp* record = app ? app->get() : nullptr;
+    if (cell.app.get() != record) cell.app = app ? *app : nullptr;
     cell.bunch = bunch;
     cell.index = index;
     // The rectangle depends on the bunch just stored.

@@ -182,3 +182,63 @@ TEST(FilterNeedleTest, MatchesNamesIgnoringCase) {
 
 }  // namespace
 }  // namespace lumo::testing
+
+namespace lumo::testing {
+namespace {
+
+// The keys kept beside the table must answer as the records do.
+class CellFilterKeysTest : public GridFixture {
+protected:
+    void expectCellsAgreeWithRecords(const char* filter) {
+        for (std::uint64_t r = 0; r < view->rowCount(); ++r)
+            for (std::uint64_t c = 0; c < view->colCount(); ++c)
+                EXPECT_EQ(view->isCellKeyFilteredOut(r, c), view->isAppKeyFilteredOut(view->cellAt(r, c).app.get()))
+                    << "filter \"" << filter << "\" cell " << r << "," << c;
+    }
+    void setFilter(const std::u32string& text) {
+        loop.advance(2);
+        view->resetFilterSubstring();
+        type(text);
+    }
+};
+
+TEST_F(CellFilterKeysTest, CellsAnswerAsTheirRecordsForEveryKindOfFilter) {
+    scanFound({apps({"Safari", "System Settings", "\u00C4rzte Kalender", "\u212Aelvin", "TextEdit", "Mail", "iTunes"})});
+    makeView(AppGroup::TotalFlat);
+    const std::pair<std::u32string, const char*> filters[] = {
+        {U"s", "s"}, {U"t", "t"}, {U"\u00E4", "\u00E4"}, {U"sa", "sa"}, {U"m s", "m s"},
+        {U"\u00E4r", "\u00E4r"}, {U"ke", "ke"}, {U"tun", "tun"}, {U"x", "x"}};
+    for (const auto& [keys, name] : filters) {
+        setFilter(keys);
+        expectCellsAgreeWithRecords(name);
+    }
+    EXPECT_FALSE(view->isCellKeyFilteredOut(view->rowCount(), 0));
+}
+
+TEST_F(CellFilterKeysTest, KeysFollowTheLayoutAndTheRecordsLetters) {
+    AppList list;
+    for (const char* name : {"Safari", "Mail", "Maps", "Notes", "Music", "Photos"})
+        list.push_back(catalog->appForPath(std::string("/apps/") + name + ".desktop"));  // letters not found yet
+    scanFound({list});
+    makeView(AppGroup::TotalFlat);
+    setFilter(U"m");
+    const Coords mail = view->coordsOfApp(list[1].get());
+    EXPECT_TRUE(view->isCellKeyFilteredOut(mail.row, mail.col));
+
+    // The letters are found, and the record's icon change says so.
+    for (const LMAppRef& app : list) app->findLetters();
+    NotificationCenter::defaultCenter().post(kAppIconChangedNotification, list[1].get());
+    EXPECT_FALSE(view->isCellKeyFilteredOut(mail.row, mail.col));
+    expectCellsAgreeWithRecords("m");
+
+    // Another shape puts the records in other cells.
+    host.maxSize = Size{2000, 200};
+    view->resizeViewForced(false);
+    expectCellsAgreeWithRecords("m");
+    view->setGroupToShow(AppGroup::Total);
+    setFilter(U"m");
+    expectCellsAgreeWithRecords("m");
+}
+
+}  // namespace
+}  // namespace lumo::testing
