@@ -1,0 +1,145 @@
+#include "app/InterfaceLayout.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "catalog/CatalogResources.h"
+#include "grid/GridClicks.h"
+#include "grid/IconGridPainter.h"
+#include "grid/LMIconView.h"
+#include "platform/linux/DesktopEntry.h"
+#include "platform/linux/DesktopEntryBundleInfo.h"
+#include "platform/linux/GnomeDesktopSettings.h"
+#include "platform/linux/IconTheme.h"
+#include "platform/linux/IconThemeProvider.h"
+#include "platform/linux/InotifyDirectoryWatch.h"
+#include "platform/linux/KeyCodeTable.h"
+#include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/X11HotKey.h"
+#include "platform/linux/XdgApplicationFolders.h"
+#include "platform/linux/XdgFileSystem.h"
+#include "shell/LMController.h"
+#include "support/PreferenceTable.h"
+#include "support/Preferences.h"
+#include "ui/qt/GridWidget.h"
+#include "ui/qt/PanelWindow.h"
+#include "ui/qt/QtApplicationHost.h"
+#include "window/LMWindow.h"
+
+namespace lumo {
+
+namespace {
+std::string iconThemeName() {
+    std::string name = QIcon::themeName().toStdString();
+    return name.empty() ? "hicolor" : name;
+}
+}  // namespace
+
+void InterfaceLayout::registerDefaults(Preferences& userDefaults) {
+    LMAppManager::registerDefaults(userDefaults);
+    LMController::registerDefaults(userDefaults);
+    LMIconView::registerDefaults(userDefaults);
+    LMWindow::registerDefaults(userDefaults);
+    userDefaults.registerDefaults(defaultsRegisteredBy(Registrar::ScanFolderList));
+}
+
+InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& resourceFolder)
+    : _userDefaults(userDefaults) {
+    setResourceFolder(resourceFolder);
+    XdgApplicationFolders folders;
+    _entryReader = std::make_shared<DesktopEntryReader>();
+    _fileSystem = std::make_unique<XdgFileSystem>(_entryReader, folders);
+    _bundleInfo = std::make_unique<DesktopEntryBundleInfo>(_entryReader, folders);
+    _iconProvider = std::make_unique<IconThemeProvider>(_entryReader, IconTheme::forEnvironment(iconThemeName()));
+    _workspace = std::make_unique<LinuxWorkspace>();
+    _watch = std::make_unique<InotifyDirectoryWatch>();
+    _desktopSettings = std::make_unique<GnomeDesktopSettings>(folders);
+    _hotKeys = std::make_unique<X11HotKey>(KeyCodeTable::fromFile(pathForResource("USExtendedKeycodes", "")));
+
+    auto services = std::make_shared<AppServices>();
+    services->workspace = _workspace.get();
+    services->bundleInfo = _bundleInfo.get();
+    services->fileSystem = _fileSystem.get();
+    services->iconProvider = _iconProvider.get();
+    _appManager = std::make_unique<LMAppManager>(services, CatalogFolders::standard(), userDefaults);
+    _appManager->setDiscoveryServices(_watch.get(), _desktopSettings.get());
+
+    _panelWindow = std::make_unique<PanelWindow>(userDefaults);
+    _gridWidget = new GridWidget();
+    _panelWindow->setGridWidget(_gridWidget, kTopMargin, kBottomMargin, kSideMargin, kSideMargin);
+    _iconView = std::make_unique<LMIconView>(_appManager.get(), _gridWidget);
+    _painter = std::make_unique<IconGridPainter>(*_iconView, *_gridWidget);
+    _clicks = std::make_unique<GridClicks>(*_iconView, *_gridWidget);
+    _mainWindow = std::make_unique<LMWindow>(*_panelWindow, userDefaults);
+    _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
+    _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
+                                                 userDefaults);
+}
+
+InterfaceLayout::~InterfaceLayout() {
+    // The grid's widget goes with the panel window; the grid must not outlive its host.
+    _controller.reset();
+    _mainWindow.reset();
+    _clicks.reset();
+    _painter.reset();
+    if (_iconView) _iconView->removeFromWindow();
+    _iconView.reset();
+    _panelWindow.reset();
+}
+
+void InterfaceLayout::awakeFromNib() {
+    _appManager->awakeFromNib();
+
+    GridWidget& grid = *_gridWidget;
+    grid.setIconView(_iconView.get());
+    grid.setPainter([this](Canvas& canvas, const std::vector<Rect>& dirty) {
+        Rect all = dirty.empty() ? Rect() : dirty.front();
+        for (const Rect& r : dirty) all = unionRect(all, r);
+        _painter->drawRect(canvas, all, dirty.size() > 1 ? dirty : std::vector<Rect>{});
+    });
+    grid.setMaxSizeProvider([this] { return _mainWindow->maxIconViewSize(); });
+    grid.setPanelHider([this] { _mainWindow->hide(); });
+    grid.setKeyRouter([this](const KeyEvent& key) { return _mainWindow->keyDown(key); });
+    // Escape with nothing left to clear closes the panel, as its close button would.
+    grid.setUnhandledKeyHandler([this](const KeyEvent& key) {
+        if (key.charactersIgnoringModifiers == std::u32string(1, KeyCharacter::Escape))
+            _controller->explicitHideMainWindow();
+    });
+    grid.setMouseHandlers([this](const MouseEvent& e) { return _clicks->mouseDown(e); },
+                          [this](const MouseEvent& e) { return _clicks->mouseUp(e); });
+    _iconView->awakeFromNib();
+    _mainWindow->awakeFromNib(_iconView.get(), {std::uint64_t(kTopMargin), std::uint64_t(kBottomMargin),
+                                                std::uint64_t(kSideMargin), std::uint64_t(kSideMargin)});
+    _controller->awakeFromNib();
+    wireActivation();
+    wireScreens();
+}
+
+void InterfaceLayout::wireActivation() {
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, _panelWindow.get(),
+                     [this](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) {
+                             _controller->applicationWillBecomeActive();
+                             _controller->applicationDidBecomeActive();
+                         } else {
+                             _controller->applicationWillResignActive();
+                             _controller->applicationDidResignActive();
+                         }
+                     });
+}
+
+void InterfaceLayout::wireScreens() {
+    auto changed = [this] { _mainWindow->screenParametersDidChange(); };
+    QObject::connect(qApp, &QGuiApplication::screenAdded, _panelWindow.get(), changed);
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, _panelWindow.get(), changed);
+    for (QScreen* screen : QGuiApplication::screens())
+        QObject::connect(screen, &QScreen::availableGeometryChanged, _panelWindow.get(), changed);
+}
+
+void InterfaceLayout::applicationDidFinishLaunching() { _controller->applicationDidFinishLaunching(); }
+
+void InterfaceLayout::applicationWillTerminate() { _controller->applicationWillTerminate(); }
+
+}  // namespace lumo

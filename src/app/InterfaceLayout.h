@@ -1,0 +1,74 @@
+#pragma once
+// The interface layout: every long-lived object of the program, created once,
+// wired together, and started in the order the start-up sequence needs.
+
+#include <memory>
+#include <string>
+
+#include "catalog/AppServices.h"
+#include "catalog/LMAppManager.h"
+
+namespace lumo {
+
+class DesktopEntryReader;
+class GnomeDesktopSettings;
+class GridClicks;
+class GridWidget;
+class IconGridPainter;
+class IconThemeProvider;
+class InotifyDirectoryWatch;
+class LMController;
+class LMIconView;
+class LMWindow;
+class LinuxWorkspace;
+class PanelWindow;
+class Preferences;
+class QtApplicationHost;
+class X11HotKey;
+class XdgFileSystem;
+class DesktopEntryBundleInfo;
+
+class InterfaceLayout {
+public:
+    // The grid's place in the panel: the group bar's strip above it, a border around it.
+    static constexpr double kTopMargin = 14, kBottomMargin = 14, kSideMargin = 14;
+
+    InterfaceLayout(Preferences& userDefaults, const std::string& resourceFolder);
+    ~InterfaceLayout();
+
+    // Registers every class's defaults; runs once, before any of them exists.
+    static void registerDefaults(Preferences& userDefaults);
+
+    // The layout is loaded: observers, subscriptions and the hot key.
+    void awakeFromNib();
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+
+    LMController& controller() { return *_controller; }
+    PanelWindow& panelWindow() { return *_panelWindow; }
+
+private:
+    void wireActivation();
+    void wireScreens();
+
+    Preferences& _userDefaults;
+    std::shared_ptr<DesktopEntryReader> _entryReader;
+    std::unique_ptr<XdgFileSystem> _fileSystem;
+    std::unique_ptr<DesktopEntryBundleInfo> _bundleInfo;
+    std::unique_ptr<IconThemeProvider> _iconProvider;
+    std::unique_ptr<LinuxWorkspace> _workspace;
+    std::unique_ptr<InotifyDirectoryWatch> _watch;
+    std::unique_ptr<GnomeDesktopSettings> _desktopSettings;
+    std::unique_ptr<X11HotKey> _hotKeys;
+    std::unique_ptr<LMAppManager> _appManager;
+    std::unique_ptr<PanelWindow> _panelWindow;
+    GridWidget* _gridWidget = nullptr;  // owned by the panel window
+    std::unique_ptr<LMIconView> _iconView;
+    std::unique_ptr<IconGridPainter> _painter;
+    std::unique_ptr<GridClicks> _clicks;
+    std::unique_ptr<LMWindow> _mainWindow;
+    std::unique_ptr<QtApplicationHost> _application;
+    std::unique_ptr<LMController> _controller;
+};
+
+}  // namespace lumo

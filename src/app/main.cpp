@@ -1,0 +1,95 @@
+// lumo: the launcher. Started again with --toggle, it asks the running Lumo to
+// show or hide its panel (for desktops whose own shortcut settings run it).
+
+#include <QApplication>
+#include <QTimer>
+
+#include <glib-unix.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/InterfaceLayout.h"
+#include "shell/LMController.h"
+#include "support/Preferences.h"
+#include "support/RunLoop.h"
+#include "ui/qt/QtRunLoop.h"
+#include "ui/qt/SingleInstance.h"
+
+namespace {
+
+bool hasDisplay() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::strncmp(platform, "xcb", 3) != 0 && std::strncmp(platform, "wayland", 7) != 0)
+        return true;  // offscreen and the like need no display
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+std::string resourceFolder() {
+    const char* fromEnvironment = std::getenv("LUMO_RESOURCE_DIR");
+    return fromEnvironment && *fromEnvironment ? fromEnvironment : LUMO_RESOURCE_DIR;
+}
+
+// A polite end (SIGTERM from the session, SIGINT from a terminal) saves the preferences first.
+gboolean quitOnSignal(gpointer) {
+    QCoreApplication::quit();
+    return G_SOURCE_CONTINUE;
+}
+
+int toggleRunningInstance() {
+    if (lumo::SingleInstance::sendToRunning(lumo::SingleInstance::defaultSocketPath(), "toggle")) return 0;
+    std::fprintf(stderr, "lumo: Lumo is not running, so there is nothing to toggle.\n");
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool toggle = argc > 1 && std::strcmp(argv[1], "--toggle") == 0;
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "lumo: no display. Lumo is a desktop program: start it inside an X11 session "
+                             "(DISPLAY is not set).\n");
+        return 1;
+    }
+    if (toggle) return toggleRunningInstance();
+
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Lumo"));
+    app.setQuitOnLastWindowClosed(false);
+    g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
+    g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
+
+    lumo::SingleInstance instance(lumo::SingleInstance::defaultSocketPath());
+    if (!instance.claim()) {
+        // A second start is a click on Lumo's icon: it shows the running Lumo.
+        lumo::SingleInstance::sendToRunning(instance.socketPath(), "reopen");
+        return 0;
+    }
+
+    lumo::QtRunLoop loop;
+    lumo::RunLoop::setMain(&loop);
+    lumo::Preferences userDefaults(lumo::Preferences::defaultFilePath());
+    lumo::Preferences::setStandard(&userDefaults);
+    lumo::InterfaceLayout::registerDefaults(userDefaults);
+
+    int status = 0;
+    {
+        lumo::InterfaceLayout layout(userDefaults, resourceFolder());
+        layout.awakeFromNib();
+        instance.setMessageHandler([&layout](const std::string& message) {
+            if (message == "toggle") layout.controller().showHideMainWindow();
+            else if (message == "reopen") layout.controller().applicationShouldHandleReopen();
+        });
+        QTimer::singleShot(0, [&layout] { layout.applicationDidFinishLaunching(); });
+        status = app.exec();
+        layout.applicationWillTerminate();
+    }
+    lumo::Preferences::setStandard(nullptr);
+    lumo::RunLoop::setMain(nullptr);
+    return status;
+}

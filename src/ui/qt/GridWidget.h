@@ -1,0 +1,79 @@
+#pragma once
+// The icon grid on screen: serves LMIconView as its IconViewHost, turns Qt's
+// key, mouse and wheel events into the grid's own records, and paints through a
+// Canvas on QPainter.
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "grid/GridEvents.h"
+#include "grid/IconViewHost.h"
+
+namespace lumo {
+
+class Canvas;
+class LMIconView;
+
+class GridWidget : public QWidget, public IconViewHost {
+    Q_OBJECT
+public:
+    using Painter = std::function<void(Canvas& canvas, const std::vector<Rect>& dirty)>;
+    // A handler answers false when the event is the panel's (it drags the panel).
+    using MouseHandler = std::function<bool(const MouseEvent& event)>;
+
+    explicit GridWidget(QWidget* parent = nullptr);
+
+    void setIconView(LMIconView* view) { _view = view; }
+    void setPainter(Painter painter) { _painter = std::move(painter); }
+    // The panel's side: its largest grid size, hiding it, and keys the grid declined.
+    void setMaxSizeProvider(std::function<Size()> provider) { _maxSize = std::move(provider); }
+    void setPanelHider(std::function<void()> hider) { _hidePanel = std::move(hider); }
+    void setKeyRouter(std::function<bool(const KeyEvent&)> router) { _routeKey = std::move(router); }
+    void setUnhandledKeyHandler(std::function<void(const KeyEvent&)> handler) { _unhandledKey = std::move(handler); }
+    void setMouseHandlers(MouseHandler down, MouseHandler up) {
+        _mouseDown = std::move(down);
+        _mouseUp = std::move(up);
+    }
+
+    // IconViewHost
+    void setNeedsDisplay() override { update(); }
+    void setNeedsDisplayInRect(const Rect& rect) override;
+    Size frameSize() const override { return {double(width()), double(height())}; }
+    Size maxIconViewSize() const override { return _maxSize ? _maxSize() : Size(); }
+    Point convertFromWindow(Point windowPoint) const override;
+    void setCursor(GridCursor cursor) override;
+    void beep() override;
+    bool isPanelKeyWindow() const override;
+    void hidePanel() override;
+    std::uint64_t currentEventModifierFlags() const override;
+    std::uint32_t hardwareKeyModifiers() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    double seconds() const { return double(_clock.nsecsElapsed()) / 1e9; }
+    MouseEvent mouseEventFrom(const QMouseEvent& event) const;
+    // The panel's content height: window coordinates have their origin at its bottom left.
+    double windowHeight() const;
+
+    LMIconView* _view = nullptr;
+    Painter _painter;
+    std::function<Size()> _maxSize;
+    std::function<void()> _hidePanel;
+    std::function<bool(const KeyEvent&)> _routeKey;
+    std::function<void(const KeyEvent&)> _unhandledKey;
+    MouseHandler _mouseDown, _mouseUp;
+    QElapsedTimer _clock;
+};
+
+}  // namespace lumo

@@ -1,0 +1,157 @@
+#include "ui/qt/PanelWindow.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include <cmath>
+
+#include "ui/qt/QPainterCanvas.h"
+#include "ui/qt/ScreenGeometry.h"
+#include "window/LMBkgndView.h"
+
+namespace lumo {
+
+namespace {
+double eased(double t, Ease ease) {
+    switch (ease) {
+    case Ease::In: return t * t;
+    case Ease::Out: return t * (2 - t);
+    case Ease::InOut: return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    }
+    return t;
+}
+
+Rect interpolate(const Rect& a, const Rect& b, double t) {
+    auto mix = [t](double x, double y) { return x + (y - x) * t; };
+    return Rect(mix(a.minX(), b.minX()), mix(a.minY(), b.minY()), mix(a.width(), b.width()),
+                mix(a.height(), b.height()));
+}
+}  // namespace
+
+PanelWindow::PanelWindow(Preferences& userDefaults)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setWindowTitle(QStringLiteral("Lumo Main"));
+    setFocusPolicy(Qt::StrongFocus);
+    _background = std::make_unique<LMBkgndView>(userDefaults, [this] { update(); });
+}
+
+PanelWindow::~PanelWindow() = default;
+
+void PanelWindow::setGridWidget(QWidget* grid, double top, double bottom, double left, double right) {
+    _grid = grid;
+    _top = top;
+    _bottom = bottom;
+    _left = left;
+    _right = right;
+    grid->setParent(this);
+    placeGrid();
+}
+
+void PanelWindow::placeGrid() {
+    if (!_grid) return;
+    _grid->setGeometry(int(_left), int(_top), std::max(0, int(width() - _left - _right)),
+                       std::max(0, int(height() - _top - _bottom)));
+}
+
+void PanelWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeGrid();
+}
+
+Rect PanelWindow::frame() const { return coreRectFromGlobal(QRectF(geometry())); }
+
+void PanelWindow::setFrame(const Rect& frame) { setGeometry(globalRectFromCore(frame)); }
+
+void PanelWindow::runAnimation(double seconds, Ease ease, const std::function<void(double)>& step) {
+    QElapsedTimer clock;
+    clock.start();
+    double total = seconds * 1000.0;
+    for (;;) {
+        double t = std::min(1.0, double(clock.elapsed()) / total);
+        step(eased(t, ease));
+        // The animation blocks the main loop as the panel expects; only painting goes on.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (t >= 1.0) break;
+        QThread::msleep(8);
+    }
+}
+
+void PanelWindow::animateFrame(const Rect& target, double seconds, Ease ease) {
+    Rect start = frame();
+    if (!isVisible() || seconds <= 0) {
+        setFrame(target);
+        return;
+    }
+    runAnimation(seconds, ease, [&](double t) { setFrame(interpolate(start, target, t)); });
+    setFrame(target);
+}
+
+void PanelWindow::animateOpacity(double target, double seconds, Ease ease) {
+    double start = windowOpacity();
+    if (!isVisible() || seconds <= 0) {
+        setWindowOpacity(target);
+        return;
+    }
+    runAnimation(seconds, ease, [&](double t) { setWindowOpacity(start + (target - start) * t); });
+}
+
+void PanelWindow::orderFront() {
+    show();
+    raise();
+}
+
+void PanelWindow::makeKeyAndMain(bool) {
+    activateWindow();
+    if (_grid) _grid->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void PanelWindow::setRaised(bool raised) {
+    if (raised) raise();
+}
+
+Rect PanelWindow::screenVisibleFrame() const { return visibleFrameOfScreen(screen()); }
+Rect PanelWindow::screenFrame() const { return frameOfScreen(screen()); }
+Rect PanelWindow::firstScreenVisibleFrame() const { return visibleFrameOfScreen(QGuiApplication::primaryScreen()); }
+
+void PanelWindow::setButtonImages(const std::string& closeImage, const std::string& gearImage) {
+    // The close and gear buttons arrive with the rest of the panel's controls.
+    _closeImage = closeImage;
+    _gearImage = gearImage;
+}
+
+void PanelWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QPainterCanvas canvas(painter, height());
+    Rect bounds(0, 0, width(), height());
+    QRectF dirty = QRectF(event->rect());
+    _background->drawRect(canvas, bounds, Rect(dirty.x(), height() - dirty.y() - dirty.height(), dirty.width(), dirty.height()));
+    if (_painted) _painted();
+}
+
+void PanelWindow::keyPressEvent(QKeyEvent* event) {
+    if (_unhandledKey && _unhandledKey(event)) return;
+    QWidget::keyPressEvent(event);
+}
+
+// The panel is moved by dragging its body.
+void PanelWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) _dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void PanelWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - _dragOffset);
+}
+
+}  // namespace lumo

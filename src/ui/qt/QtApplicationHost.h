@@ -1,0 +1,25 @@
+#pragma once
+// The running program as the controller sees it, on Qt.
+
+#include <functional>
+
+#include "shell/ApplicationHost.h"
+
+class QWidget;
+
+namespace lumo {
+
+class QtApplicationHost : public ApplicationHost {
+public:
+    // `panel` is the window brought forward when Lumo activates itself.
+    explicit QtApplicationHost(QWidget* panel) : _panel(panel) {}
+    bool isActive() const override;
+    void activateIgnoringOtherApps() override;
+    void beep() override;
+    void terminate() override;
+
+private:
+    QWidget* _panel;
+};
+
+}  // namespace lumo
