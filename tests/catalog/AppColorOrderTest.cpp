@@ -7,6 +7,7 @@
 #include <map>
 
 #include "CatalogFixture.h"
+#include "support/Log.h"
 #include "support/NotificationCenter.h"
 #include "support/RecordingCanvas.h"
 
@@ -65,6 +66,7 @@ protected:
     }
 
     PaintedIconProvider painted;
+    LogCapture log;  // the transparent icon reports itself
 };
 
 TEST_F(AppColorOrder, ColourfulByHueThenGraysLightestFirstThenIconsWithoutColour) {
@@ -79,6 +81,7 @@ TEST_F(AppColorOrder, ColourfulByHueThenGraysLightestFirstThenIconsWithoutColour
     EXPECT_EQ(names(catalog().allApps1D()),
               (std::vector<std::string>{"Red", "Split", "Green", "Blue", "White", "MidGray", "Black", "Clear"}));
     EXPECT_EQ(10.0, catalog().appForPath(appPath("Clear.app"))->colorSortValue());
+    EXPECT_EQ(1u, log.count("No colors passed to pick & sort method for app: Clear"));
     EXPECT_NEAR(12.17 / 360, catalog().appForPath(appPath("Red.app"))->colorSortValue(), 1e-4);
 }
 
