@@ -115,7 +115,12 @@ void LMApp::deliverLaunchFailure(long) {
 }
 
 void LMApp::launchInBackground(std::optional<LaunchPasteboard> pasteboard) {
-    LMAppRef self = shared_from_this();
+    LMAppRef self = weak_from_this().lock();
+    if (!self) {
+        // A record nobody shares could be gone before a worker ran: launch here instead.
+        launchWithPasteboard(pasteboard ? &*pasteboard : nullptr);
+        return;
+    }
     std::thread([self, pasteboard = std::move(pasteboard)] {
         self->launchWithPasteboard(pasteboard ? &*pasteboard : nullptr);
     }).detach();
