@@ -99,19 +99,23 @@ bool LMApp::launchWithPasteboard(const LaunchPasteboard* pasteboard) {
 }
 
 void LMApp::deliverLaunchFailure(long) {
-    // The panel and the catalog live on the main thread; a launch runs off it.
+    auto report = [raw = this] {
+        std::function<void()> hook;
+        {
+            std::lock_guard lock(gHookMutex);
+            hook = gOpenUntitledHook;
+        }
+        if (hook) hook();
+        NotificationCenter::defaultCenter().post(kAppIsMissingNotification, raw);
+    };
+    // The panel and the catalog live on the main thread; a launch normally runs off it.
+    // The shared record is kept alive until the report has run.
     LMAppRef self = weak_from_this().lock();
-    RunLoop::main().performOnMain(
-        [self, raw = this] {
-            std::function<void()> hook;
-            {
-                std::lock_guard lock(gHookMutex);
-                hook = gOpenUntitledHook;
-            }
-            if (hook) hook();
-            NotificationCenter::defaultCenter().post(kAppIsMissingNotification, raw);
-        },
-        false);
+    if (!self && RunLoop::main().isMainThread()) {
+        report();
+        return;
+    }
+    RunLoop::main().performOnMain([self, report] { report(); }, false);
 }
 
 void LMApp::launchInBackground(std::optional<LaunchPasteboard> pasteboard) {
