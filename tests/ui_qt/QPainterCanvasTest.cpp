@@ -37,101 +37,6 @@ QImage render(const std::function<void(QPainterCanvas&)>& draw) {
     return image;
 }
 
-// A sample in image coordinates (top-left origin): x, y, and whether it is painted.
-struct Probe {
-    int x, y;
-    bool painted;
-};
-
-struct ShapeCase {
-    std::string name;
-    std::function<void(QPainterCanvas&)> draw;
-    std::vector<Probe> probes;
-};
-
-void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
-
-class QPainterCanvasShapes : public ::testing::TestWithParam<ShapeCase> {};
-
-TEST_P(QPainterCanvasShapes, PaintsWhereTheCoreCoordinatesSay) {
-    QImage image = render(GetParam().draw);
-    for (const Probe& p : GetParam().probes) {
-        int alpha = qAlpha(image.pixel(p.x, p.y));
-        if (p.painted) EXPECT_GT(alpha, 200) << "image pixel (" << p.x << ", " << p.y << ") should be painted";
-        else EXPECT_LT(alpha, 30) << "image pixel (" << p.x << ", " << p.y << ") should be clear";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Flip, QPainterCanvasShapes,
-    ::testing::Values(
-        ShapeCase{"RectNearTheCoreBottomLandsAtTheImageBottom",
-                  [](QPainterCanvas& c) { c.fillRect(Rect(0, 0, 100, 10), kRed); },
-                  {{50, 95, true}, {50, 5, false}, {50, 85, false}}},
-        ShapeCase{"TranslateMovesUpInCoreCoordinates",
-                  [](QPainterCanvas& c) {
-                      c.translate(10, 20);
-                      c.fillRect(Rect(0, 0, 10, 10), kRed);
-                  },
-                  {{15, 75, true}, {15, 85, false}, {15, 65, false}, {5, 75, false}}},
-        ShapeCase{"ScaleGrowsAwayFromTheCoreOrigin",
-                  [](QPainterCanvas& c) {
-                      c.scale(2, 4);
-                      c.fillRect(Rect(0, 0, 10, 10), kRed);
-                  },
-                  {{15, 65, true}, {25, 65, false}, {15, 55, false}}},
-        ShapeCase{"CounterClockwisePieFromZeroToNinetyIsTheUpperRightQuadrant",
-                  [](QPainterCanvas& c) { c.fillPath(Path().addPieSlice({50, 50}, 40, 0, 90), kRed, false); },
-                  {{70, 30, true}, {30, 30, false}, {30, 70, false}, {70, 70, false}}},
-        ShapeCase{"ClockwisePieFromZeroToNinetyIsEverythingElse",
-                  [](QPainterCanvas& c) {
-                      c.fillPath(Path().addPieSlice({50, 50}, 40, 0, 90, true), kRed, false);
-                  },
-                  {{70, 30, false}, {30, 30, true}, {30, 70, true}, {70, 70, true}}},
-        ShapeCase{"PieWhoseEndLiesBehindItsStartWrapsRound",
-                  [](QPainterCanvas& c) { c.fillPath(Path().addPieSlice({50, 50}, 40, 270, 90), kRed, false); },
-                  {{70, 30, true}, {70, 70, true}, {30, 30, false}, {30, 70, false}}},
-        ShapeCase{"EvenOddLeavesTheInnerSquareOpen",
-                  [](QPainterCanvas& c) {
-                      c.fillPath(Path().addRect(Rect(10, 10, 80, 80)).addRect(Rect(30, 30, 40, 40)), kRed, true);
-                  },
-                  {{50, 50, false}, {20, 50, true}}},
-        ShapeCase{"NonZeroFillsTheInnerSquareToo",
-                  [](QPainterCanvas& c) {
-                      c.fillPath(Path().addRect(Rect(10, 10, 80, 80)).addRect(Rect(30, 30, 40, 40)), kRed, false);
-                  },
-                  {{50, 50, true}, {20, 50, true}}},
-        ShapeCase{"CapsuleHasRoundEndsAndASolidMiddle",
-                  [](QPainterCanvas& c) { c.fillCapsule(Rect(10, 40, 80, 20), kRed); },
-                  {{50, 50, true}, {12, 50, true}, {11, 41, false}, {88, 58, false}, {50, 35, false}}},
-        ShapeCase{"ClipRectKeepsOnlyTheLowerLeftCorner",
-                  [](QPainterCanvas& c) {
-                      c.clipToRect(Rect(0, 0, 50, 50));
-                      c.fillRect(Rect(0, 0, 100, 100), kRed);
-                  },
-                  {{25, 75, true}, {75, 75, false}, {25, 25, false}}},
-        ShapeCase{"EvenOddClipPathCutsAHole",
-                  [](QPainterCanvas& c) {
-                      c.clipToPath(Path().addRect(Rect(0, 0, 100, 100)).addRect(Rect(25, 25, 50, 50)), true);
-                      c.fillRect(Rect(0, 0, 100, 100), kRed);
-                  },
-                  {{50, 50, false}, {10, 10, true}}},
-        ShapeCase{"RestoreEndsAClip",
-                  [](QPainterCanvas& c) {
-                      c.save();
-                      c.clipToRect(Rect(0, 0, 10, 10));
-                      c.restore();
-                      c.fillRect(Rect(0, 0, 100, 100), kRed);
-                  },
-                  {{50, 50, true}}},
-        ShapeCase{"StrokedRectangleIsHollow",
-                  [](QPainterCanvas& c) { c.strokeRect(Rect(10, 10, 80, 80), kRed, 4); },
-                  {{10, 50, true}, {50, 90, true}, {50, 50, false}}},
-        ShapeCase{"LineRunsBetweenCorePoints",
-                  [](QPainterCanvas& c) { c.drawLine({0, 80}, {100, 80}, kRed, 4); },
-                  {{50, 20, true}, {50, 80, false}}}),
-    [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
-
 std::shared_ptr<Image> twoRowBitmap() {
     // Top row red, bottom row blue: rows in a bitmap run top first.
     auto bitmap = std::make_shared<Bitmap>(2, 2);
@@ -142,15 +47,142 @@ std::shared_ptr<Image> twoRowBitmap() {
     return Image::fromBitmap(bitmap, "rows");
 }
 
-TEST(QPainterCanvasImages, ABitmapIsDrawnUprightInItsDestination) {
-    auto image = twoRowBitmap();
-    QImage out = render([&](QPainterCanvas& c) { c.drawImage(*image, Rect(0, 0, 50, 50), 1, Interpolation::None); });
-    // The destination is the core's lower-left quarter: the image's lower-left quarter.
-    EXPECT_EQ(QColor(out.pixel(25, 60)), QColor(Qt::red));
-    EXPECT_EQ(QColor(out.pixel(25, 90)), QColor(Qt::blue));
-    EXPECT_EQ(qAlpha(out.pixel(25, 25)), 0);
-    EXPECT_EQ(qAlpha(out.pixel(75, 75)), 0);
+// A sample in image coordinates and the colour it should have (transparent: nothing drawn).
+struct ColorProbe {
+    int x, y;
+    QColor expected;
+};
+
+struct DrawCase {
+    std::string name;
+    std::function<void(QPainterCanvas&)> draw;
+    std::vector<ColorProbe> probes;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+
+class QPainterCanvasPlacement : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(QPainterCanvasPlacement, PaintsUprightWhereTheCoreCoordinatesSay) {
+    QImage out = render(GetParam().draw);
+    for (const ColorProbe& p : GetParam().probes) {
+        QColor actual = out.pixelColor(p.x, p.y);
+        if (p.expected.alpha() == 0) EXPECT_EQ(actual.alpha(), 0) << "(" << p.x << ", " << p.y << ")";
+        else EXPECT_EQ(actual, p.expected) << "(" << p.x << ", " << p.y << ")";
+    }
 }
+
+const QColor kNothing(0, 0, 0, 0);
+
+RecordingCanvas pictureOfBlueUnderRed() {
+    RecordingCanvas recorder;
+    recorder.fillRect(Rect(0, 0, 10, 5), kBlue);  // the picture's lower half
+    recorder.fillRect(Rect(0, 5, 10, 20), kRed);  // runs past the picture's top: clipped
+    return recorder;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, QPainterCanvasPlacement,
+    ::testing::Values(
+        // The destination is the core's lower-left quarter: the image's lower-left quarter.
+        DrawCase{"BitmapInTheLowerLeftQuarter",
+                  [](QPainterCanvas& c) { c.drawImage(*twoRowBitmap(), Rect(0, 0, 50, 50), 1, Interpolation::None); },
+                  {{25, 60, Qt::red}, {25, 90, Qt::blue}, {25, 25, kNothing}, {75, 75, kNothing}}},
+        DrawCase{"OneBitmapAtTwoSizesAndAgainFromTheCache",
+                  [](QPainterCanvas& c) {
+                      auto image = twoRowBitmap();
+                      c.drawImage(*image, Rect(0, 0, 20, 20), 1, Interpolation::None);
+                      c.drawImage(*image, Rect(50, 50, 40, 40), 1, Interpolation::None);
+                      c.drawImage(*image, Rect(0, 0, 20, 20), 1, Interpolation::None);
+                  },
+                  {{10, 85, Qt::red}, {10, 95, Qt::blue}, {70, 15, Qt::red}, {70, 45, Qt::blue},
+                   {70, 55, kNothing}, {30, 85, kNothing}}},
+        DrawCase{"BitmapInsideAScaledPicture",
+                  [](QPainterCanvas& c) {
+                      RecordingCanvas recorder;  // the bitmap in the picture's lower-left quarter
+                      recorder.drawImage(*twoRowBitmap(), Rect(0, 0, 5, 5), 1, Interpolation::None);
+                      auto picture = Image::fromPicture(recorder.picture(), {10, 10});
+                      c.drawImage(*picture, Rect(0, 0, 100, 100), 1, Interpolation::None);
+                  },
+                  {{25, 60, Qt::red}, {25, 90, Qt::blue}, {75, 25, kNothing}}},
+        // The destination spans core y 50..90, that is image rows 10..50.
+        DrawCase{"PictureScaledIntoItsDestinationAndClippedToIt",
+                  [](QPainterCanvas& c) {
+                      auto picture = Image::fromPicture(pictureOfBlueUnderRed().picture(), {10, 10}, "picture");
+                      c.drawImage(*picture, Rect(0, 50, 100, 40), 1, Interpolation::Default);
+                  },
+                  {{50, 40, Qt::blue}, {50, 20, Qt::red}, {50, 5, kNothing}, {50, 60, kNothing}}}),
+    [](const ::testing::TestParamInfo<DrawCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, QPainterCanvasPlacement,
+    ::testing::Values(
+        DrawCase{"RectNearTheCoreBottomLandsAtTheImageBottom",
+                 [](QPainterCanvas& c) { c.fillRect(Rect(0, 0, 100, 10), kRed); },
+                 {{50, 95, Qt::red}, {50, 5, kNothing}, {50, 85, kNothing}}},
+        DrawCase{"TranslateMovesUpInCoreCoordinates",
+                 [](QPainterCanvas& c) {
+                     c.translate(10, 20);
+                     c.fillRect(Rect(0, 0, 10, 10), kRed);
+                 },
+                 {{15, 75, Qt::red}, {15, 85, kNothing}, {15, 65, kNothing}, {5, 75, kNothing}}},
+        DrawCase{"ScaleGrowsAwayFromTheCoreOrigin",
+                 [](QPainterCanvas& c) {
+                     c.scale(2, 4);
+                     c.fillRect(Rect(0, 0, 10, 10), kRed);
+                 },
+                 {{15, 65, Qt::red}, {25, 65, kNothing}, {15, 55, kNothing}}},
+        DrawCase{"CounterClockwisePieFromZeroToNinetyIsTheUpperRightQuadrant",
+                 [](QPainterCanvas& c) { c.fillPath(Path().addPieSlice({50, 50}, 40, 0, 90), kRed, false); },
+                 {{70, 30, Qt::red}, {30, 30, kNothing}, {30, 70, kNothing}, {70, 70, kNothing}}},
+        DrawCase{"ClockwisePieFromZeroToNinetyIsEverythingElse",
+                 [](QPainterCanvas& c) {
+                     c.fillPath(Path().addPieSlice({50, 50}, 40, 0, 90, true), kRed, false);
+                 },
+                 {{70, 30, kNothing}, {30, 30, Qt::red}, {30, 70, Qt::red}, {70, 70, Qt::red}}},
+        DrawCase{"PieWhoseEndLiesBehindItsStartWrapsRound",
+                 [](QPainterCanvas& c) { c.fillPath(Path().addPieSlice({50, 50}, 40, 270, 90), kRed, false); },
+                 {{70, 30, Qt::red}, {70, 70, Qt::red}, {30, 30, kNothing}, {30, 70, kNothing}}},
+        DrawCase{"EvenOddLeavesTheInnerSquareOpen",
+                 [](QPainterCanvas& c) {
+                     c.fillPath(Path().addRect(Rect(10, 10, 80, 80)).addRect(Rect(30, 30, 40, 40)), kRed, true);
+                 },
+                 {{50, 50, kNothing}, {20, 50, Qt::red}}},
+        DrawCase{"NonZeroFillsTheInnerSquareToo",
+                 [](QPainterCanvas& c) {
+                     c.fillPath(Path().addRect(Rect(10, 10, 80, 80)).addRect(Rect(30, 30, 40, 40)), kRed, false);
+                 },
+                 {{50, 50, Qt::red}, {20, 50, Qt::red}}},
+        DrawCase{"CapsuleHasRoundEndsAndASolidMiddle",
+                 [](QPainterCanvas& c) { c.fillCapsule(Rect(10, 40, 80, 20), kRed); },
+                 {{50, 50, Qt::red}, {12, 50, Qt::red}, {11, 41, kNothing}, {88, 58, kNothing}, {50, 35, kNothing}}},
+        DrawCase{"ClipRectKeepsOnlyTheLowerLeftCorner",
+                 [](QPainterCanvas& c) {
+                     c.clipToRect(Rect(0, 0, 50, 50));
+                     c.fillRect(Rect(0, 0, 100, 100), kRed);
+                 },
+                 {{25, 75, Qt::red}, {75, 75, kNothing}, {25, 25, kNothing}}},
+        DrawCase{"EvenOddClipPathCutsAHole",
+                 [](QPainterCanvas& c) {
+                     c.clipToPath(Path().addRect(Rect(0, 0, 100, 100)).addRect(Rect(25, 25, 50, 50)), true);
+                     c.fillRect(Rect(0, 0, 100, 100), kRed);
+                 },
+                 {{50, 50, kNothing}, {10, 10, Qt::red}}},
+        DrawCase{"RestoreEndsAClip",
+                 [](QPainterCanvas& c) {
+                     c.save();
+                     c.clipToRect(Rect(0, 0, 10, 10));
+                     c.restore();
+                     c.fillRect(Rect(0, 0, 100, 100), kRed);
+                 },
+                 {{50, 50, Qt::red}}},
+        DrawCase{"StrokedRectangleIsHollow",
+                 [](QPainterCanvas& c) { c.strokeRect(Rect(10, 10, 80, 80), kRed, 4); },
+                 {{10, 50, Qt::red}, {50, 90, Qt::red}, {50, 50, kNothing}}},
+        DrawCase{"LineRunsBetweenCorePoints",
+                 [](QPainterCanvas& c) { c.drawLine({0, 80}, {100, 80}, kRed, 4); },
+                 {{50, 20, Qt::red}, {50, 80, kNothing}}}),
+    [](const ::testing::TestParamInfo<DrawCase>& info) { return info.param.name; });
 
 TEST(QPainterCanvasImages, OpacityAndPremultipliedPixelsBlendAsTheyShould) {
     auto bitmap = std::make_shared<Bitmap>(1, 1);
@@ -168,30 +200,6 @@ TEST(QPainterCanvasImages, OpacityAndPremultipliedPixelsBlendAsTheyShould) {
     EXPECT_NEAR(qAlpha(out.pixel(75, 25)), 128, 3);
 }
 
-TEST(QPainterCanvasImages, OneBitmapDrawnAtTwoSizesLandsRightBothTimes) {
-    auto image = twoRowBitmap();
-    QImage out = render([&](QPainterCanvas& c) {
-        c.drawImage(*image, Rect(0, 0, 20, 20), 1, Interpolation::None);
-        c.drawImage(*image, Rect(50, 50, 40, 40), 1, Interpolation::None);
-        c.drawImage(*image, Rect(0, 0, 20, 20), 1, Interpolation::None);  // again, now from the cache
-    });
-    EXPECT_EQ(QColor(out.pixel(10, 85)), QColor(Qt::red));
-    EXPECT_EQ(QColor(out.pixel(10, 95)), QColor(Qt::blue));
-    EXPECT_EQ(QColor(out.pixel(70, 15)), QColor(Qt::red));
-    EXPECT_EQ(QColor(out.pixel(70, 45)), QColor(Qt::blue));
-    EXPECT_EQ(qAlpha(out.pixel(70, 55)), 0);
-    EXPECT_EQ(qAlpha(out.pixel(30, 85)), 0);
-}
-
-TEST(QPainterCanvasImages, ABitmapInsideAScaledPictureFollowsThePicturesScale) {
-    RecordingCanvas recorder;
-    recorder.drawImage(*twoRowBitmap(), Rect(0, 0, 5, 5), 1, Interpolation::None);  // the picture's lower-left quarter
-    auto picture = Image::fromPicture(recorder.picture(), {10, 10});
-    QImage out = render([&](QPainterCanvas& c) { c.drawImage(*picture, Rect(0, 0, 100, 100), 1, Interpolation::None); });
-    EXPECT_EQ(QColor(out.pixel(25, 60)), QColor(Qt::red));
-    EXPECT_EQ(QColor(out.pixel(25, 90)), QColor(Qt::blue));
-    EXPECT_EQ(qAlpha(out.pixel(75, 25)), 0);
-}
 
 TEST(QPainterCanvasImages, ZeroOpacityOrAnEmptyDestinationDrawsNothing) {
     auto image = twoRowBitmap();
@@ -202,19 +210,6 @@ TEST(QPainterCanvasImages, ZeroOpacityOrAnEmptyDestinationDrawsNothing) {
     });
     for (int y = 0; y < kSide; y += 10)
         for (int x = 0; x < kSide; x += 10) ASSERT_EQ(qAlpha(out.pixel(x, y)), 0);
-}
-
-TEST(QPainterCanvasImages, APictureIsReplayedScaledIntoItsDestinationInCoreCoordinates) {
-    RecordingCanvas recorder;
-    recorder.fillRect(Rect(0, 0, 10, 5), kBlue);     // the picture's lower half
-    recorder.fillRect(Rect(0, 5, 10, 20), kRed);     // runs past the picture's top: clipped
-    auto picture = Image::fromPicture(recorder.picture(), {10, 10}, "picture");
-    QImage out = render([&](QPainterCanvas& c) { c.drawImage(*picture, Rect(0, 50, 100, 40), 1, Interpolation::Default); });
-    // Destination spans core y 50..90, that is image rows 10..50.
-    EXPECT_EQ(QColor(out.pixel(50, 40)), QColor(Qt::blue));
-    EXPECT_EQ(QColor(out.pixel(50, 20)), QColor(Qt::red));
-    EXPECT_EQ(qAlpha(out.pixel(50, 5)), 0);
-    EXPECT_EQ(qAlpha(out.pixel(50, 60)), 0);
 }
 
 TEST(QPainterCanvasImages, APicturesOpacityAppliesToWhatItDraws) {

@@ -4,6 +4,8 @@
 
 #include <QLocalSocket>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,6 +13,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,33 +34,39 @@ class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override { qtTestApp(); }
     std::string socketPath() const { return _folder.file("lumo-test"); }
+
+    // The running instance, keeping what it is told in _received.
+    std::unique_ptr<SingleInstance> startRunning() {
+        auto instance = std::make_unique<SingleInstance>(socketPath());
+        instance->setMessageHandler([this](const std::string& m) { _received.push_back(m); });
+        EXPECT_TRUE(instance->claim());
+        return instance;
+    }
+    bool receive(std::size_t count) {
+        return runQtUntil([&] { return _received.size() >= count; });
+    }
+
     TempFolder _folder;
+    std::vector<std::string> _received;
 };
 
 TEST_F(SingleInstanceTest, ALaterStartsMessageReachesTheRunningInstance) {
-    SingleInstance running(socketPath());
-    std::vector<std::string> received;
-    running.setMessageHandler([&](const std::string& m) { received.push_back(m); });
-    ASSERT_TRUE(running.claim());
-    EXPECT_TRUE(running.isClaimed());
-
+    auto running = startRunning();
+    EXPECT_TRUE(running->isClaimed());
     EXPECT_TRUE(SingleInstance::sendToRunning(socketPath(), "toggle"));
     EXPECT_TRUE(SingleInstance::sendToRunning(socketPath(), "show"));
-    ASSERT_TRUE(runQtUntil([&] { return received.size() == 2; }));
-    EXPECT_EQ(received, (std::vector<std::string>{"toggle", "show"}));
+    ASSERT_TRUE(receive(2));
+    EXPECT_EQ(_received, (std::vector<std::string>{"toggle", "show"}));
 }
 
 TEST_F(SingleInstanceTest, ASecondInstanceCannotClaimWhileTheFirstRuns) {
-    SingleInstance first(socketPath());
-    std::vector<std::string> received;
-    first.setMessageHandler([&](const std::string& m) { received.push_back(m); });
-    ASSERT_TRUE(first.claim());
+    auto first = startRunning();
     SingleInstance second(socketPath());
     EXPECT_FALSE(second.claim());
     EXPECT_FALSE(second.isClaimed());
     // The failed claim did not take the socket away from the first.
     EXPECT_TRUE(SingleInstance::sendToRunning(socketPath(), "toggle"));
-    EXPECT_TRUE(runQtUntil([&] { return received.size() == 1; }));
+    EXPECT_TRUE(receive(1));
 }
 
 TEST_F(SingleInstanceTest, OnceTheRunningInstanceIsGoneANewOneClaims) {
@@ -85,12 +94,9 @@ void leaveStaleSocket(const std::string& path) {
 TEST_F(SingleInstanceTest, AStaleSocketIsRemovedAndTakenOver) {
     leaveStaleSocket(socketPath());
     EXPECT_FALSE(SingleInstance::sendToRunning(socketPath(), "toggle"));
-    SingleInstance instance(socketPath());
-    std::vector<std::string> received;
-    instance.setMessageHandler([&](const std::string& m) { received.push_back(m); });
-    ASSERT_TRUE(instance.claim());
+    auto instance = startRunning();
     EXPECT_TRUE(SingleInstance::sendToRunning(socketPath(), "toggle"));
-    EXPECT_TRUE(runQtUntil([&] { return received.size() == 1; }));
+    EXPECT_TRUE(receive(1));
 }
 
 TEST_F(SingleInstanceTest, TheSocketIsOnlyForItsUser) {
@@ -102,20 +108,22 @@ TEST_F(SingleInstanceTest, TheSocketIsOnlyForItsUser) {
 }
 
 TEST_F(SingleInstanceTest, LinesArrivingInPiecesOrTogetherAreToldOneByOne) {
-    SingleInstance instance(socketPath());
-    std::vector<std::string> received;
-    instance.setMessageHandler([&](const std::string& m) { received.push_back(m); });
-    ASSERT_TRUE(instance.claim());
+    auto instance = startRunning();
     QLocalSocket client;
     client.connectToServer(QString::fromStdString(socketPath()));
     ASSERT_TRUE(client.waitForConnected(5000));
     client.write("tog");
     client.flush();
-    ASSERT_TRUE(runQtUntil([&] { return client.bytesToWrite() == 0; }));
+    // Until the running instance has read the first piece: the kernel then holds nothing unread.
+    ASSERT_TRUE(runQtUntil([&] {
+        int unread = -1;
+        return ::ioctl(int(client.socketDescriptor()), SIOCOUTQ, &unread) == 0 && unread == 0;
+    }));
+    EXPECT_TRUE(_received.empty());
     client.write("gle\r\n\nshow\n");
     client.flush();
-    ASSERT_TRUE(runQtUntil([&] { return received.size() == 2; }));
-    EXPECT_EQ(received, (std::vector<std::string>{"toggle", "show"}));
+    ASSERT_TRUE(receive(2));
+    EXPECT_EQ(_received, (std::vector<std::string>{"toggle", "show"}));
 }
 
 TEST_F(SingleInstanceTest, TheToggleCommandAnswersZeroWhenAnInstanceRunsAndOneWhenNone) {
@@ -123,15 +131,12 @@ TEST_F(SingleInstanceTest, TheToggleCommandAnswersZeroWhenAnInstanceRunsAndOneWh
     EXPECT_EQ(sendToggleCommand(socketPath()), 1);
     EXPECT_TRUE(log.contains("Lumo is not running"));
 
-    SingleInstance instance(socketPath());
-    std::vector<std::string> received;
-    instance.setMessageHandler([&](const std::string& m) { received.push_back(m); });
-    ASSERT_TRUE(instance.claim());
+    auto instance = startRunning();
     log.clear();
     EXPECT_EQ(sendToggleCommand(socketPath()), 0);
     EXPECT_TRUE(log.messages().empty());
-    ASSERT_TRUE(runQtUntil([&] { return received.size() == 1; }));
-    EXPECT_EQ(received[0], "toggle");
+    ASSERT_TRUE(receive(1));
+    EXPECT_EQ(_received[0], "toggle");
 }
 
 struct PathCase {
