@@ -98,6 +98,10 @@ void InterfaceLayout::awakeFromNib() {
         Rect all = dirty.empty() ? Rect() : dirty.front();
         for (const Rect& r : dirty) all = unionRect(all, r);
         _painter->drawRect(canvas, all, dirty.size() > 1 ? dirty : std::vector<Rect>{});
+        _trace.gridPainted(*_iconView);
+    });
+    _panelWindow->setVisibilityObserver([this](bool shown) {
+        if (!shown) _trace.panelHidden();
     });
     grid.setMaxSizeProvider([this] { return _mainWindow->maxIconViewSize(); });
     grid.setPanelHider([this] { _mainWindow->hide(); });

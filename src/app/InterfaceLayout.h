@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalog/AppServices.h"
+#include "app/StartupTrace.h"
 #include "catalog/LMAppManager.h"
 
 namespace lumo {
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<LMWindow> _mainWindow;
     std::unique_ptr<QtApplicationHost> _application;
     std::unique_ptr<LMController> _controller;
+    StartupTrace _trace;
 };
 
 }  // namespace lumo

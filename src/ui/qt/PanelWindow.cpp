@@ -137,7 +137,16 @@ void PanelWindow::paintEvent(QPaintEvent* event) {
     Rect bounds(0, 0, width(), height());
     QRectF dirty = QRectF(event->rect());
     _background->drawRect(canvas, bounds, Rect(dirty.x(), height() - dirty.y() - dirty.height(), dirty.width(), dirty.height()));
-    if (_painted) _painted();
+}
+
+void PanelWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_visibility) _visibility(true);
+}
+
+void PanelWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (_visibility) _visibility(false);
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {

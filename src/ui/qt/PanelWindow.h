@@ -25,8 +25,8 @@ public:
     void setGridWidget(QWidget* grid, double top, double bottom, double left, double right);
     // Keys that reach the panel itself (the grid did not take them).
     void setUnhandledKeyHandler(std::function<bool(QKeyEvent*)> handler) { _unhandledKey = std::move(handler); }
-    // Every time the panel has been painted (the start-up benchmark listens).
-    void setPaintObserver(std::function<void()> observer) { _painted = std::move(observer); }
+    // Told when the panel is shown (true) or hidden (false).
+    void setVisibilityObserver(std::function<void(bool)> observer) { _visibility = std::move(observer); }
 
     // PanelHost
     Rect frame() const override;
@@ -55,6 +55,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void placeGrid();
@@ -65,7 +67,7 @@ private:
     QWidget* _grid = nullptr;
     double _top = 0, _bottom = 0, _left = 0, _right = 0;
     std::function<bool(QKeyEvent*)> _unhandledKey;
-    std::function<void()> _painted;
+    std::function<void(bool)> _visibility;
     QPoint _dragOffset;
     std::string _closeImage, _gearImage;
 };

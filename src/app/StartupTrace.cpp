@@ -1,0 +1,46 @@
+#include "app/StartupTrace.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "grid/LMIconView.h"
+
+namespace lumo {
+
+StartupTrace::StartupTrace() : _path(std::getenv("LUMO_STARTUP_TRACE")) {
+    if (_path && !*_path) _path = nullptr;
+}
+
+void StartupTrace::write(const char* event) const {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (FILE* f = std::fopen(_path, "a")) {
+        std::fprintf(f, "%s %.6f\n", event, double(now.tv_sec) + double(now.tv_nsec) / 1e9);
+        std::fclose(f);
+    }
+}
+
+void StartupTrace::panelHidden() {
+    _paintedSinceShow = false;
+    if (enabled()) write("panel-hidden");
+}
+
+void StartupTrace::gridPainted(const LMIconView& view) {
+    if (!enabled()) return;
+    if (!_paintedSinceShow) {
+        write(_firstShowing ? "panel-painted" : "shown-painted");
+        _paintedSinceShow = true;
+        _firstShowing = false;
+    }
+    if (_iconsReported || view.appsShown().isEmpty()) return;
+    for (std::uint64_t row = 0; row < view.rowCount(); ++row)
+        for (std::uint64_t col = 0; col < view.colCount(); ++col) {
+            const LMApp* app = view.cellAt(row, col).app.get();
+            if (app && !app->hasLoadedIcon()) return;
+        }
+    write("icons-painted");
+    _iconsReported = true;
+}
+
+}  // namespace lumo

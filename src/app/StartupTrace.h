@@ -1,0 +1,28 @@
+#pragma once
+// Time stamps of the moments the start-up benchmark measures, written to the
+// file named by $LUMO_STARTUP_TRACE as "<event> <seconds on CLOCK_MONOTONIC>"
+// lines. Without that variable nothing is written.
+
+namespace lumo {
+
+class LMIconView;
+
+class StartupTrace {
+public:
+    StartupTrace();
+    bool enabled() const { return _path != nullptr; }
+    // After every paint of the grid: the first paint of each showing of the panel, and
+    // the first paint in which every application shown has its icon.
+    void gridPainted(const LMIconView& view);
+    void panelHidden();
+
+private:
+    void write(const char* event) const;
+
+    const char* _path;
+    bool _paintedSinceShow = false;
+    bool _firstShowing = true;
+    bool _iconsReported = false;
+};
+
+}  // namespace lumo
