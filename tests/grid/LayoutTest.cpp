@@ -308,6 +308,62 @@ TEST_F(LayoutTest, OnlyChangesOfTheShownGroupLayItOutAgain) {
     EXPECT_EQ(view->cellAt(0, 1).app->path(), "/apps/App3.desktop");
 }
 
+TEST_F(LayoutTest, EachCatalogListLaysOutOnlyTheGroupsShowingIt) {
+    struct Case {
+        const char* key;
+        std::int64_t group;
+        bool laysOut;
+    };
+    const Case cases[] = {
+        {kAllAppsKey, AppGroup::Total, true},          {kAllAppsKey, AppGroup::TotalFlat, true},
+        {kAllAppsKey, AppGroup::Included, false},      {kIncludedAppsKey, AppGroup::Included, true},
+        {kIncludedAppsKey, AppGroup::IncludedFlat, true}, {kIncludedAppsKey, AppGroup::Total, false},
+        {kExcludedAppsKey, AppGroup::Excluded, true},  {kExcludedAppsKey, AppGroup::ExcludedFlat, true},
+        {kUserAppsKey, AppGroup::Favorites, true},     {kUserAppsKey, AppGroup::FavoritesFlat, true},
+        {kUserAppsKey, AppGroup::TotalFlat, false},    {kRunningAppsKey, AppGroup::Running, true},
+        {kRunningAppsKey, AppGroup::TotalFlat, false}, {kAllApps1DKey, AppGroup::TotalFlat, false},
+    };
+    scanFound({numberedApps(4)});
+    makeView(AppGroup::Included);
+    for (const Case& c : cases) {
+        view->setGroupToShow(c.group);
+        view->selectCoords(Coords::cell(0, 0));  // a layout clears the selection
+        host.clearRecords();
+        catalog->didChangeValueForKey(c.key);
+        EXPECT_EQ(view->selectedCoords().isEmpty(), c.laysOut) << c.key << " with group " << c.group;
+        const bool runningRedraw = std::string(c.key) == kRunningAppsKey;
+        EXPECT_EQ(host.wholeRedraws > 0, c.laysOut || runningRedraw) << c.key << " with group " << c.group;
+    }
+}
+
+TEST_F(LayoutTest, NewMaximumIconSizeReloadsTheIconsOfEveryRecord) {
+    const AppList list = {catalog->appForPath("/apps/Safari.desktop"), catalog->appForPath("/apps/Mail.desktop")};
+    workspace.addRunning("/apps/Running.desktop");
+    scanFound({list});
+    makeView(AppGroup::TotalFlat);
+    ASSERT_EQ(list[0]->letters(), "");  // nothing has looked at the records yet
+    prefs.setInteger("maximumIconSize", 48);
+    EXPECT_EQ(view->maxIconWidth(), 48u);
+    // Reloading an icon starts with the record's letters.
+    EXPECT_EQ(list[0]->letters(), "s");
+    EXPECT_EQ(list[1]->letters(), "m");
+    EXPECT_EQ(catalog->runningApps().at(0)->letters(), "r");
+}
+
+TEST_F(LayoutTest, DrawingSettingsRedrawWithoutLayingOut) {
+    scanFound({numberedApps(4)});
+    makeView(AppGroup::TotalFlat);
+    for (const char* key : {"windowAlpha", "windowColor", "excludedIconAlpha", "drawFilledIconHighlight",
+                            "drawStrokedIconHighlight", "iconHighlightColor"}) {
+        view->selectCoords(Coords::cell(0, 0));
+        host.clearRecords();
+        prefs.setObject(key, Value(0.5));
+        EXPECT_EQ(host.wholeRedraws, 1) << key;
+        EXPECT_FALSE(view->selectedCoords().isEmpty()) << key;
+    }
+    EXPECT_DOUBLE_EQ(view->excludedIconAlpha(), 0.5);
+}
+
 TEST_F(LayoutTest, GroupShownIsAnnouncedToObservers) {
     struct Observer : KeyValueObserver {
         std::vector<KeyValueChange> changes;
