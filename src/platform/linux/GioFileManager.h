@@ -1,0 +1,21 @@
+#pragma once
+// Shows a file in the user's file manager: the freedesktop FileManager1
+// interface over the session bus (the file manager opens the folder with the
+// item selected), or, where no file manager offers it, the folder that holds
+// the item opened with the default application for folders.
+
+#include <string>
+
+namespace lumo {
+
+class GioFileManager {
+public:
+    // False when the item does not exist or nothing could show it.
+    static bool reveal(const std::string& path);
+
+private:
+    static bool showItemsOverDBus(const std::string& uri);
+    static bool openContainingFolder(const std::string& path);
+};
+
+}  // namespace lumo

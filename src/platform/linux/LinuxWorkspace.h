@@ -1,0 +1,45 @@
+#pragma once
+// The workspace of the Linux desktop: launching and "can open" through GIO,
+// running applications and process operations through the EWMH window
+// manager, reveal through the file manager. Create it on the main thread;
+// launchApplication may be called from any thread, the rest from the main one.
+
+#include "platform/Workspace.h"
+#include "platform/linux/GioLauncher.h"
+#include "platform/linux/X11Workspace.h"
+
+namespace lumo {
+
+class LinuxWorkspace : public Workspace {
+public:
+    explicit LinuxWorkspace(GioLauncher::ContextFactory contextFactory = {});
+
+    std::vector<RunningApplication> runningApplications() override;
+    std::optional<RunningApplication> frontApplication() override;
+
+    LaunchResult launchApplication(const std::string& appPath, const std::vector<std::string>& documents) override;
+    bool openWithApplicationIdentifier(const std::string& url, const std::string& appIdentifier) override;
+    std::optional<std::string> applicationPathForIdentifier(const std::string& appIdentifier) override;
+
+    bool showProcess(std::int64_t pid) override;
+    bool hideProcess(std::int64_t pid) override;
+    bool activateProcess(std::int64_t pid) override;
+    bool quitProcess(std::int64_t pid) override;
+    bool isProcessVisible(std::int64_t pid) override;
+
+    bool revealInFileManager(const std::string& path) override;
+
+    bool canApplicationOpen(const std::string& appPath, const std::string& url) override;
+    std::vector<std::string> applicationsForURL(const std::string& url) override;
+    std::vector<std::string> applicationsPreferringURL(const std::string& url) override;
+
+    void setOnApplicationLaunched(Callback cb) override;
+    void setOnApplicationTerminated(Callback cb) override;
+    void setOnFrontApplicationSwitched(Callback cb) override;
+
+private:
+    GioLauncher _launcher;
+    X11Workspace _x11;
+};
+
+}  // namespace lumo
