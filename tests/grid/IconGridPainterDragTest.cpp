@@ -157,14 +157,28 @@ TEST_F(IconGridPainterDragTest, BandsOfRowsDrawHorizontalLinesAcrossTheView) {
     showBunchedFavorites(1);
     dragIcon("Alpha");
     const std::vector<Rect> gaps = view->bunchSpacingRects();
-    pointAt({host.frame.width / 2, gaps[1].midY()});
-    const RecordingCanvas canvas = draw();
-    EXPECT_EQ(horizontalLineYs(canvas),
-              sorted({std::floor(gaps[1].minY()) + 0.5, std::floor(gaps[1].maxY()) - 0.5,
-                      std::floor(gaps[2].minY() + gaps[2].height() * 0.5) + 0.5}));
-    for (const Line& line : canvas.all<Line>()) {
-        EXPECT_EQ(line.from.x, 12);
-        EXPECT_EQ(line.to.x, host.frame.width - 12);
+    const auto middle = [&](std::size_t i) { return std::floor(gaps[i].minY() + gaps[i].height() * 0.5) + 0.5; };
+    const auto lowerEdge = [&](std::size_t i) { return std::floor(gaps[i].minY()) + 0.5; };
+    const auto upperEdge = [&](std::size_t i) { return std::floor(gaps[i].maxY()) - 0.5; };
+    struct Case {
+        std::size_t spacer;
+        std::vector<double> ys;
+    };
+    const Case cases[] = {
+        {1, {lowerEdge(1), upperEdge(1), middle(2)}},
+        {0, {lowerEdge(0), middle(1), middle(2)}},  // the top end: its inner (lower) edge only
+        {3, {middle(1), middle(2), upperEdge(3)}},  // the bottom end: its inner (upper) edge only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spacer);
+        const Coords place = pointAt({host.frame.width / 2, gaps[c.spacer].midY()});
+        ASSERT_EQ(place.spacer, c.spacer);
+        const RecordingCanvas canvas = draw();
+        EXPECT_EQ(horizontalLineYs(canvas), sorted(c.ys));
+        for (const Line& line : canvas.all<Line>()) {
+            EXPECT_EQ(line.from.x, 12);
+            EXPECT_EQ(line.to.x, host.frame.width - 12);
+        }
     }
 }
 
@@ -319,6 +333,9 @@ TEST_F(IconGridPainterDragTest, AFileDragFadesWhatCannotTakeTheFilesAndHighlight
     ASSERT_EQ(highlight.size(), 1u);
     EXPECT_EQ(highlight.front().path, Path().addRoundedRect(insetRect(cellRect(beta), 1, 1), 3, 3));
     EXPECT_EQ(highlight.front().color, painter->textColor());  // not running: the text colour
+
+    painter->setMouseButtonHeld(true);  // held by the drag: the target keeps its full opacity
+    EXPECT_EQ(*iconOpacity(draw(), "Beta"), 1.0);
 
     const Coords alpha = pointAtApp("Alpha");
     EXPECT_FALSE(painter->isHighlightedRow(alpha.row, alpha.col));
