@@ -68,36 +68,32 @@ void BM_FilterSecondKeyAccentedNames(benchmark::State& state) { filterSecondKey(
 BENCHMARK(BM_FilterSecondKeyAsciiNames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FilterSecondKeyAccentedNames)->Unit(benchmark::kMicrosecond);
 
-// The first filtered look after a layout also gathers the cells' filter keys.
-void BM_FilterFirstKeyAfterLayout(benchmark::State& state) {
+// The first key after something happened to the grid; `prepare` is not timed.
+template <typename Prepare>
+void filterFirstKeyAfter(benchmark::State& state, Prepare prepare) {
     GridBench bench;
-    bench.show({bench.makeApps(10000)}, AppGroup::TotalFlat);
+    const AppList apps = bench.makeApps(10000);
+    bench.show({apps}, AppGroup::TotalFlat);
     std::vector<char> faded(bench.view->rowCount() * bench.view->colCount(), 0);
     for (auto _ : state) {
         state.PauseTiming();
-        bench.view->resizeViewForced(false);
+        prepare(bench, apps);
         bench.view->cancelFilterSubstringTimer();
         state.ResumeTiming();
         bench.view->handleKeyDown(keyDown(U's'));
         matchCells(*bench.view, faded);
     }
 }
+
+// A layout keeps the filter keys of the cells that keep their records.
+void BM_FilterFirstKeyAfterLayout(benchmark::State& state) {
+    filterFirstKeyAfter(state, [](GridBench& bench, const AppList&) { bench.view->resizeViewForced(false); });
+}
 BENCHMARK(BM_FilterFirstKeyAfterLayout)->Unit(benchmark::kMicrosecond);
 
 // After the catalog changed, the cells' keys are gathered from the records again.
 void BM_FilterFirstKeyAfterCatalogChange(benchmark::State& state) {
-    GridBench bench;
-    AppList apps = bench.makeApps(10000);
-    bench.show({apps}, AppGroup::TotalFlat);
-    std::vector<char> faded(bench.view->rowCount() * bench.view->colCount(), 0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        bench.catalog->setAllApps({apps});
-        bench.view->cancelFilterSubstringTimer();
-        state.ResumeTiming();
-        bench.view->handleKeyDown(keyDown(U's'));
-        matchCells(*bench.view, faded);
-    }
+    filterFirstKeyAfter(state, [](GridBench& bench, const AppList& apps) { bench.catalog->setAllApps({apps}); });
 }
 BENCHMARK(BM_FilterFirstKeyAfterCatalogChange)->Unit(benchmark::kMicrosecond);
 
