@@ -16,6 +16,7 @@
 #include "shell/LMController.h"
 #include "support/Preferences.h"
 #include "support/RunLoop.h"
+#include "ui/qt/OffscreenImageRenderer.h"
 #include "ui/qt/QtRunLoop.h"
 #include "ui/qt/SingleInstance.h"
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    lumo::installOffscreenImageRenderer();
     lumo::QtRunLoop loop;
     lumo::RunLoop::setMain(&loop);
     lumo::Preferences userDefaults(lumo::Preferences::defaultFilePath());
