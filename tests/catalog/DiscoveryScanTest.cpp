@@ -58,7 +58,10 @@ protected:
             busyWhenReported.push_back(manager && manager->isBusyScanning());
         });
     }
-    ~DiscoveryScanTest() override { NotificationCenter::defaultCenter().removeObserver(this); }
+    ~DiscoveryScanTest() override {
+        NotificationCenter::defaultCenter().removeObserver(this);
+        if (manager) manager->setDiscoveryServices(nullptr, nullptr);  // the watch goes before the catalog
+    }
 
     void setRoots(const std::vector<std::string>& roots) {
         ValueArray folders;

@@ -60,8 +60,26 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::problem(const char* text
     return entry;
 }
 
+DesktopEntryReader::Stamp DesktopEntryReader::stampOf(const struct stat& info) {
+    return Stamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                 static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                 static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
 std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& path) {
-    // Non-blocking, so that a named pipe given the name of an entry cannot stall the scan.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return problem("cannot be read");
+    return read(path, info);
+}
+
+std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& path, const struct stat& status) {
+    if (!S_ISREG(status.st_mode)) return problem("is not a regular file");
+    {
+        std::lock_guard lock(_mutex);
+        auto hit = _cache.find(path);
+        if (hit != _cache.end() && hit->second.stamp == stampOf(status)) return hit->second.entry;
+    }
+    // Non-blocking, so that a file swapped for a named pipe cannot stall the scan.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return problem("cannot be read");
     struct stat info {};
@@ -69,17 +87,7 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& 
         ::close(fd);
         return problem("is not a regular file");
     }
-    const Stamp stamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-                      static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
-                      static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
-    {
-        std::lock_guard lock(_mutex);
-        auto hit = _cache.find(path);
-        if (hit != _cache.end() && hit->second.stamp == stamp) {
-            ::close(fd);
-            return hit->second.entry;
-        }
-    }
+    const Stamp stamp = stampOf(info);
     std::shared_ptr<const DesktopEntry> entry = parse(fd, stamp);
     ::close(fd);
     std::lock_guard lock(_mutex);
@@ -109,6 +117,15 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::parse(int fd, const Stam
     if (!tryExec.empty() && !programExists(tryExec)) return problem("names a TryExec program that is not installed");
     entry->iconReference = stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_ICON, true);
     return entry;
+}
+
+std::vector<std::string> DesktopEntryReader::unknownPaths(const std::vector<std::string>& paths) {
+    std::vector<std::string> unknown;
+    std::lock_guard lock(_mutex);
+    for (const std::string& path : paths) {
+        if (!_cache.count(path)) unknown.push_back(path);
+    }
+    return unknown;
 }
 
 void DesktopEntryReader::logSkipOnce(const std::string& path, const std::string& problemText) {

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace lumo {
 
@@ -29,6 +31,12 @@ public:
 
     // The entry at `path` (a link is followed). Never null. Safe from any thread.
     std::shared_ptr<const DesktopEntry> read(const std::string& path);
+    // The same, for a caller that has just taken the file's status (following links):
+    // an unchanged entry is then answered without touching the file again.
+    std::shared_ptr<const DesktopEntry> read(const std::string& path, const struct stat& status);
+
+    // The paths of `paths` never read so far.
+    std::vector<std::string> unknownPaths(const std::vector<std::string>& paths);
 
     // Writes "Skipping desktop entry PATH: PROBLEM" to the log, once per path and problem.
     void logSkipOnce(const std::string& path, const std::string& problem);
@@ -43,6 +51,7 @@ private:
         Stamp stamp;
         std::shared_ptr<const DesktopEntry> entry;
     };
+    static Stamp stampOf(const struct stat& status);
     static std::shared_ptr<const DesktopEntry> parse(int fd, const Stamp& stamp);
     static std::shared_ptr<const DesktopEntry> problem(const char* text);
 

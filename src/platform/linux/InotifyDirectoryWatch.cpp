@@ -120,7 +120,8 @@ void InotifyDirectoryWatch::handleEvent(int descriptor, std::uint32_t mask, cons
     auto folder = _folders.find(descriptor);
     if (folder == _folders.end()) return;
     if (mask & IN_IGNORED) {  // the folder itself went away
-        forgetTree(folder->second.path, update);
+        const std::string gone = folder->second.path;  // forgetTree erases the record holding it
+        forgetTree(gone, update);
         return;
     }
     if (name.empty()) return;

@@ -1,5 +1,6 @@
 #include "platform/linux/XdgApplicationFolders.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <climits>
@@ -41,6 +42,15 @@ std::optional<std::string> findEntry(const std::string& folder, const std::strin
     return std::nullopt;
 }
 
+std::int64_t modifiedTime(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return -1;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// Deeper than any desktop puts entries; bounds a folder that links into itself.
+constexpr int kDeepestIdFolder = 8;
+
 bool isInside(const std::string& path, const std::string& folder) {
     return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
            path[folder.size()] == '/';
@@ -50,8 +60,10 @@ bool isInside(const std::string& path, const std::string& folder) {
 
 XdgApplicationFolders::XdgApplicationFolders() : XdgApplicationFolders(xdg::applicationFolders()) {}
 
-XdgApplicationFolders::XdgApplicationFolders(const std::vector<std::string>& folders) : _folders(folders) {
+XdgApplicationFolders::XdgApplicationFolders(const std::vector<std::string>& folders)
+    : _folders(folders), _indexes(std::make_shared<Indexes>()) {
     for (const std::string& folder : _folders) _resolved.push_back(resolved(folder));
+    _indexes->byFolder.resize(_folders.size());
 }
 
 int XdgApplicationFolders::folderIndex(const std::string& path, std::string* relative) const {
@@ -92,9 +104,42 @@ bool XdgApplicationFolders::isShadowed(const std::string& path) const {
     for (int earlier = 0; earlier < index; ++earlier) {
         // A folder listed twice in the environment does not hide its own entries.
         if (_resolved[earlier] == _resolved[index]) continue;
-        if (findEntry(_folders[earlier], id)) return true;
+        if (holdsId(static_cast<std::size_t>(earlier), id)) return true;
     }
     return false;
+}
+
+bool XdgApplicationFolders::holdsId(std::size_t folder, const std::string& id) const {
+    std::lock_guard lock(_indexes->mutex);
+    IdIndex& index = _indexes->byFolder[folder];
+    bool current = index.built;
+    for (std::size_t i = 0; current && i < index.listed.size(); ++i)
+        current = modifiedTime(index.listed[i].first) == index.listed[i].second;
+    if (!current) {
+        index = IdIndex{};
+        indexFolder(_folders[folder], "", 0, index);
+        index.built = true;
+    }
+    return index.ids.count(id) > 0;
+}
+
+void XdgApplicationFolders::indexFolder(const std::string& path, const std::string& prefix, int depth,
+                                        IdIndex& index) const {
+    index.listed.emplace_back(path, modifiedTime(path));
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return;
+    std::vector<std::string> subfolders;
+    while (dirent* item = ::readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name.empty() || name[0] == '.') continue;
+        const std::string child = path + "/" + name;
+        if (isRegularFile(child))
+            index.ids.insert(prefix + name);
+        else if (depth < kDeepestIdFolder && isFolder(child))
+            subfolders.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& sub : subfolders) indexFolder(path + "/" + sub, prefix + sub + "-", depth + 1, index);
 }
 
 std::optional<std::string> XdgApplicationFolders::pathForDesktopFileId(const std::string& id) const {

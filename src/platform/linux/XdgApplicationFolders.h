@@ -4,8 +4,12 @@
 // "sub-dir-x.desktop", and an entry of an earlier folder hides every later
 // entry of the same id, as the desktop itself does.
 
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace lumo {
@@ -34,8 +38,23 @@ private:
     // part of the path below it.
     int folderIndex(const std::string& path, std::string* relative) const;
 
+    // The ids a folder holds, so that a scan asks the disk once per folder and not once
+    // per entry; rebuilt when one of the folders it lists has changed.
+    struct IdIndex {
+        bool built = false;
+        std::vector<std::pair<std::string, std::int64_t>> listed;  // folder, modification time
+        std::unordered_set<std::string> ids;
+    };
+    struct Indexes {
+        std::mutex mutex;
+        std::vector<IdIndex> byFolder;
+    };
+    bool holdsId(std::size_t folder, const std::string& id) const;
+    void indexFolder(const std::string& path, const std::string& prefix, int depth, IdIndex& index) const;
+
     std::vector<std::string> _folders;   // as the environment names them
     std::vector<std::string> _resolved;  // with links resolved, to match scanned paths
+    std::shared_ptr<Indexes> _indexes;   // shared by copies: the disk is the same
 };
 
 }  // namespace lumo

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <climits>
 #include <cstdlib>
 
@@ -38,7 +40,7 @@ ScanKind XdgFileSystem::scanKind(const std::string& path) {
     struct stat target = own;
     if (isLink && ::stat(path.c_str(), &target) != 0) return ScanKind::Skip;  // broken or looping
     if (S_ISDIR(target.st_mode)) return folderKind(name);
-    if (S_ISREG(target.st_mode) && endsWith(name, ".desktop")) return entryKind(path, isLink);
+    if (S_ISREG(target.st_mode) && endsWith(name, ".desktop")) return entryKind(path, isLink, target);
     return ScanKind::Skip;
 }
 
@@ -46,14 +48,14 @@ ScanKind XdgFileSystem::folderKind(const std::string& name) {
     return endsWith(name, ".framework") ? ScanKind::Skip : ScanKind::Folder;
 }
 
-ScanKind XdgFileSystem::entryKind(const std::string& path, bool isLink) {
+ScanKind XdgFileSystem::entryKind(const std::string& path, bool isLink, const struct stat& status) {
     // A linked entry elsewhere is an alias of an application listed where it really is.
     if (isLink && !_folders.contains(path)) return ScanKind::Skip;
     if (_folders.isShadowed(path)) {
         _reader->logSkipOnce(path, "is hidden by an entry of the same id in an earlier applications folder");
         return ScanKind::Skip;
     }
-    std::shared_ptr<const DesktopEntry> entry = _reader->read(path);
+    std::shared_ptr<const DesktopEntry> entry = _reader->read(path, status);
     if (!entry->isApplication()) {
         _reader->logSkipOnce(path, entry->problem);
         return ScanKind::Skip;
@@ -73,7 +75,32 @@ std::optional<std::vector<std::string>> XdgFileSystem::listFolder(const std::str
     // The order of the directory is the file system's accident; a sorted listing keeps
     // columns and tests the same from one scan to the next.
     std::sort(names.begin(), names.end());
+    readEntriesAhead(path, names);
     return names;
+}
+
+void XdgFileSystem::readEntriesAhead(const std::string& folder, const std::vector<std::string>& names) {
+    // The scan asks for the kind of each listed item next, one after the other, and
+    // parsing an entry costs several times reading it. Parsing the folder's entries on a
+    // few threads first lets those questions find them parsed. Nothing but the reader's
+    // cache is touched, and every thread has ended before the listing is answered.
+    std::vector<std::string> entries;
+    for (const std::string& name : names) {
+        if (name[0] != '.' && endsWith(name, ".desktop")) entries.push_back(folder + "/" + name);
+    }
+    // A rescan finds them read already; one that changed is read again when asked.
+    entries = _reader->unknownPaths(entries);
+    constexpr std::size_t kEntriesPerThread = 16;
+    const std::size_t threads = std::min<std::size_t>(kReadAheadThreads, entries.size() / kEntriesPerThread);
+    if (threads < 2) return;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < entries.size();) _reader->read(entries[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
 }
 
 std::uint64_t XdgFileSystem::fileNumber(const std::string& path) {

@@ -28,8 +28,12 @@ public:
     const std::shared_ptr<DesktopEntryReader>& reader() const { return _reader; }
     const XdgApplicationFolders& applicationFolders() const { return _folders; }
 
+    // Threads that parse a listed folder's entries ahead of the scan's questions.
+    static constexpr std::size_t kReadAheadThreads = 8;
+
 private:
-    ScanKind entryKind(const std::string& path, bool isLink);
+    void readEntriesAhead(const std::string& folder, const std::vector<std::string>& names);
+    ScanKind entryKind(const std::string& path, bool isLink, const struct stat& status);
     ScanKind folderKind(const std::string& name);
 
     std::shared_ptr<DesktopEntryReader> _reader;
