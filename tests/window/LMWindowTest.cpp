@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes/FakeGridHost.h"
+#include "fakes/FakeViewHost.h"
 #include "fakes/FakePanelHost.h"
 #include "grid/LMIconView.h"
 #include "support/ManualRunLoop.h"
@@ -12,14 +12,14 @@
 namespace lumo {
 namespace {
 
-using lumo::testing::FakeGridHost;
+using lumo::testing::FakeViewHost;
 using lumo::testing::FakePanelHost;
 
 struct LMWindowTest : ::testing::Test {
     ManualRunLoop loop;
     Preferences store;
     FakePanelHost host;
-    FakeGridHost gridHost;
+    FakeViewHost gridHost;
 
     void SetUp() override {
         RunLoop::setMain(&loop);
