@@ -105,7 +105,10 @@ void InterfaceLayout::awakeFromNib() {
     });
     grid.setMaxSizeProvider([this] { return _mainWindow->maxIconViewSize(); });
     grid.setPanelHider([this] { _mainWindow->hide(); });
-    grid.setKeyRouter([this](const KeyEvent& key) { return _mainWindow->keyDown(key); });
+    // Key equivalents (Escape, Command-period, Command-equals...) come before plain keys.
+    grid.setKeyRouter([this](const KeyEvent& key) {
+        return _iconView->performKeyEquivalent(key) || _mainWindow->keyDown(key);
+    });
     // Escape with nothing left to clear closes the panel, as its close button would.
     grid.setUnhandledKeyHandler([this](const KeyEvent& key) {
         if (key.charactersIgnoringModifiers == std::u32string(1, KeyCharacter::Escape))

@@ -119,6 +119,15 @@ TEST_F(LumoEndToEnd, TypeReturnHotKeyAndToggle) {
     std::string shot = std::string(LUMO_BINARY_DIR) + "/lumo-panel.png";
     runCommand({"import", "-window", "root", shot});
 
+    // Escape first clears what was typed, then closes the panel.
+    runCommand({"xdotool", "type", "a"});
+    runCommand({"xdotool", "key", "Escape"});
+    EXPECT_FALSE(waitFor([] { return !panelIsMapped(); }, 1)) << "the first Escape closed the panel";
+    runCommand({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 10)) << "the second Escape left the panel up";
+    runCommand({"xdotool", "key", "super+Tab"});
+    ASSERT_TRUE(waitFor(panelIsMapped, 10));
+
     // A second lumo hands --toggle to the running one and ends.
     CommandResult toggle = runCommand({kLumo, "--toggle"});
     EXPECT_EQ(toggle.exitCode, 0) << toggle.output;
