@@ -62,7 +62,7 @@ bool GridCellRules::isFadedByGroup(const LMAppRef& app) const {
 bool GridCellRules::isOpaque(std::uint64_t row, std::uint64_t col) const {
     const LMAppRef& app = _view.cellAt(row, col).app;
     if (!app) return true;
-    if (_view.isAppKeyFilteredOut(app.get())) return false;
+    if (_view.isCellKeyFilteredOut(row, col)) return false;
     if (isFadedByDrag(app, row, col)) return false;
     if (isFadedByGroup(app)) return false;
     if (_view.functionKeyDown() && _view.groupShown() != AppGroup::Running) return isRunning(app);

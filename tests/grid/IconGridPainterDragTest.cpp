@@ -64,22 +64,12 @@ protected:
         std::sort(values.begin(), values.end());
         return values;
     }
-    // Where the vertical lines stand (bunches side by side), or the horizontal ones.
-    static std::vector<double> verticalLineXs(const RecordingCanvas& canvas) {
-        std::vector<double> xs;
-        for (const Line& line : canvas.all<Line>()) {
-            EXPECT_EQ(line.from.x, line.to.x);
-            xs.push_back(line.from.x);
-        }
-        return sorted(xs);
-    }
-    static std::vector<double> horizontalLineYs(const RecordingCanvas& canvas) {
-        std::vector<double> ys;
-        for (const Line& line : canvas.all<Line>()) {
-            EXPECT_EQ(line.from.y, line.to.y);
-            ys.push_back(line.from.y);
-        }
-        return sorted(ys);
+    // Where the lines stand: their y when they run across (bands of rows), else their x.
+    static std::vector<double> linePositions(const RecordingCanvas& canvas, bool horizontal) {
+        std::vector<double> positions;
+        for (const Line& line : canvas.all<Line>())
+            positions.push_back(horizontal ? line.from.y : line.from.x);
+        return sorted(positions);
     }
     // The triangles drawn, as their three points in order.
     static std::vector<std::vector<Point>> triangles(const RecordingCanvas& canvas) {
@@ -104,41 +94,51 @@ protected:
 
 // ---- lines between bunches ----
 
-TEST_F(IconGridPainterDragTest, WithoutADragOnlyTheGapsBetweenBunchesGetALineThroughTheirMiddle) {
-    showBunchedFavorites();
-    pointAt({view->bunchSpacingRects()[1].midX(), host.frame.height / 2});
-    const std::vector<Rect>& gaps = view->bunchSpacingRects();
-    const RecordingCanvas canvas = draw();
-    EXPECT_EQ(verticalLineXs(canvas), sorted({std::floor(gaps[1].minX() + gaps[1].width() * 0.5) + 0.5,
-                                              std::floor(gaps[2].minX() + gaps[2].width() * 0.5) + 0.5}));
-    for (const Line& line : canvas.all<Line>()) {
-        EXPECT_EQ(line.from.y, host.frame.height - 12);
-        EXPECT_EQ(line.to.y, 12);
-    }
-}
+// Where a line stands along the axis the bunches follow (x side by side, y in bands of rows).
+enum class Mark { Middle, LowEdge, HighEdge };
+struct LineCase {
+    const char* what;
+    std::int64_t orientation;
+    bool dragging;
+    std::size_t spacer;  // under the pointer
+    std::vector<std::pair<Mark, std::size_t>> lines;
+};
 
-TEST_F(IconGridPainterDragTest, AnIconDragShowsTheEdgesOfTheGapUnderThePointerAndTheMiddleOfTheOthers) {
-    showBunchedFavorites();
-    dragIcon("Alpha");
-    const std::vector<Rect> gaps = view->bunchSpacingRects();
-    const auto middle = [&](std::size_t i) { return std::floor(gaps[i].minX() + gaps[i].width() * 0.5) + 0.5; };
-    const auto leftEdge = [&](std::size_t i) { return std::floor(gaps[i].minX()) + 0.5; };
-    const auto rightEdge = [&](std::size_t i) { return std::floor(gaps[i].maxX()) - 0.5; };
-    struct Case {
-        std::size_t spacer;
-        std::vector<double> xs;
+TEST_F(IconGridPainterDragTest, DropLinesShowTheEdgesOfTheGapUnderThePointerAndTheMiddleOfTheOthers) {
+    const LineCase cases[] = {
+        {"side by side, no drag", 2, false, 1, {{Mark::Middle, 1}, {Mark::Middle, 2}}},
+        {"side by side, first gap", 2, true, 1, {{Mark::LowEdge, 1}, {Mark::HighEdge, 1}, {Mark::Middle, 2}}},
+        {"side by side, second gap", 2, true, 2, {{Mark::Middle, 1}, {Mark::LowEdge, 2}, {Mark::HighEdge, 2}}},
+        {"side by side, leading end", 2, true, 0, {{Mark::HighEdge, 0}, {Mark::Middle, 1}, {Mark::Middle, 2}}},
+        {"side by side, trailing end", 2, true, 3, {{Mark::Middle, 1}, {Mark::Middle, 2}, {Mark::LowEdge, 3}}},
+        {"rows, first gap", 1, true, 1, {{Mark::LowEdge, 1}, {Mark::HighEdge, 1}, {Mark::Middle, 2}}},
+        {"rows, top end", 1, true, 0, {{Mark::LowEdge, 0}, {Mark::Middle, 1}, {Mark::Middle, 2}}},
+        {"rows, bottom end", 1, true, 3, {{Mark::Middle, 1}, {Mark::Middle, 2}, {Mark::HighEdge, 3}}},
     };
-    const Case cases[] = {
-        {1, {leftEdge(1), rightEdge(1), middle(2)}},
-        {2, {middle(1), leftEdge(2), rightEdge(2)}},
-        {0, {rightEdge(0), middle(1), middle(2)}},  // the leading end: its inner edge only
-        {3, {middle(1), middle(2), leftEdge(3)}},   // the trailing end
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.spacer);
-        const Coords place = pointAt({gaps[c.spacer].midX(), host.frame.height / 2});
-        ASSERT_EQ(place.spacer, c.spacer);
-        EXPECT_EQ(verticalLineXs(draw()), sorted(c.xs));
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        showBunchedFavorites(c.orientation);
+        if (c.dragging) dragIcon("Alpha");
+        const bool rows = c.orientation == 1;
+        const std::vector<Rect> gaps = view->bunchSpacingRects();
+        const Rect& target = gaps[c.spacer];
+        ASSERT_EQ(pointAt({target.midX(), target.midY()}).spacer, c.spacer);
+        std::vector<double> expected;
+        for (const auto& [mark, i] : c.lines) {
+            const double low = rows ? gaps[i].minY() : gaps[i].minX();
+            const double length = rows ? gaps[i].height() : gaps[i].width();
+            expected.push_back(mark == Mark::Middle    ? std::floor(low + length * 0.5) + 0.5
+                               : mark == Mark::LowEdge ? std::floor(low) + 0.5
+                                                       : std::floor(low + length) - 0.5);
+        }
+        const RecordingCanvas canvas = draw();
+        EXPECT_EQ(linePositions(canvas, rows), sorted(expected));
+        for (const Line& line : canvas.all<Line>()) {
+            const Point from = rows ? Point{12, line.from.y} : Point{line.from.x, host.frame.height - 12};
+            const Point to = rows ? Point{host.frame.width - 12, line.from.y} : Point{line.from.x, 12};
+            EXPECT_EQ(line.from, from);
+            EXPECT_EQ(line.to, to);
+        }
     }
 }
 
@@ -149,37 +149,8 @@ TEST_F(IconGridPainterDragTest, AnIconDragOutsideTheFavoritesDrawsNoDropLines) {
     dragIcon("Alpha");
     const Rect gap = view->bunchSpacingRects()[1];
     pointAt({gap.midX(), host.frame.height / 2});
-    EXPECT_EQ(verticalLineXs(draw()), std::vector<double>{std::floor(gap.minX() + gap.width() * 0.5) + 0.5});
+    EXPECT_EQ(linePositions(draw(), false), std::vector<double>{std::floor(gap.minX() + gap.width() * 0.5) + 0.5});
     EXPECT_TRUE(triangles(draw()).empty());
-}
-
-TEST_F(IconGridPainterDragTest, BandsOfRowsDrawHorizontalLinesAcrossTheView) {
-    showBunchedFavorites(1);
-    dragIcon("Alpha");
-    const std::vector<Rect> gaps = view->bunchSpacingRects();
-    const auto middle = [&](std::size_t i) { return std::floor(gaps[i].minY() + gaps[i].height() * 0.5) + 0.5; };
-    const auto lowerEdge = [&](std::size_t i) { return std::floor(gaps[i].minY()) + 0.5; };
-    const auto upperEdge = [&](std::size_t i) { return std::floor(gaps[i].maxY()) - 0.5; };
-    struct Case {
-        std::size_t spacer;
-        std::vector<double> ys;
-    };
-    const Case cases[] = {
-        {1, {lowerEdge(1), upperEdge(1), middle(2)}},
-        {0, {lowerEdge(0), middle(1), middle(2)}},  // the top end: its inner (lower) edge only
-        {3, {middle(1), middle(2), upperEdge(3)}},  // the bottom end: its inner (upper) edge only
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.spacer);
-        const Coords place = pointAt({host.frame.width / 2, gaps[c.spacer].midY()});
-        ASSERT_EQ(place.spacer, c.spacer);
-        const RecordingCanvas canvas = draw();
-        EXPECT_EQ(horizontalLineYs(canvas), sorted(c.ys));
-        for (const Line& line : canvas.all<Line>()) {
-            EXPECT_EQ(line.from.x, 12);
-            EXPECT_EQ(line.to.x, host.frame.width - 12);
-        }
-    }
 }
 
 // ---- drop markers on cells ----

@@ -1,68 +1,26 @@
 #pragma once
-// A painter on a real grid and catalog: fake workspace and host, a fresh
-// preferences store with the grid's and the panel's defaults, a virtual clock.
-// Drawing goes into a RecordingCanvas; the helpers find what was drawn for a cell.
-
-#include <gtest/gtest.h>
+// A painter on the grid fixture's real grid and catalog, with the panel's
+// defaults registered as the panel would. Drawing goes into a RecordingCanvas;
+// the helpers find what was drawn for a cell.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "catalog/LMAppManager.h"
-#include "fakes/FakeViewHost.h"
-#include "fakes/FakeWorkspace.h"
-#include "fakes/TempFolder.h"
-#include "grid/GridEvents.h"
-#include "grid/GridNotifications.h"
+#include "GridFixture.h"
 #include "grid/IconGridPainter.h"
-#include "grid/LMIconView.h"
-#include "support/ManualRunLoop.h"
-#include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
-#include "support/Preferences.h"
 #include "support/RecordingCanvas.h"
 
 namespace lumo::testing {
 
-class IconGridPainterFixture : public ::testing::Test {
+class IconGridPainterFixture : public GridFixture {
 protected:
-    IconGridPainterFixture() {
-        RunLoop::setMain(&loop);
-        Preferences::setStandard(&prefs);
-        prefs.registerDefaults(defaultsRegisteredBy(Registrar::Panel));
-        services = std::make_shared<AppServices>();
-        services->workspace = &workspace;
-        catalog = std::make_unique<LMAppManager>(services, CatalogFolders{folder.file("user"), folder.file("local")},
-                                                 prefs);
-        NotificationCenter::defaultCenter().addObserver(this, kSubviewNeedsResizingNotification,
-                                                        [this](const Notification&) { host.frame = view->viewSize(); });
-    }
-    ~IconGridPainterFixture() override {
-        painter.reset();
-        view.reset();
-        NotificationCenter::defaultCenter().removeObserver(this);
-        catalog.reset();
-        Preferences::setStandard(nullptr);
-        RunLoop::setMain(nullptr);
-    }
+    IconGridPainterFixture() { prefs.registerDefaults(defaultsRegisteredBy(Registrar::Panel)); }
+    // The painter refers to the view, which the grid fixture destroys.
+    ~IconGridPainterFixture() override { painter.reset(); }
 
-    LMAppRef app(const std::string& name) {
-        LMAppRef record = catalog->appForPath("/apps/" + name + ".desktop");
-        record->findLetters();
-        return record;
-    }
-    AppList apps(const std::vector<std::string>& names) {
-        AppList list;
-        for (const std::string& name : names) list.push_back(app(name));
-        return list;
-    }
-    // The scan's result: the Total (5, 6) and Included (1, 2) groups show it.
-    void scanFound(AppColumns columns) {
-        catalog->setAllApps(std::move(columns));
-        catalog->rebuildDependentApps();
-    }
     // Favourites in bunches, as the user would drop them.
     void favorites(const std::vector<std::vector<std::string>>& bunches) {
         for (std::size_t b = 0; b < bunches.size(); ++b)
@@ -75,9 +33,7 @@ protected:
     }
     void show(std::int64_t group) {
         painter.reset();
-        view = std::make_unique<LMIconView>(catalog.get(), &host);
-        view->awakeFromNib();
-        view->setGroupToShow(group);
+        makeView(group);
         painter = std::make_unique<IconGridPainter>(*view, host);
     }
     Rect bounds() const { return Rect(Point{0, 0}, host.frame); }
@@ -135,20 +91,6 @@ protected:
     }
     static bool isTriangle(const Path& path) { return pointsOf(path).size() == 3 && path.elements().size() == 4; }
 
-    static KeyEvent key(char32_t c) {
-        KeyEvent event;
-        event.characters = event.charactersIgnoringModifiers = std::u32string(1, c);
-        return event;
-    }
-
-    ManualRunLoop loop;
-    Preferences prefs;
-    TempFolder folder;
-    FakeWorkspace workspace;
-    std::shared_ptr<AppServices> services;
-    std::unique_ptr<LMAppManager> catalog;
-    FakeViewHost host;
-    std::unique_ptr<LMIconView> view;
     std::unique_ptr<IconGridPainter> painter;
 };
 
