@@ -83,6 +83,27 @@ private:
     }
 };
 
+// A canvas that only counts, to tell the painter's own cost from the recording's.
+class CountingCanvas : public Canvas {
+public:
+    void save() override {}
+    void restore() override {}
+    void translate(double, double) override {}
+    void scale(double, double) override {}
+    void clipToRect(const Rect&) override {}
+    void clipToPath(const Path&, bool) override {}
+    void fillRect(const Rect&, const Color&) override { ++operations; }
+    void fillPath(const Path&, const Color&, bool) override { ++operations; }
+    void strokePath(const Path&, const Color&, double) override { ++operations; }
+    void drawLine(Point, Point, const Color&, double) override { ++operations; }
+    void drawImage(const Image&, const Rect&, double, Interpolation) override { ++operations; }
+    void drawText(const std::string&, Point, const TextAttributes&) override { ++operations; }
+    Size measureText(const std::string& text, const TextAttributes& attributes) override {
+        return approximateTextSize(text, attributes);
+    }
+    std::size_t operations = 0;
+};
+
 void BM_DrawWholeGrid(benchmark::State& state) {
     DrawBench bench;
     RecordingCanvas canvas;
@@ -95,6 +116,17 @@ void BM_DrawWholeGrid(benchmark::State& state) {
     state.counters["ops"] = static_cast<double>(canvas.ops().size());
 }
 BENCHMARK(BM_DrawWholeGrid)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawWholeGridWithoutRecording(benchmark::State& state) {
+    DrawBench bench;
+    CountingCanvas canvas;
+    for (auto _ : state) {
+        bench.painter->drawRect(canvas, bench.bounds());
+        benchmark::DoNotOptimize(canvas.operations);
+    }
+    state.counters["ops/draw"] = static_cast<double>(canvas.operations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DrawWholeGridWithoutRecording)->Unit(benchmark::kMicrosecond);
 
 // The pointer moves between two cells; each move redraws the two cells it touches.
 void BM_DrawSelectionChange(benchmark::State& state) {
