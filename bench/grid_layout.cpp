@@ -34,6 +34,20 @@ void BM_LayoutBunches(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutBunches)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Switching between the bunched and the flat view of the same applications puts
+// other records into most cells: the cost of a layout that rewrites the table.
+void BM_LayoutSwitchingBunchedAndFlat(benchmark::State& state) {
+    GridBench bench;
+    bench.show(bench.makeBunches(static_cast<std::size_t>(state.range(0)), 50), AppGroup::Total);
+    bool flat = false;
+    for (auto _ : state) {
+        flat = !flat;
+        bench.view->setGroupToShow(flat ? AppGroup::TotalFlat : AppGroup::Total);
+        benchmark::DoNotOptimize(bench.view->cellAt(0, 0));
+    }
+}
+BENCHMARK(BM_LayoutSwitchingBunchedAndFlat)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace lumo::bench
 
