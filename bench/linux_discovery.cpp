@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -169,6 +170,18 @@ void BM_Rescan(benchmark::State& state) { scanTree(state, false); }
 BENCHMARK(BM_ScanFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rescan)->Unit(benchmark::kMillisecond);
 
+// Runs work(0) .. work(count - 1) on 8 threads taking the next index as they finish.
+void onEightThreads(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 8; ++t) {
+        workers.emplace_back([&] {
+            for (std::size_t i; (i = next++) < count;) work(i);
+        });
+    }
+    for (std::thread& w : workers) w.join();
+}
+
 std::vector<std::string> iconFiles() {
     Tree& tree = Tree::shared();
     std::vector<std::string> files;
@@ -181,17 +194,10 @@ std::vector<std::string> iconFiles() {
 void BM_IconBareDecode8Threads(benchmark::State& state) {
     const std::vector<std::string> files = iconFiles();
     for (auto _ : state) {
-        std::atomic<std::size_t> next{0};
-        std::vector<std::thread> workers;
-        for (int t = 0; t < 8; ++t) {
-            workers.emplace_back([&] {
-                for (std::size_t i; (i = next++) < files.size();) {
-                    QImage image = QImageReader(QString::fromStdString(files[i])).read();
-                    benchmark::DoNotOptimize(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied).constBits());
-                }
-            });
-        }
-        for (std::thread& w : workers) w.join();
+        onEightThreads(files.size(), [&](std::size_t i) {
+            QImage image = QImageReader(QString::fromStdString(files[i])).read();
+            benchmark::DoNotOptimize(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied).constBits());
+        });
     }
     state.SetItemsProcessed(state.iterations() * kIcons);
 }
@@ -207,15 +213,9 @@ void BM_IconProvider8Threads(benchmark::State& state) {
     IconThemeProvider icons(reader, IconTheme::forEnvironment("hicolor"));
     std::atomic<int> missing{0};
     for (auto _ : state) {
-        std::atomic<std::size_t> next{0};
-        std::vector<std::thread> workers;
-        for (int t = 0; t < 8; ++t) {
-            workers.emplace_back([&] {
-                for (std::size_t i; (i = next++) < entries.size();)
-                    if (!icons.iconForApplication(entries[i], kIconSize)) ++missing;
-            });
-        }
-        for (std::thread& w : workers) w.join();
+        onEightThreads(entries.size(), [&](std::size_t i) {
+            if (!icons.iconForApplication(entries[i], kIconSize)) ++missing;
+        });
     }
     state.counters["missing"] = missing.load();
     state.SetItemsProcessed(state.iterations() * kIcons);
