@@ -142,6 +142,9 @@ TEST_F(X11HotKeyTest, ARefusedKeyLeavesNoPartialGrabBehind) {
     X11HotKey refused(shippedTable());
     LogCapture log;
     EXPECT_FALSE(refused.registerHotKey(48, kHotKeyControl));
+    // Released before the next grab is asked for (a disconnect would be seen by the server later).
+    ASSERT_EQ(xcb_request_check(other, xcb_ungrab_key_checked(other, tab, root, XCB_MOD_MASK_4 | XCB_MOD_MASK_2)),
+              nullptr);
     xcb_disconnect(other);
     // Had the three free variants stayed grabbed, this client could not take them now.
     X11HotKey after(shippedTable());
@@ -218,6 +221,26 @@ TEST_F(X11HotKeyTest, AKeyboardMappingChangeMovesTheGrabToTheKeysNewKeycode) {
     }));
     ASSERT_EQ(pressKeys("super+Tab"), 0);
     EXPECT_TRUE(pumpUntil([&] { return presses == 1; }));
+}
+
+TEST_F(X11HotKeyTest, AKeyMissingFromTheMappingForAWhileComesBackWithIt) {
+    X11HotKey hotKey(shippedTable());
+    ASSERT_TRUE(hotKey.registerHotKey(48, kHotKeyControl));
+    std::uint8_t tab = hotKey.grabbedKeycodes().at(0);
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+
+    remapKey(other, tab, 0);  // no key carries Tab now
+    xcb_flush(other);
+    ASSERT_TRUE(pumpUntil([&] { return hotKey.grabbedKeycodes().empty(); }));
+    EXPECT_TRUE(hotKey.isRegistered());  // still asked for: it is the keyboard that lacks it
+
+    remapKey(other, tab, 0xff09);
+    xcb_disconnect(other);
+    EXPECT_TRUE(pumpUntil([&] { return hotKey.grabbedKeycodes() == std::vector<std::uint8_t>{tab}; }));
+    hotKey.unregisterHotKey();
+    EXPECT_FALSE(hotKey.isRegistered());
+    EXPECT_TRUE(hotKey.grabbedKeycodes().empty());
 }
 
 }  // namespace

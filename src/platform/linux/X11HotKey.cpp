@@ -64,18 +64,18 @@ std::uint16_t X11HotKey::modifierMaskFor(int modifiers) const {
 
 bool X11HotKey::registerHotKey(int keyCode, int modifiers) {
     unregisterHotKey();
-    _wanted = true;
     _keyCode = keyCode;
     _modifiers = modifiers;
     _failureReported = false;
     if (!isConnected()) {
         reportFailureOnce("Cannot register the hot key " + describeHotKey(_table, keyCode, modifiers) +
                           ": no connection to the X display");
+        _wanted = false;
         return false;
     }
-    bool ok = grab();
+    _wanted = grab();
     scheduleQueuedDrain();
-    return ok;
+    return _wanted;
 }
 
 void X11HotKey::unregisterHotKey() {
@@ -131,10 +131,13 @@ bool X11HotKey::grab() {
 }
 
 void X11HotKey::ungrab() {
+    if (_grabbedKeycodes.empty()) return;
+    xcb_void_cookie_t last{};
     for (std::uint8_t keycode : _grabbedKeycodes)
         for (std::uint16_t lock : lockVariants())
-            xcb_ungrab_key(_connection, keycode, _root, static_cast<std::uint16_t>(_grabbedMask | lock));
-    xcb_flush(_connection);
+            last = xcb_ungrab_key_checked(_connection, keycode, _root, static_cast<std::uint16_t>(_grabbedMask | lock));
+    // Waiting for the server to have done it means the key is free for others on return.
+    if (xcb_generic_error_t* error = xcb_request_check(_connection, last)) std::free(error);
     _grabbedKeycodes.clear();
 }
 
@@ -230,6 +233,7 @@ gboolean X11HotKey::onReadable(gint, GIOCondition condition, gpointer self) {
         logMessage("Lost the connection to the X display; the hot key is off");
         hotKey->_watch = 0;
         hotKey->_grabbedKeycodes.clear();
+        hotKey->_wanted = false;
         return G_SOURCE_REMOVE;
     }
     return G_SOURCE_CONTINUE;

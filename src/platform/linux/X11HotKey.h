@@ -34,7 +34,9 @@ public:
     void setHandler(Handler handler) override { _handler = std::move(handler); }
     bool registerHotKey(int keyCode, int modifiers) override;
     void unregisterHotKey() override;
-    bool isRegistered() const override { return !_grabbedKeycodes.empty(); }
+    // A registration stays in force while the keyboard mapping lacks the key for a
+    // moment (the grab returns with the key); a refused one is not registered at all.
+    bool isRegistered() const override { return _wanted; }
 
     // The X keycodes currently grabbed (a key may sit on several).
     const std::vector<std::uint8_t>& grabbedKeycodes() const { return _grabbedKeycodes; }
@@ -71,7 +73,7 @@ private:
     guint _watch = 0;
     guint _queuedDrain = 0;
 
-    bool _wanted = false;  // a hot key is asked for (kept across mapping changes)
+    bool _wanted = false;  // a hot key was accepted and not unregistered since
     int _keyCode = -1;
     int _modifiers = 0;
     bool _failureReported = false;
