@@ -21,13 +21,6 @@ constexpr float kTransparentWindowAlpha = 0.01f;
 
 bool showsFavorites(std::int64_t group) { return group == AppGroup::Favorites || group == AppGroup::FavoritesFlat; }
 
-// The spectrum picture when the record offers one, else its icon.
-template <typename App>
-ImageRef spectrumOrIcon(const App& app) {
-    if constexpr (requires { app.spectrumIcon(); }) return app.spectrumIcon();
-    else return app.icon();
-}
-
 }  // namespace
 
 void IconGridPainter::drawRect(Canvas& canvas, const Rect& dirtyRect, const std::vector<Rect>& rectsBeingDrawn) const {
@@ -133,7 +126,9 @@ void IconGridPainter::drawHighlight(Canvas& canvas, const Rect& cell, const Colo
 }
 
 void IconGridPainter::drawIcon(Canvas& canvas, const LMApp& app, const Rect& iconRect, double opacity) const {
-    const ImageRef image = _view.showIconSpectrums() ? spectrumOrIcon(app) : app.icon();
+    // A record without colours (or without a loaded icon) has no spectrum: its icon stands in.
+    ImageRef image = _view.showIconSpectrums() ? app.spectrumIcon() : nullptr;
+    if (!image) image = app.icon();
     if (image) canvas.drawImage(*image, iconRect, opacity, _imageInterpolation);
 }
 

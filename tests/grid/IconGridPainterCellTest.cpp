@@ -45,6 +45,32 @@ TEST_F(IconGridPainterCellTest, IconsAreDrawnIntoTheirIconSquareAtFullOpacityWit
     }
 }
 
+TEST_F(IconGridPainterCellTest, WithSpectrumsShownAnAnalysedApplicationDrawsItsSpectrumAndTheOthersTheirIcon) {
+    scanFound({apps({"Alpha", "Beta"})});
+    auto red = std::make_shared<Bitmap>(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) red->setStraightPixel(x, y, 230, 20, 20, 255);
+    const LMAppRef alpha = app("Alpha");
+    alpha->setIcon(Image::fromBitmap(red, "red"));
+    alpha->setColorSortParameters(catalog->iconParametersFromPreferences());
+    ASSERT_FALSE(alpha->sortedColors().empty()) << "the analysis found no colour";
+    show(AppGroup::Included);
+    EXPECT_EQ(imagesIn(draw(), cellRect(cellOf("Alpha"))).front().image->name(), "red");
+
+    prefs.setInteger("groupContentsSortOrder", 2);
+    ASSERT_TRUE(view->performKeyEquivalent(key(U'`', ModifierFlag::Command)));
+    ASSERT_TRUE(view->showIconSpectrums());
+    const RecordingCanvas canvas = draw();
+    const std::vector<DrawImage> alphaImages = imagesIn(canvas, cellRect(cellOf("Alpha")));
+    ASSERT_EQ(alphaImages.size(), 1u);
+    EXPECT_EQ(alphaImages.front().image->name(), "spectrum");
+    EXPECT_TRUE(alphaImages.front().image->picture());
+    EXPECT_EQ(alphaImages.front().destination, iconRect(cellOf("Alpha")));
+    const std::vector<DrawImage> betaImages = imagesIn(canvas, cellRect(cellOf("Beta")));
+    ASSERT_EQ(betaImages.size(), 1u);
+    EXPECT_EQ(betaImages.front().image->name(), app("Beta")->icon()->name());
+}
+
 TEST_F(IconGridPainterCellTest, AFilteredOutApplicationIsFadedUntilTheFilterIsCleared) {
     scanFound({apps({"Safari", "Mail", "Notes"})});
     show(AppGroup::Included);
