@@ -201,6 +201,26 @@ TEST(QPainterCanvasImages, OpacityAndPremultipliedPixelsBlendAsTheyShould) {
 }
 
 
+TEST(QPainterCanvasImages, OnADeviceOfTwoPixelsAPointABitmapKeepsItsFullResolution) {
+    qtTestApp();
+    // 100 rows alternating red and blue, drawn 50 points tall: one row per device pixel.
+    auto stripes = std::make_shared<Bitmap>(1, 100);
+    for (int y = 0; y < 100; ++y) stripes->setStraightPixel(0, y, y % 2 ? 0 : 255, 0, y % 2 ? 255 : 0, 255);
+    QImage device(2 * kSide, 2 * kSide, QImage::Format_ARGB32_Premultiplied);
+    device.setDevicePixelRatio(2);
+    device.fill(Qt::transparent);
+    {
+        QPainter painter(&device);
+        QPainterCanvas canvas(painter, kSide);
+        canvas.drawImage(*Image::fromBitmap(stripes), Rect(0, 0, 50, 50), 1, Interpolation::None);
+    }
+    // The lower-left quarter in device pixels: rows 100..199, columns 0..99.
+    for (int row = 100; row < 200; ++row)
+        ASSERT_EQ(device.pixelColor(50, row), row % 2 ? QColor(Qt::blue) : QColor(Qt::red)) << row;
+    EXPECT_EQ(device.pixelColor(50, 99).alpha(), 0);
+    EXPECT_EQ(device.pixelColor(100, 150).alpha(), 0);
+}
+
 TEST(QPainterCanvasImages, ZeroOpacityOrAnEmptyDestinationDrawsNothing) {
     auto image = twoRowBitmap();
     QImage out = render([&](QPainterCanvas& c) {

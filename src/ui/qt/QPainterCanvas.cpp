@@ -121,10 +121,11 @@ bool QPainterCanvas::drawCachedBitmap(const std::shared_ptr<const Bitmap>& bitma
     int width = qRound(onDevice.width() * ratio), height = qRound(onDevice.height() * ratio);
     if (width <= 0 || height <= 0) return true;  // smaller than a pixel: nothing to see
     QImage scaled = ScaledBitmapCache::shared().scaled(bitmap, width, height, interpolation != Interpolation::None);
-    scaled.setDevicePixelRatio(ratio);
     _painter.resetTransform();
-    _painter.drawImage(QPointF(qRound(onDevice.left() * ratio) / ratio, qRound(onDevice.top() * ratio) / ratio),
-                       scaled);
+    // Placed on whole device pixels and as large as the copy, so nothing is scaled again
+    // (a target of the copy's own size needs no device pixel ratio set on the shared copy).
+    QPointF topLeft(qRound(onDevice.left() * ratio) / ratio, qRound(onDevice.top() * ratio) / ratio);
+    _painter.drawImage(QRectF(topLeft, QSizeF(width / ratio, height / ratio)), scaled);
     return true;
 }
 
