@@ -1,15 +1,17 @@
 #pragma once
 // What type-to-filter needs of each cell's application, kept beside the lookup
-// table: its letter set as a bit per byte and its case-folded name. A keystroke
-// then tests 10,000 cells without reaching into 10,000 records scattered over
-// memory. A cell's key is taken from its record the first time the cell is
-// tested and kept while the cell holds that record; everything is dropped when
-// the records' letters or names may have changed (a catalog change, an icon
-// change, which follows every letter search).
+// table: its letter set as a bit per byte and its case-folded name, the names
+// packed into one buffer. A keystroke then tests 10,000 cells without reaching
+// into 10,000 records scattered over memory. A cell's key is taken from its
+// record the first time the cell is tested and kept while the cell holds that
+// record: a record's name, and so its letters, never change once read. A key
+// taken before the record's letters were found is taken again at each look
+// until they are.
 
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/LMApp.h"
@@ -19,25 +21,27 @@ namespace lumo {
 
 class CellFilterKeys {
 public:
-    void invalidate() { ++_generation; }
-
-    // Whether the application `app` of cell (row, column) of a rows x columns grid
+    // Whether the application `app` of cell (row, column) of a grid `columns` wide
     // fails the filter.
-    bool isFilteredOut(std::uint64_t row, std::uint64_t column, std::uint64_t columns, const LMApp& app,
+    bool isFilteredOut(std::uint64_t row, std::uint64_t column, std::uint64_t columns, const LMAppRef& app,
                        const FilterNeedle& needle);
 
 private:
     struct Key {
-        const LMApp* app = nullptr;  // the record the key was taken from
-        std::uint64_t generation = 0;
-        std::bitset<256> letters;
-        std::string foldedName;
+        // Held, so that the address cannot come back as another record's.
+        LMAppRef app;
+        bool lettersFound = false;
+        std::uint32_t nameOffset = 0, nameLength = 0;  // in _names
     };
-    const Key& keyFor(std::uint64_t index, const LMApp& app);
+    std::uint64_t keyFor(std::uint64_t index, const LMAppRef& app);
+    void storeName(Key& key, const std::string& foldedName);
+    void compactNames();
+    std::string_view nameOf(const Key& key) const { return std::string_view(_names).substr(key.nameOffset, key.nameLength); }
 
     std::vector<Key> _keys;
-    std::uint64_t _columns = 0;
-    std::uint64_t _generation = 1;  // keys of older generations are stale
+    std::vector<std::bitset<256>> _letters;  // beside the keys: a first key reads only these
+    std::string _names;                      // every folded name, back to back
+    std::size_t _liveNameBytes = 0;
 };
 
 }  // namespace lumo

@@ -50,7 +50,7 @@ bool FilterNeedle::isFoundIn(const std::string& name) const {
 }
 
 // UTF-8 is self-synchronising, so a byte match of folded texts is a match of characters.
-bool FilterNeedle::isFoundInFolded(const std::string& foldedName) const {
+bool FilterNeedle::isFoundInFolded(std::string_view foldedName) const {
     return foldedName.find(_folded) != std::string::npos;
 }
 

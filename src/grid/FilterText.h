@@ -5,6 +5,7 @@
 // application of the group).
 
 #include <string>
+#include <string_view>
 
 namespace lumo {
 
@@ -27,7 +28,7 @@ public:
     bool isFoundIn(const std::string& name) const;
     // The same for a name already case-folded (foldCase, or asciiLowercase for an
     // ASCII name, which folds the same).
-    bool isFoundInFolded(const std::string& foldedName) const;
+    bool isFoundInFolded(std::string_view foldedName) const;
 
 private:
     std::string _text;

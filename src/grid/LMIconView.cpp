@@ -69,8 +69,7 @@ void LMIconView::awakeFromNib() {
     _selectedCoords = _oldSelectedCoords = _dragStartCoords = Coords::empty();
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, kEventFlagsChangedNotification, [this](const Notification& n) { modifierKeysChanged(&n); });
-    // A record's letters are found before its icon changes: the filter keys may be stale.
-    center.addObserver(this, kAppIconChangedNotification, [this](const Notification&) { _cellFilterKeys.invalidate(); });
+
     if (!_observing) {
         registerToObserveUserDefaults(observedDefaultsKeys());
         registerObservedObjectsAndKeyPaths();
@@ -105,8 +104,6 @@ void LMIconView::observeValueForKeyPath(const std::string& keyPath, Observable* 
 }
 
 void LMIconView::observeCatalogList(const std::string& key) {
-    // A rescan may have renamed records or found their letters.
-    _cellFilterKeys.invalidate();
     for (const ListGroups& list : kObservedLists) {
         if (key != list.key) continue;
         if (_groupShown == list.bunched || _groupShown == list.flat) resizeViewForced(false);

@@ -1,5 +1,7 @@
 // Type-to-filter: keys, the one-second accumulation, matching, Return.
 
+#include <algorithm>
+
 #include "GridFixture.h"
 #include "grid/FilterText.h"
 #include "support/Unicode.h"
@@ -215,6 +217,34 @@ TEST_F(CellFilterKeysTest, CellsAnswerAsTheirRecordsForEveryKindOfFilter) {
     EXPECT_FALSE(view->isCellKeyFilteredOut(view->rowCount(), 0));
 }
 
+TEST_F(CellFilterKeysTest, KeysStayRightWhileCellsChangeRecordsManyTimes) {
+    AppList list;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "Application number " + std::to_string(i) + " with a long name";
+        list.push_back(catalog->appForPath("/apps/" + name + ".desktop"));
+        list.back()->findLetters();
+    }
+    scanFound({list});
+    makeView(AppGroup::TotalFlat);
+    // Each round puts other records into the cells, so their names are taken again.
+    for (int round = 0; round < 5; ++round) {
+        std::rotate(list.begin(), list.begin() + 1001, list.end());
+        scanFound({list});
+        setFilter(U"7 w");
+        std::size_t matching = 0;
+        for (std::uint64_t r = 0; r < view->rowCount(); ++r)
+            for (std::uint64_t c = 0; c < view->colCount(); ++c) {
+                const LMAppRef& app = view->cellAt(r, c).app;
+                const bool out = view->isCellKeyFilteredOut(r, c);
+                ASSERT_EQ(out, view->isAppKeyFilteredOut(app.get())) << "round " << round << " cell " << r << "," << c;
+                matching += app && !out;
+            }
+        EXPECT_EQ(matching, 300u) << "round " << round;  // the numbers ending in 7
+        // A second look reads the keys kept from the first.
+        expectCellsAgreeWithRecords("7 w");
+    }
+}
+
 TEST_F(CellFilterKeysTest, KeysFollowTheLayoutAndTheRecordsLetters) {
     AppList list;
     for (const char* name : {"Safari", "Mail", "Maps", "Notes", "Music", "Photos"})
@@ -225,9 +255,8 @@ TEST_F(CellFilterKeysTest, KeysFollowTheLayoutAndTheRecordsLetters) {
     const Coords mail = view->coordsOfApp(list[1].get());
     EXPECT_TRUE(view->isCellKeyFilteredOut(mail.row, mail.col));
 
-    // The letters are found, and the record's icon change says so.
+    // The letters are found later, as the icon loads do it; nothing announces that.
     for (const LMAppRef& app : list) app->findLetters();
-    NotificationCenter::defaultCenter().post(kAppIconChangedNotification, list[1].get());
     EXPECT_FALSE(view->isCellKeyFilteredOut(mail.row, mail.col));
     expectCellsAgreeWithRecords("m");
 
