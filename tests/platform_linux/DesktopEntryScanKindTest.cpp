@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "DesktopEntryTestFixture.h"
@@ -132,6 +133,14 @@ TEST_F(DesktopEntryScanKindTest, EarlierFolderHidesTheSameId) {
     EXPECT_EQ(fs.applicationFolders().pathForDesktopFileId("kde-term.desktop"), std::optional<std::string>(nested));
     EXPECT_EQ(fs.applicationFolders().pathForDesktopFileId("missing.desktop"), std::nullopt);
     EXPECT_EQ(fs.applicationFolders().pathForDesktopFileId("..-..-sys2-applications-alone.desktop"), std::nullopt);
+
+    // A user entry made later hides the system one from the next listing on.
+    tree.writeEntry("home/.local/share/applications/alone.desktop", "Mine now");
+    fs.listFolder(tree.sys2Apps());
+    EXPECT_EQ(fs.scanKind(alone), ScanKind::Skip);
+    std::filesystem::remove(tree.userApps() + "/alone.desktop");
+    fs.listFolder(tree.sys2Apps());
+    EXPECT_EQ(fs.scanKind(alone), ScanKind::Application);
 }
 
 TEST_F(DesktopEntryScanKindTest, ListingAFolder) {

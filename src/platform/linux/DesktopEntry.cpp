@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/Log.h"
@@ -39,17 +40,21 @@ bool programExists(const std::string& program) {
     return found != nullptr;
 }
 
-// Reads at most `limit` + 1 bytes so that an oversized file is noticed without reading it all.
-bool readAll(int fd, std::int64_t limit, std::string& out) {
+// Reads at most `limit` + 1 bytes so that an oversized file is noticed without reading
+// it all. `expected` is the size the file had: a read that comes back short of room for
+// one byte more has met the end, which spares the call that would only say so.
+bool readAll(int fd, std::int64_t expected, std::int64_t limit, std::string& out) {
     out.clear();
-    char buffer[65536];
-    while (static_cast<std::int64_t>(out.size()) <= limit) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+    std::size_t room = static_cast<std::size_t>(std::min(std::max<std::int64_t>(expected, 0), limit)) + 1;
+    for (;;) {
+        const std::size_t used = out.size();
+        out.resize(used + room);
+        const ssize_t n = ::read(fd, out.data() + used, room);
         if (n < 0) return false;
-        if (n == 0) return true;
-        out.append(buffer, static_cast<std::size_t>(n));
+        out.resize(used + static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(n) < room || static_cast<std::int64_t>(out.size()) > limit) return true;
+        room = 65536;
     }
-    return true;
 }
 
 }  // namespace
@@ -79,15 +84,12 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& 
         auto hit = _cache.find(path);
         if (hit != _cache.end() && hit->second.stamp == stampOf(status)) return hit->second.entry;
     }
-    // Non-blocking, so that a file swapped for a named pipe cannot stall the scan.
+    // Non-blocking, so that a file swapped for a named pipe since its status was taken
+    // cannot stall the scan: reading it then fails. A file changed in between is kept
+    // with the older stamp, so it is read again next time.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return problem("cannot be read");
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return problem("is not a regular file");
-    }
-    const Stamp stamp = stampOf(info);
+    const Stamp stamp = stampOf(status);
     std::shared_ptr<const DesktopEntry> entry = parse(fd, stamp);
     ::close(fd);
     std::lock_guard lock(_mutex);
@@ -98,7 +100,7 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& 
 std::shared_ptr<const DesktopEntry> DesktopEntryReader::parse(int fd, const Stamp& stamp) {
     if (stamp.size > kMaximumFileSize) return problem("is larger than 1 MiB");
     std::string data;
-    if (!readAll(fd, kMaximumFileSize, data)) return problem("cannot be read");
+    if (!readAll(fd, stamp.size, kMaximumFileSize, data)) return problem("cannot be read");
     if (static_cast<std::int64_t>(data.size()) > kMaximumFileSize) return problem("is larger than 1 MiB");
 
     KeyFile keys;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <ctime>
 #include <cstdlib>
 
 #include "support/XdgPaths.h"
@@ -47,6 +48,15 @@ std::int64_t modifiedTime(const std::string& folder) {
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return -1;
     return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
+
+std::int64_t nowInNanoseconds() {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Far more than any file system's clock tick.
+constexpr std::int64_t kRacyNanoseconds = 2000000000;
 
 // Deeper than any desktop puts entries; bounds a folder that links into itself.
 constexpr int kDeepestIdFolder = 8;
@@ -111,11 +121,16 @@ bool XdgApplicationFolders::isShadowed(const std::string& path) const {
 
 bool XdgApplicationFolders::holdsId(std::size_t folder, const std::string& id) const {
     std::lock_guard lock(_indexes->mutex);
+    if (_indexes->mayHaveChanged) {
+        for (IdIndex& index : _indexes->byFolder) {
+            if (index.racy) index.built = false;
+            for (std::size_t i = 0; index.built && i < index.listed.size(); ++i)
+                index.built = modifiedTime(index.listed[i].first) == index.listed[i].second;
+        }
+        _indexes->mayHaveChanged = false;
+    }
     IdIndex& index = _indexes->byFolder[folder];
-    bool current = index.built;
-    for (std::size_t i = 0; current && i < index.listed.size(); ++i)
-        current = modifiedTime(index.listed[i].first) == index.listed[i].second;
-    if (!current) {
+    if (!index.built) {
         index = IdIndex{};
         indexFolder(_folders[folder], "", 0, index);
         index.built = true;
@@ -123,9 +138,16 @@ bool XdgApplicationFolders::holdsId(std::size_t folder, const std::string& id) c
     return index.ids.count(id) > 0;
 }
 
+void XdgApplicationFolders::checkForChangesBeforeNextUse() {
+    std::lock_guard lock(_indexes->mutex);
+    _indexes->mayHaveChanged = true;
+}
+
 void XdgApplicationFolders::indexFolder(const std::string& path, const std::string& prefix, int depth,
                                         IdIndex& index) const {
-    index.listed.emplace_back(path, modifiedTime(path));
+    const std::int64_t modified = modifiedTime(path);
+    index.listed.emplace_back(path, modified);
+    index.racy = index.racy || modified > nowInNanoseconds() - kRacyNanoseconds;
     DIR* dir = ::opendir(path.c_str());
     if (!dir) return;
     std::vector<std::string> subfolders;

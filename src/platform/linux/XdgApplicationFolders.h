@@ -30,6 +30,10 @@ public:
     bool isShadowed(const std::string& path) const;
     // The entry the desktop uses for `id`: the first folder's that holds one.
     std::optional<std::string> pathForDesktopFileId(const std::string& id) const;
+    // The folders' id indexes are trusted from one call of this to the next, so that the
+    // entries of one folder listing cost no look at the other folders each. The scan
+    // calls it whenever it lists a folder.
+    void checkForChangesBeforeNextUse();
     // Whether `path` lies inside one of the folders.
     bool contains(const std::string& path) const { return folderIndex(path, nullptr) >= 0; }
 
@@ -42,11 +46,15 @@ private:
     // per entry; rebuilt when one of the folders it lists has changed.
     struct IdIndex {
         bool built = false;
+        // A folder changed moments before it was indexed may change again within the same
+        // tick of the file system's clock, unseen by its time: such an index is rebuilt.
+        bool racy = false;
         std::vector<std::pair<std::string, std::int64_t>> listed;  // folder, modification time
         std::unordered_set<std::string> ids;
     };
     struct Indexes {
         std::mutex mutex;
+        bool mayHaveChanged = true;
         std::vector<IdIndex> byFolder;
     };
     bool holdsId(std::size_t folder, const std::string& id) const;

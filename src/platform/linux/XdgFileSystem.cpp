@@ -75,6 +75,7 @@ std::optional<std::vector<std::string>> XdgFileSystem::listFolder(const std::str
     // The order of the directory is the file system's accident; a sorted listing keeps
     // columns and tests the same from one scan to the next.
     std::sort(names.begin(), names.end());
+    _folders.checkForChangesBeforeNextUse();
     readEntriesAhead(path, names);
     return names;
 }
