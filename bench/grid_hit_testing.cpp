@@ -45,6 +45,21 @@ void BM_CoordsOfPointFullBunchedGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_CoordsOfPointFullBunchedGrid);
 
+// The pointer moving over a full grid: the place, the selection and its
+// notification with the application's rectangle.
+void BM_MouseMovedFullFlatGrid(benchmark::State& state) {
+    GridBench bench;
+    bench.show({bench.makeApps(65536)}, AppGroup::TotalFlat);
+    const std::vector<Point> points = pointsOver(bench.view->viewSize(), 4096);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        MouseEvent event;
+        event.locationInWindow = points[i++ % points.size()];
+        bench.view->myMouseMoved(event);
+    }
+}
+BENCHMARK(BM_MouseMovedFullFlatGrid);
+
 }  // namespace
 }  // namespace lumo::bench
 

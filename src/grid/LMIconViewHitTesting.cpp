@@ -68,10 +68,15 @@ Coords LMIconView::coordsOfPoint(Point point) const {
 Coords LMIconView::coordsOfApp(const LMApp* app) const {
     if (!app) return Coords::empty();
     const LookupTable& table = *_lookupTable;
+    // The catalog keeps one record per path, so the record itself is found first
+    // without reading every other record's path; a twin record comes second.
+    for (std::uint64_t r = 0; r < _rowCount; ++r)
+        for (std::uint64_t c = 0; c < _colCount; ++c)
+            if (table[r][c].app.get() == app) return Coords::cell(r, c);
     for (std::uint64_t r = 0; r < _rowCount; ++r)
         for (std::uint64_t c = 0; c < _colCount; ++c) {
             const LMApp* cellApp = table[r][c].app.get();
-            if (cellApp == app || (cellApp && app->isEqual(cellApp))) return Coords::cell(r, c);
+            if (cellApp && app->isEqual(cellApp)) return Coords::cell(r, c);
         }
     return Coords::empty();
 }
