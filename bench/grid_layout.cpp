@@ -8,22 +8,8 @@
 namespace lumo::bench {
 namespace {
 
-void BM_LayoutFlat(benchmark::State& state) {
-    GridBench bench;
-    bench.show({bench.makeApps(static_cast<std::size_t>(state.range(0)))}, AppGroup::TotalFlat);
-    for (auto _ : state) {
-        bench.view->resizeViewForced(true);
-        benchmark::DoNotOptimize(bench.view->cellAt(0, 0));
-    }
-    state.counters["rows"] = static_cast<double>(bench.view->rowCount());
-    state.counters["cols"] = static_cast<double>(bench.view->colCount());
-}
-BENCHMARK(BM_LayoutFlat)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-// Bunches of 50 applications (40 or 200 bunches), as bands of columns.
-void BM_LayoutBunches(benchmark::State& state) {
-    GridBench bench;
-    bench.show(bench.makeBunches(static_cast<std::size_t>(state.range(0)), 50), AppGroup::Total);
+// Lays the shown group out again, as a catalog change or a new screen does.
+void layOut(benchmark::State& state, GridBench& bench) {
     for (auto _ : state) {
         bench.view->resizeViewForced(true);
         benchmark::DoNotOptimize(bench.view->cellAt(0, 0));
@@ -31,6 +17,20 @@ void BM_LayoutBunches(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(bench.view->rowCount());
     state.counters["cols"] = static_cast<double>(bench.view->colCount());
     state.counters["bunches"] = static_cast<double>(bench.view->bunchCount());
+}
+
+void BM_LayoutFlat(benchmark::State& state) {
+    GridBench bench;
+    bench.show({bench.makeApps(static_cast<std::size_t>(state.range(0)))}, AppGroup::TotalFlat);
+    layOut(state, bench);
+}
+BENCHMARK(BM_LayoutFlat)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Bunches of 50 applications (40 or 200 bunches), as bands of columns.
+void BM_LayoutBunches(benchmark::State& state) {
+    GridBench bench;
+    bench.show(bench.makeBunches(static_cast<std::size_t>(state.range(0)), 50), AppGroup::Total);
+    layOut(state, bench);
 }
 BENCHMARK(BM_LayoutBunches)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
