@@ -78,6 +78,14 @@ TEST_F(ScrollingTest, SmallAndReversedMovementsChangeNothing) {
     EXPECT_EQ(view->filterSubstring(), "a");
 }
 
+TEST_F(ScrollingTest, ResettingTheFilterDropsAHalfMadeStep) {
+    scroll(0, -0.8);
+    view->setGroupToShow(AppGroup::Total);  // a reset empties the filter and its scroll sum
+    EXPECT_EQ(view->scrollAccumulatorY(), 0.0f);
+    scroll(0, -0.8);
+    EXPECT_EQ(view->filterSubstring(), "");
+}
+
 TEST_F(ScrollingTest, ScrollingLeavesATypedWordAloneWhileItIsBeingTyped) {
     type(U"sa");
     scroll(0, -1.5);
