@@ -93,6 +93,7 @@ TEST_F(IconGridPainterAppearanceTest, TransparentWindowDrawsAClearBackgroundOpaq
     show(AppGroup::Favorites);
     prefs.setDouble("windowAlpha", 0);
     const RecordingCanvas grid = draw();
+    ASSERT_FALSE(grid.all<FillPath>().empty());
     EXPECT_EQ(grid.all<FillPath>().front().color.alpha, 0.0);
     const std::vector<Line> lines = grid.all<Line>();
     ASSERT_EQ(lines.size(), 2u);  // the two gaps between three bunches

@@ -55,7 +55,9 @@ TEST_F(IconGridPainterCellTest, WithSpectrumsShownAnAnalysedApplicationDrawsItsS
     alpha->setColorSortParameters(catalog->iconParametersFromPreferences());
     ASSERT_FALSE(alpha->sortedColors().empty()) << "the analysis found no colour";
     show(AppGroup::Included);
-    EXPECT_EQ(imagesIn(draw(), cellRect(cellOf("Alpha"))).front().image->name(), "red");
+    const std::vector<DrawImage> before = imagesIn(draw(), cellRect(cellOf("Alpha")));
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before.front().image->name(), "red");
 
     prefs.setInteger("groupContentsSortOrder", 2);
     ASSERT_TRUE(view->performKeyEquivalent(key(U'`', ModifierFlag::Command)));

@@ -195,7 +195,9 @@ TEST_F(IconGridPainterDragTest, TheDraggedApplicationsOwnCellIsFadedAndGetsNoTri
     const RecordingCanvas canvas = draw();
     EXPECT_TRUE(triangles(canvas).empty());
     EXPECT_NEAR(*iconOpacity(canvas, "Alpha"), 0.15, 1e-6);
-    EXPECT_EQ(imagesIn(canvas, cellRect(alpha)).front().destination, iconRect(alpha));
+    const std::vector<DrawImage> images = imagesIn(canvas, cellRect(alpha));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images.front().destination, iconRect(alpha));
 }
 
 TEST_F(IconGridPainterDragTest, WithoutAPayloadOnlyAnEmptyCellGetsTheMarker) {
