@@ -92,7 +92,10 @@ gboolean InotifyDirectoryWatch::onReadable(gint, GIOCondition, gpointer self) {
 void InotifyDirectoryWatch::readEvents() {
     WatchUpdate update;
     alignas(inotify_event) char buffer[64 * 1024];
-    for (;;) {
+    // A writer faster than Lumo must not hold the main loop here: what is left after a
+    // few buffers makes the descriptor readable again on the next pass of the loop.
+    constexpr int kBuffersPerPass = 64;
+    for (int pass = 0; pass < kBuffersPerPass; ++pass) {
         const ssize_t length = ::read(_fd, buffer, sizeof buffer);
         if (length <= 0) break;  // EAGAIN: everything queued so far has been read
         for (ssize_t offset = 0; offset < length;) {
