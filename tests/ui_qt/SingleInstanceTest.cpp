@@ -126,6 +126,24 @@ TEST_F(SingleInstanceTest, LinesArrivingInPiecesOrTogetherAreToldOneByOne) {
     EXPECT_EQ(_received, (std::vector<std::string>{"toggle", "show"}));
 }
 
+TEST_F(SingleInstanceTest, AHandlerThatRunsANestedLoopOutlivesTheConnectionThatBroughtTheLine) {
+    SingleInstance instance(socketPath());
+    bool returned = false;
+    instance.setMessageHandler([&](const std::string& m) {
+        _received.push_back(m);
+        // As a blocking panel fade does: the closed connection is deleted meanwhile.
+        EXPECT_TRUE(runQtUntil([&] { return instance.findChildren<QLocalSocket*>().isEmpty(); }));
+        returned = true;
+    });
+    ASSERT_TRUE(instance.claim());
+    ASSERT_TRUE(SingleInstance::sendToRunning(socketPath(), "toggle"));
+    ASSERT_TRUE(runQtUntil([&] { return returned; }));
+    // Still serving later starts.
+    ASSERT_TRUE(SingleInstance::sendToRunning(socketPath(), "show"));
+    ASSERT_TRUE(runQtUntil([&] { return _received.size() == 2; }));
+    EXPECT_EQ(_received, (std::vector<std::string>{"toggle", "show"}));
+}
+
 TEST_F(SingleInstanceTest, TheToggleCommandAnswersZeroWhenAnInstanceRunsAndOneWhenNone) {
     LogCapture log;
     EXPECT_EQ(sendToggleCommand(socketPath()), 1);

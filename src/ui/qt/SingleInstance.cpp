@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "support/Log.h"
 
@@ -76,14 +77,16 @@ bool SingleInstance::claim() {
     if (someoneAnswers(_socketPath)) return false;
     QString name = QString::fromStdString(_socketPath);
     QLocalServer::removeServer(name);  // a socket nobody answers on: left by a crashed instance
-    _server = std::make_unique<QLocalServer>();
+    // A child, like the connections it accepts, so that all go with this object.
+    _server = new QLocalServer(this);
     _server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!_server->listen(name)) {
         logFormat("Cannot listen on %s: %s", _socketPath.c_str(), _server->errorString().toStdString().c_str());
-        _server.reset();
+        delete _server;
+        _server = nullptr;
         return false;
     }
-    connect(_server.get(), &QLocalServer::newConnection, this, [this] { acceptConnections(); });
+    connect(_server, &QLocalServer::newConnection, this, [this] { acceptConnections(); });
     return true;
 }
 
@@ -99,14 +102,19 @@ void SingleInstance::acceptConnections() {
 void SingleInstance::readLines(QLocalSocket* socket) {
     // A line may come in pieces; keep the unfinished part with the socket.
     QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    std::vector<std::string> lines;
     qsizetype end;
     while ((end = buffer.indexOf('\n')) >= 0) {
         std::string line = buffer.left(end).toStdString();
         buffer.remove(0, end + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && _handler) _handler(line);
+        if (!line.empty()) lines.push_back(std::move(line));
     }
     socket->setProperty(kBufferProperty, buffer);
+    // Done with the socket before the handler runs: showing the panel may run a nested
+    // event loop, in which a connection that has closed is deleted.
+    for (const std::string& line : lines)
+        if (_handler) _handler(line);
 }
 
 bool SingleInstance::sendToRunning(const std::string& socketPath, const std::string& message) {

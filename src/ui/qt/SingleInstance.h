@@ -7,7 +7,6 @@
 #include <QObject>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 class QLocalServer;
@@ -44,7 +43,7 @@ private:
     void readLines(QLocalSocket* socket);
 
     std::string _socketPath;
-    std::unique_ptr<QLocalServer> _server;
+    QLocalServer* _server = nullptr;
     MessageHandler _handler;
 };
 
