@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +129,22 @@ TEST_F(QtRunLoopTest, ATimerTaskMayStartTheSameOneShotTimerAgain) {
     timer.start(0.001, again);
     ASSERT_TRUE(runQtUntil([&] { return runs == 3; }));
     EXPECT_FALSE(timer.isPending());
+}
+
+TEST_F(QtRunLoopTest, ATimerTaskThatRunsANestedLoopKeepsWhatItCaptured) {
+    QtRunLoop loop;
+    auto captured = std::make_shared<std::string>("still here");
+    std::string seenAfterNestedLoop;
+    bool inner = false;
+    loop.scheduleTimer(0, [&, captured] {
+        // As a blocking panel fade does: other timers fire and deferred deletions run meanwhile.
+        loop.scheduleTimer(0.001, [&] { inner = true; });
+        EXPECT_TRUE(runQtUntil([&] { return inner; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        seenAfterNestedLoop = *captured;
+    });
+    ASSERT_TRUE(runQtUntil([&] { return !seenAfterNestedLoop.empty(); }));
+    EXPECT_EQ(seenAfterNestedLoop, "still here");
 }
 
 TEST_F(QtRunLoopTest, IdleWorkWaitsForWorkAlreadyQueuedAndItsOwnIdleWorkWaitsAgain) {
