@@ -163,6 +163,34 @@ public:
         return get32(reply, 32);
     }
 
+    // Creates an unmapped window and asks the window manager for its frame
+    // extents; a manager that answers is past its start-up and handles
+    // requests. Returns the window.
+    uint32_t requestFrameExtents() {
+        const uint32_t window = _idBase | ++_windowsMade;
+        std::vector<uint8_t> create(32, 0);
+        create[0] = 1;  // CreateWindow, depth copied from the parent
+        put16(create, 2, 8);
+        put32(create, 4, window);
+        put32(create, 8, _root);
+        put16(create, 16, 1);  // width
+        put16(create, 18, 1);  // height
+        put16(create, 22, 2);  // InputOnly
+        uint32_t type = internAtom("_NET_REQUEST_FRAME_EXTENTS");
+        std::vector<uint8_t> send(44, 0);
+        send[0] = 25;  // SendEvent
+        put16(send, 2, 11);
+        put32(send, 4, _root);
+        put32(send, 8, 0x80000 | 0x100000);  // SubstructureNotify | SubstructureRedirect
+        send[12] = 33;                       // ClientMessage
+        send[13] = 32;
+        put32(send, 16, window);
+        put32(send, 20, type);
+        if (type == 0 || !writeAll(create) || !writeAll(send)) return 0;
+        _sequence += 2;
+        return window;
+    }
+
 private:
     static void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
     static void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
@@ -211,6 +239,7 @@ private:
         size_t rootAt = 32 + pad4(vendorLength) + 8 * formats;
         if (rootAt + 4 > body.size()) return false;
         _root = get32(body, rootAt);
+        _idBase = get32(body, 4);
         return true;
     }
 
@@ -242,6 +271,8 @@ private:
 
     int _fd = -1;
     uint32_t _root = 0;
+    uint32_t _idBase = 0;
+    uint32_t _windowsMade = 0;
     uint32_t _sequence = 0;
 };
 
@@ -336,11 +367,22 @@ private:
                                                                   "XDG_DATA_DIRS=/usr/local/share:/usr/share"}));
         xvfb_detail::WireProbe probe(_displayNumber);
         if (!probe.connected()) return fail("cannot reach " + _display);
-        auto deadline = xvfb_detail::Clock::now() + std::chrono::seconds(15);
+        auto deadline = xvfb_detail::Clock::now() + std::chrono::seconds(30);
         int backoffMs = 2;
+        uint32_t asked = 0;
+        auto askedAt = xvfb_detail::Clock::now();
         while (xvfb_detail::Clock::now() < deadline) {
             auto check = probe.rootProperty("_NET_SUPPORTING_WM_CHECK");
-            if (check && *check != 0 && probe.windowProperty(*check, "_NET_SUPPORTING_WM_CHECK") == check) return true;
+            if (check && *check != 0 && probe.windowProperty(*check, "_NET_SUPPORTING_WM_CHECK") == check) {
+                // The check is set early in openbox's start; it manages windows
+                // only once it has loaded its theme (slow with a cold font cache).
+                // Asked again now and then: openbox drops what arrives while it starts.
+                if (!asked || xvfb_detail::Clock::now() > askedAt + std::chrono::milliseconds(250)) {
+                    asked = probe.requestFrameExtents();
+                    askedAt = xvfb_detail::Clock::now();
+                }
+                if (asked && probe.windowProperty(asked, "_NET_FRAME_EXTENTS")) return true;
+            }
             if (xvfb_detail::exited(_wmPid)) {
                 _wmPid = -1;
                 return fail("openbox exited at start");

@@ -144,12 +144,27 @@ protected:
         bus = std::make_unique<PrivateBus>();
         ASSERT_FALSE(bus->address().empty()) << "dbus-daemon gave no address";
         ::setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
+        // GIO's launches use the shared session bus connection, which ends the
+        // process when its bus goes away; the test's bus goes with the test.
+        sharedBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        if (sharedBus) g_dbus_connection_set_exit_on_close(sharedBus, FALSE);
+    }
+
+    void stopBus() {
+        bus.reset();
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
+    void TearDown() override {
+        stopBus();
+        if (sharedBus) g_object_unref(sharedBus);
     }
 
     WorkspaceDesktop& desktop = WorkspaceDesktop::shared();
     ScopedEnv runtime{"XDG_RUNTIME_DIR", desktop.file("runtime-without-bus")};
     ScopedEnv noBus{"DBUS_SESSION_BUS_ADDRESS", ""};
     std::unique_ptr<PrivateBus> bus;
+    GDBusConnection* sharedBus = nullptr;
     std::string item, folder;
 };
 
@@ -171,7 +186,7 @@ TEST_F(WorkspaceRevealTest, WithoutAFileManagerTheFolderIsOpened) {
     struct Case {
         const char* what;
         bool withBus;
-    } cases[] = {{"a bus without a file manager", true}, {"no bus at all", false}};
+    } cases[] = {{"no bus at all", false}, {"a bus without a file manager", true}};
     for (const auto& c : cases) {
         desktop.clearRecords("record-folder");
         if (c.withBus && !PrivateBus::available()) continue;
@@ -183,8 +198,7 @@ TEST_F(WorkspaceRevealTest, WithoutAFileManagerTheFolderIsOpened) {
 
         EXPECT_TRUE(pumpUntil([&] { return desktop.records("record-folder").size() == 1; })) << c.what;
         EXPECT_EQ(desktop.records("record-folder"), (std::vector<std::vector<std::string>>{{folder}})) << c.what;
-        bus.reset();
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        stopBus();
     }
 }
 

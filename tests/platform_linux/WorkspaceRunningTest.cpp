@@ -12,6 +12,7 @@
 
 #include "fakes/XvfbSession.h"
 #include "fixtures/workspace/WorkspaceDesktop.h"
+#include "platform/linux/EwmhConnection.h"
 #include "platform/linux/GioLauncher.h"
 #include "platform/linux/LaunchedProcessInfo.h"
 #include "platform/linux/X11Workspace.h"
@@ -85,8 +86,20 @@ protected:
             for (const auto& app : workspace->runningApplications())
                 if (app.path == entry) found = app;
             return found.pid != 0;
-        })) << entry << " never showed up";
+        })) << entry << " never showed up; " << screenReport();
         return found;
+    }
+
+    // What the screen holds, for failure messages.
+    static std::string screenReport() {
+        EwmhConnection x;
+        std::string text = x.hasWindowManager() ? "window manager up; clients:" : "no window manager; clients:";
+        for (const auto& w : x.describe(x.clientList()))
+            text += " [" + w.wmClassInstance + " pid " + std::to_string(w.pid) + " exe " + executableOf(w.pid) + " launched " +
+                    launchedDesktopFileOf(w.pid) + "]";
+        text += "; DISPLAY " + std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") + ", " +
+                std::to_string(viewableTopLevelWindows()) + " windows on screen";
+        return text;
     }
 
     bool isRunning(const std::string& entry) {
@@ -101,7 +114,7 @@ protected:
 
     // Mapped children of the root window (the windows on screen when no
     // window manager reparents them).
-    int viewableTopLevelWindows() {
+    static int viewableTopLevelWindows() {
         xcb_connection_t* c = xcb_connect(nullptr, nullptr);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         int viewable = 0;
