@@ -93,7 +93,6 @@ private:
         Rect cell;
         Rect icon;
         Rect marker;
-        double markerDepth = 0;
     };
 
     GridCellRules cellRules() const;

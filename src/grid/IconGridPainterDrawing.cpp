@@ -100,11 +100,10 @@ IconGridPainter::CellFrame IconGridPainter::cellFrame(std::uint64_t row, std::ui
     frame.cell = _view.cellAt(row, col).rect;
     const auto padding = static_cast<double>(_view.cellPaddingForIconWidth(_view.iconWidth()));
     frame.icon = insetRect(frame.cell, padding, padding);
-    frame.markerDepth = std::trunc(frame.icon.width() / 5);
     if (!decorated) return frame;
-    const double d = frame.markerDepth;
+    const double d = std::trunc(frame.icon.width() / 5);
     const double k = padding + d;
-    Rect& cell = frame.cell;
+    const Rect cell = frame.cell;
     if (markerDirection() == 1) {
         frame.marker = Rect(cell.minX(), cell.minY() + d / 2, k, cell.height() - d);
         for (Rect* r : {&frame.cell, &frame.icon}) *r = Rect(r->minX() + d, r->minY(), r->width() - d, r->height());
