@@ -170,19 +170,29 @@ TEST_F(IconGridPainterDragTest, AnEmptyCellUnderThePointerShowsADownwardTriangle
     EXPECT_TRUE(imagesIn(canvas, r).empty());
 }
 
-TEST_F(IconGridPainterDragTest, AnotherApplicationUnderThePointerGetsTheTriangleAndItsIconLosesRoomAtTheTop) {
-    showBunchedFavorites();
-    dragIcon("Alpha");
-    const Coords gamma = pointAtApp("Gamma");
-    const Rect r = cellRect(gamma), icon = iconRect(gamma);
-    const double d = markerDepth(), k = static_cast<double>(view->cellPadding()) + d;
-    const RecordingCanvas canvas = draw();
-    ASSERT_EQ(triangles(canvas).size(), 1u);
-    EXPECT_EQ(triangles(canvas).front(), pointingDown(Rect(r.minX() + d / 2, r.maxY() - k, r.width() - d, k)));
-    const std::vector<DrawImage> images = imagesIn(canvas, r);
-    ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images.front().destination, Rect(icon.minX(), icon.minY(), icon.width(), icon.height() - d));
-    EXPECT_EQ(images.front().opacity, 1.0);
+// Side by side the marker sits on top of the cell and points down; in bands of
+// rows it sits on the left and points right. Either way the icon gives up its room.
+TEST_F(IconGridPainterDragTest, AnotherApplicationUnderThePointerGetsTheTriangleAndItsIconGivesUpTheRoom) {
+    for (const std::int64_t orientation : {2, 1}) {
+        SCOPED_TRACE(orientation);
+        showBunchedFavorites(orientation);
+        dragIcon("Alpha");
+        const Coords gamma = pointAtApp("Gamma");
+        const Rect r = cellRect(gamma), icon = iconRect(gamma);
+        const double d = markerDepth(), k = static_cast<double>(view->cellPadding()) + d;
+        const bool rows = orientation == 1;
+        const RecordingCanvas canvas = draw();
+        ASSERT_EQ(triangles(canvas).size(), 1u);
+        EXPECT_EQ(triangles(canvas).front(),
+                  rows ? pointingRight(Rect(r.minX(), r.minY() + d / 2, k, r.height() - d))
+                       : pointingDown(Rect(r.minX() + d / 2, r.maxY() - k, r.width() - d, k)));
+        const std::vector<DrawImage> images = imagesIn(canvas, r);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images.front().destination,
+                  rows ? Rect(icon.minX() + d, icon.minY(), icon.width() - d, icon.height())
+                       : Rect(icon.minX(), icon.minY(), icon.width(), icon.height() - d));
+        EXPECT_EQ(images.front().opacity, 1.0);
+    }
 }
 
 TEST_F(IconGridPainterDragTest, TheDraggedApplicationsOwnCellIsFadedAndGetsNoTriangle) {
@@ -212,20 +222,6 @@ TEST_F(IconGridPainterDragTest, WithoutAPayloadOnlyAnEmptyCellGetsTheMarker) {
     ASSERT_TRUE(empty);
     pointAtCell(empty->row, empty->col);
     EXPECT_TRUE(painter->isDecoratedRow(empty->row, empty->col));
-}
-
-TEST_F(IconGridPainterDragTest, InBandsOfRowsTheCellMarkerPointsRightFromTheLeftOfTheCell) {
-    showBunchedFavorites(1);
-    dragIcon("Alpha");
-    const Coords gamma = pointAtApp("Gamma");
-    const Rect r = cellRect(gamma), icon = iconRect(gamma);
-    const double d = markerDepth(), k = static_cast<double>(view->cellPadding()) + d;
-    const RecordingCanvas canvas = draw();
-    ASSERT_EQ(triangles(canvas).size(), 1u);
-    EXPECT_EQ(triangles(canvas).front(), pointingRight(Rect(r.minX(), r.minY() + d / 2, k, r.height() - d)));
-    const std::vector<DrawImage> images = imagesIn(canvas, r);
-    ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images.front().destination, Rect(icon.minX() + d, icon.minY(), icon.width() - d, icon.height()));
 }
 
 TEST_F(IconGridPainterDragTest, DuringAnIconDragThePressedLookDoesNotApply) {
