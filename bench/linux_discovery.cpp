@@ -110,6 +110,21 @@ private:
     }
 };
 
+// The main run loop, the preferences store and a quiet log for one benchmark.
+struct MainThreadSetting {
+    ManualRunLoop loop;
+    Preferences prefs;
+    LogCapture quiet;
+    MainThreadSetting() {
+        RunLoop::setMain(&loop);
+        Preferences::setStandard(&prefs);
+    }
+    ~MainThreadSetting() {
+        Preferences::setStandard(nullptr);
+        RunLoop::setMain(nullptr);
+    }
+};
+
 // What any scan must do at least: list every folder and read every file.
 void BM_BareListAndRead(benchmark::State& state) {
     Tree& tree = Tree::shared();
@@ -137,11 +152,8 @@ BENCHMARK(BM_BareListAndRead)->Unit(benchmark::kMillisecond);
 // reader of the previous scan (a rescan: unchanged entries are not parsed again).
 void scanTree(benchmark::State& state, bool freshEntries) {
     Tree& tree = Tree::shared();
-    ManualRunLoop loop;
-    RunLoop::setMain(&loop);
-    Preferences prefs;
-    Preferences::setStandard(&prefs);
-    LogCapture quiet;
+    MainThreadSetting main;
+    Preferences& prefs = main.prefs;
     auto reader = std::make_shared<DesktopEntryReader>();
     std::size_t found = 0;
     for (auto _ : state) {
@@ -162,8 +174,6 @@ void scanTree(benchmark::State& state, bool freshEntries) {
     }
     state.counters["records"] = static_cast<double>(found);
     state.SetItemsProcessed(state.iterations() * kFolders * kEntriesPerFolder);
-    Preferences::setStandard(nullptr);
-    RunLoop::setMain(nullptr);
 }
 void BM_ScanFirst(benchmark::State& state) { scanTree(state, true); }
 void BM_Rescan(benchmark::State& state) { scanTree(state, false); }
@@ -226,11 +236,9 @@ BENCHMARK(BM_IconProvider8Threads)->Unit(benchmark::kMillisecond)->UseRealTime()
 // hand-over to the main thread, until the queue is empty (each load waits for its hand-over).
 void BM_IconQueue(benchmark::State& state) {
     Tree& tree = Tree::shared();
-    ManualRunLoop loop;
-    RunLoop::setMain(&loop);
-    Preferences prefs;
-    Preferences::setStandard(&prefs);
-    LogCapture quiet;
+    MainThreadSetting main;
+    ManualRunLoop& loop = main.loop;
+    Preferences& prefs = main.prefs;
     auto reader = std::make_shared<DesktopEntryReader>();
     XdgFileSystem fileSystem(reader, XdgApplicationFolders());
     DesktopEntryBundleInfo bundleInfo(reader, XdgApplicationFolders());
@@ -259,8 +267,6 @@ void BM_IconQueue(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(catalog.allApps1D().size());
     state.counters["withIcons"] = static_cast<double>(withIcons);
     state.SetItemsProcessed(state.iterations() * kIcons);
-    Preferences::setStandard(nullptr);
-    RunLoop::setMain(nullptr);
 }
 BENCHMARK(BM_IconQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
