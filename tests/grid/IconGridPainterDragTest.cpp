@@ -171,8 +171,10 @@ TEST_F(IconGridPainterDragTest, AnEmptyCellUnderThePointerShowsADownwardTriangle
 }
 
 // Side by side the marker sits on top of the cell and points down; in bands of
-// rows it sits on the left and points right. Either way the icon gives up its room.
+// rows it sits on the left and points right. Either way the icon and the
+// highlight (Gamma runs) give up its room.
 TEST_F(IconGridPainterDragTest, AnotherApplicationUnderThePointerGetsTheTriangleAndItsIconGivesUpTheRoom) {
+    setRunning({"Gamma"});
     for (const std::int64_t orientation : {2, 1}) {
         SCOPED_TRACE(orientation);
         showBunchedFavorites(orientation);
@@ -192,6 +194,15 @@ TEST_F(IconGridPainterDragTest, AnotherApplicationUnderThePointerGetsTheTriangle
                   rows ? Rect(icon.minX() + d, icon.minY(), icon.width() - d, icon.height())
                        : Rect(icon.minX(), icon.minY(), icon.width(), icon.height() - d));
         EXPECT_EQ(images.front().opacity, 1.0);
+        const Rect shrunk = rows ? Rect(r.minX() + d, r.minY(), r.width() - d, r.height())
+                                 : Rect(r.minX(), r.minY(), r.width(), r.height() - d);
+        const Path highlight = Path().addRoundedRect(insetRect(shrunk, 1, 1), 3, 3);
+        EXPECT_EQ(std::count_if(canvas.ops().begin(), canvas.ops().end(),
+                                [&](const CanvasOp& op) {
+                                    const FillPath* fill = std::get_if<FillPath>(&op);
+                                    return fill && fill->path == highlight;
+                                }),
+                  1);
     }
 }
 
