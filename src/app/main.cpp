@@ -42,12 +42,6 @@ gboolean quitOnSignal(gpointer) {
     return G_SOURCE_CONTINUE;
 }
 
-int toggleRunningInstance() {
-    if (lumo::SingleInstance::sendToRunning(lumo::SingleInstance::defaultSocketPath(), "toggle")) return 0;
-    std::fprintf(stderr, "lumo: Lumo is not running, so there is nothing to toggle.\n");
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,7 +51,7 @@ int main(int argc, char** argv) {
                              "(DISPLAY is not set).\n");
         return 1;
     }
-    if (toggle) return toggleRunningInstance();
+    if (toggle) return lumo::sendToggleCommand();
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumo"));
