@@ -31,6 +31,23 @@ void rememberPid(GDesktopAppInfo*, GPid pid, gpointer pids) {
     static_cast<std::vector<GPid>*>(pids)->push_back(pid);
 }
 
+// The startup notification id GIO gave each process it started.
+using StartupIds = std::vector<std::pair<GPid, std::string>>;
+
+void rememberStartupId(GAppLaunchContext*, GAppInfo*, GVariant* platformData, gpointer ids) {
+    gint32 pid = 0;
+    const char* id = nullptr;
+    g_variant_lookup(platformData, "pid", "i", &pid);
+    if (g_variant_lookup(platformData, "startup-notification-id", "&s", &id) && id)
+        static_cast<StartupIds*>(ids)->emplace_back(pid, id);
+}
+
+std::string startupIdOf(const StartupIds& ids, GPid pid) {
+    for (const auto& [launched, id] : ids)
+        if (launched == pid) return id;
+    return {};
+}
+
 bool isDBusActivated(GDesktopAppInfo* info) {
     return g_desktop_app_info_get_boolean(info, "DBusActivatable");
 }
@@ -79,8 +96,11 @@ LaunchResult GioLauncher::launchInfo(GDesktopAppInfo* info, const std::vector<st
     if (programIsMissing(info)) return notFound("the application's program is not installed");
     LaunchDocuments docs = launchDocumentsFor(documents);
     GList* uris = uriList(docs.uris);
-    GAppLaunchContext* context = _contextFactory ? _contextFactory() : g_app_launch_context_new();
+    GAppLaunchContext* context = _contextFactory ? _contextFactory() : nullptr;
+    if (!context) context = g_app_launch_context_new();
     std::vector<GPid> pids;
+    StartupIds startupIds;
+    g_signal_connect(context, "launched", G_CALLBACK(rememberStartupId), &startupIds);
     GError* error = nullptr;
     const gboolean launched = g_desktop_app_info_launch_uris_as_manager(
         info, uris, context, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), detachFromLumo,
@@ -93,11 +113,14 @@ LaunchResult GioLauncher::launchInfo(GDesktopAppInfo* info, const std::vector<st
         g_clear_error(&error);
     }
     for (GPid pid : pids) {
-        if (awaitProgramStart(pid) == ChildStart::ProgramNotFound && result.ok()) {
-            result = notFound("the application's program could not be started");
-        }
+        if (awaitProgramStart(pid) != ChildStart::ProgramNotFound) continue;
+        if (result.ok()) result = notFound("the application's program could not be started");
+        // Ends the launch feedback at once instead of at its timeout.
+        const std::string id = startupIdOf(startupIds, pid);
+        if (!id.empty()) g_app_launch_context_launch_failed(context, id.c_str());
     }
-    if (context) g_object_unref(context);
+    g_signal_handlers_disconnect_by_data(context, &startupIds);
+    g_object_unref(context);
     return result;
 }
 

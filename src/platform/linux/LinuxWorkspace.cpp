@@ -3,10 +3,12 @@
 #include "platform/linux/ContentTypeQueries.h"
 #include "platform/linux/GioFileManager.h"
 #include "platform/linux/LaunchDocuments.h"
+#include "platform/linux/LaunchStartupNotification.h"
 
 namespace lumo {
 
-LinuxWorkspace::LinuxWorkspace(GioLauncher::ContextFactory contextFactory) : _launcher(std::move(contextFactory)) {}
+LinuxWorkspace::LinuxWorkspace(GioLauncher::ContextFactory contextFactory)
+    : _launcher(contextFactory ? std::move(contextFactory) : GioLauncher::ContextFactory(newStartupNotifyingContext)) {}
 
 std::vector<RunningApplication> LinuxWorkspace::runningApplications() { return _x11.runningApplications(); }
 

@@ -12,6 +12,7 @@ namespace lumo {
 
 class LinuxWorkspace : public Workspace {
 public:
+    // Launches use startup notification unless another launch context is given.
     explicit LinuxWorkspace(GioLauncher::ContextFactory contextFactory = {});
 
     std::vector<RunningApplication> runningApplications() override;
