@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,9 +90,11 @@ public:
         char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"), const_cast<char*>("--nofork"),
                         const_cast<char*>("--print-address=1"), nullptr};
         int out = -1;
+        // The bus ends with the test process, even one that crashed.
+        auto endWithParent = [](gpointer) { ::prctl(PR_SET_PDEATHSIG, SIGTERM); };
         if (!g_spawn_async_with_pipes(nullptr, argv, nullptr,
                                       GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDERR_TO_DEV_NULL),
-                                      nullptr, nullptr, &_pid, nullptr, &out, nullptr, nullptr))
+                                      endWithParent, nullptr, &_pid, nullptr, &out, nullptr, nullptr))
             return;
         _address = readLine(out);
         ::close(out);
