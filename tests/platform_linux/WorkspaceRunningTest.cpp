@@ -8,13 +8,16 @@
 #include <xcb/xcb_ewmh.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "fakes/XvfbSession.h"
 #include "fixtures/workspace/WorkspaceDesktop.h"
 #include "platform/linux/EwmhConnection.h"
 #include "platform/linux/GioLauncher.h"
 #include "platform/linux/LaunchedProcessInfo.h"
+#include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/X11Workspace.h"
 
 namespace lumo {
@@ -189,6 +192,31 @@ TEST_F(WorkspaceRunningTest, FrontApplicationFollowsActivation) {
     ASSERT_TRUE(workspace->activateProcess(beta.pid));
     EXPECT_TRUE(waitForFront(beta.path)) << frontPath();
     EXPECT_EQ(switched, before + 2) << "one event per switch";
+}
+
+TEST_F(WorkspaceRunningTest, LaunchingARunningApplicationWithoutDocumentsBringsItForward) {
+    workspace.reset();  // one tracker at a time
+    LinuxWorkspace desktopWorkspace;
+    auto front = [&] { return desktopWorkspace.frontApplication() ? desktopWorkspace.frontApplication()->path : ""; };
+    const std::string alpha = desktop.entry("window-alpha"), beta = desktop.entry("window-beta");
+    ASSERT_TRUE(desktopWorkspace.launchApplication(alpha, {}).ok());
+    ASSERT_TRUE(pumpUntil([&] { return front() == alpha; }));
+    ASSERT_TRUE(desktopWorkspace.launchApplication(beta, {}).ok());
+    ASSERT_TRUE(pumpUntil([&] { return front() == beta; }));
+
+    // As the catalog does it: from a launch thread of its own.
+    LaunchResult again;
+    std::atomic<bool> finished{false};
+    std::thread launch([&] {
+        again = desktopWorkspace.launchApplication(alpha, {});
+        finished = true;
+    });
+    EXPECT_TRUE(pumpUntil([&] { return finished.load(); }));
+    launch.join();
+
+    EXPECT_TRUE(again.ok());
+    EXPECT_TRUE(pumpUntil([&] { return front() == alpha; })) << front();
+    EXPECT_EQ(EwmhConnection().clientList().size(), 2u) << "no second window of alpha";
 }
 
 TEST_F(WorkspaceRunningTest, QuitClosesTheApplicationAndReportsItsEnd) {

@@ -1,5 +1,12 @@
 #include "platform/linux/LinuxWorkspace.h"
 
+#include <glib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 #include "platform/linux/ContentTypeQueries.h"
 #include "platform/linux/GioFileManager.h"
 #include "platform/linux/LaunchDocuments.h"
@@ -7,15 +14,70 @@
 
 namespace lumo {
 
+namespace {
+
+// How long a launch thread waits for the main thread to look the application
+// up; a main loop that is busy longer gets a second instance instead.
+constexpr auto kBringForwardWait = std::chrono::seconds(2);
+
+struct BringForwardRequest {
+    std::function<bool()> lookUp;
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false, abandoned = false, result = false;
+};
+
+gboolean answerOnMain(gpointer data) {
+    auto& request = **static_cast<std::shared_ptr<BringForwardRequest>*>(data);
+    std::unique_lock lock(request.mutex);
+    if (request.abandoned) return G_SOURCE_REMOVE;
+    lock.unlock();
+    const bool result = request.lookUp();
+    lock.lock();
+    request.result = result;
+    request.done = true;
+    request.answered.notify_all();
+    return G_SOURCE_REMOVE;
+}
+
+void releaseRequest(gpointer data) {
+    delete static_cast<std::shared_ptr<BringForwardRequest>*>(data);
+}
+
+}  // namespace
+
 LinuxWorkspace::LinuxWorkspace(GioLauncher::ContextFactory contextFactory)
-    : _launcher(contextFactory ? std::move(contextFactory) : GioLauncher::ContextFactory(newStartupNotifyingContext)) {}
+    : _mainThread(std::this_thread::get_id()),
+      _launcher(contextFactory ? std::move(contextFactory) : GioLauncher::ContextFactory(newStartupNotifyingContext)) {}
 
 std::vector<RunningApplication> LinuxWorkspace::runningApplications() { return _x11.runningApplications(); }
 
 std::optional<RunningApplication> LinuxWorkspace::frontApplication() { return _x11.frontApplication(); }
 
 LaunchResult LinuxWorkspace::launchApplication(const std::string& appPath, const std::vector<std::string>& documents) {
+    if (documents.empty() && bringForward(appPath)) return {};
     return _launcher.launch(appPath, documents);
+}
+
+bool LinuxWorkspace::activateRunning(const std::string& appPath) {
+    for (const auto& app : _x11.runningApplications())
+        if (app.path == appPath && app.pid > 0) return _x11.activateProcess(app.pid);
+    return false;
+}
+
+bool LinuxWorkspace::bringForward(const std::string& appPath) {
+    if (appPath.empty()) return false;
+    if (std::this_thread::get_id() == _mainThread) return activateRunning(appPath);
+    auto request = std::make_shared<BringForwardRequest>();
+    request->lookUp = [this, appPath] { return activateRunning(appPath); };
+    g_main_context_invoke_full(g_main_context_default(), G_PRIORITY_DEFAULT, answerOnMain,
+                               new std::shared_ptr<BringForwardRequest>(request), releaseRequest);
+    std::unique_lock lock(request->mutex);
+    if (!request->answered.wait_for(lock, kBringForwardWait, [&] { return request->done; })) {
+        request->abandoned = true;
+        return false;
+    }
+    return request->result;
 }
 
 bool LinuxWorkspace::openWithApplicationIdentifier(const std::string& url, const std::string& appIdentifier) {

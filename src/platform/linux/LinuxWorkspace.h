@@ -3,6 +3,11 @@
 // running applications and process operations through the EWMH window
 // manager, reveal through the file manager. Create it on the main thread;
 // launchApplication may be called from any thread, the rest from the main one.
+//
+// Launching an application that runs, without documents, brings it forward
+// instead of starting a second instance (the main thread looks it up).
+
+#include <thread>
 
 #include "platform/Workspace.h"
 #include "platform/linux/GioLauncher.h"
@@ -39,6 +44,10 @@ public:
     void setOnFrontApplicationSwitched(Callback cb) override;
 
 private:
+    bool bringForward(const std::string& appPath);
+    bool activateRunning(const std::string& appPath);
+
+    std::thread::id _mainThread;
     GioLauncher _launcher;
     X11Workspace _x11;
 };
