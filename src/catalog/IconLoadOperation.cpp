@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalog/LMApp.h"
+#include "color/AppColorState.h"
 #include "catalog/StandardPath.h"
 #include "platform/IconProvider.h"
 #include "support/Image.h"
@@ -36,6 +37,8 @@ void resampleInto(const Bitmap& source, Bitmap& target) {
 IconLoadOperation::IconLoadOperation(std::string path, const ColorSortParams& params, std::shared_ptr<LMApp> sender,
                                      IconProvider* provider)
     : _filePath(std::move(path)),
+      _params(params),
+      _appName(sender ? sender->name() : std::string()),
       _iconSize(std::min<std::uint64_t>(params.iconSize, kMaximumLoadedIconSize)),
       _sender(std::move(sender)),
       _provider(provider) {}
@@ -64,9 +67,10 @@ void IconLoadOperation::main() {
         return;
     }
     ImageRef image = Image::fromBitmap(bitmap, lastPathComponent(_filePath));
-    // Waiting here keeps at most one rendered bitmap per worker in flight: the main
-    // thread's colour analysis paces the queue.
-    RunLoop::main().performOnMain([sender, image] { sender->setIcon(image); }, true);
+    auto colours = std::make_shared<AppColorState>();
+    colours->setColorSortParameters(_params, image, _appName);
+    // Waiting here keeps at most one rendered bitmap per worker in flight.
+    RunLoop::main().performOnMain([sender, image, colours] { sender->setIcon(image, std::move(*colours)); }, true);
 }
 
 }  // namespace lumo

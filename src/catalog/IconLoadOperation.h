@@ -1,6 +1,9 @@
 #pragma once
 // One icon load: asks the desktop for an application's icon as a square bitmap
-// of at most 128 pixels and hands it to the record on the main thread.
+// of at most 128 pixels, analyses its colours with the parameters the record
+// asked for, and hands both to the record on the main thread. The analysis runs
+// here so that the main thread only takes results: with thousands of icons it,
+// not the decoding, would otherwise set the pace of the whole queue.
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +35,8 @@ public:
 
 private:
     std::string _filePath;
+    ColorSortParams _params;
+    std::string _appName;  // read on the main thread, for the analysis's messages
     std::uint64_t _iconSize;
     std::shared_ptr<LMApp> _sender;
     IconProvider* _provider;

@@ -90,6 +90,17 @@ void LMApp::setIcon(ImageRef image) {
     setColorSortParameters(_colorSortParams);
 }
 
+void LMApp::setIcon(ImageRef image, AppColorState&& analysed) {
+    if (image == _icon) return;
+    if (!(analysed.colorSortParams() == _colorSortParams)) {
+        setIcon(std::move(image));
+        return;
+    }
+    _icon = std::move(image);
+    _colorState = std::move(analysed);
+    NotificationCenter::defaultCenter().post(kAppIconChangedNotification, this);
+}
+
 void LMApp::resetIconToDot() {
     _icon = dotImage();
     _fileID = 0;

@@ -80,6 +80,10 @@ public:
     bool hasLoadedIcon() const;  // an icon other than the placeholder
     const ImageRef& loadedIcon() const { return _icon; }
     void setIcon(ImageRef image);
+    // The icon with its colours already analysed (by the icon queue's worker). Taken as
+    // they are when they were analysed with the record's current parameters; otherwise
+    // the record analyses the icon again, as setIcon does.
+    void setIcon(ImageRef image, AppColorState&& analysed);
     void resetIconToDot();
     void setIconParameters(const ColorSortParams& params);
     void loadIconWithParameters(const ColorSortParams& params);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <memory>
 #include <new>
 
@@ -34,6 +35,9 @@ std::uint64_t linearRGBTableBuildCount() { return linearTable().builds; }
 
 bool MakeLinearRGBTable(double gamma) {
     gamma = std::clamp(gamma, 1.0, 3.0);
+    // Icons are analysed on the icon queue's workers, which all ask for the table.
+    static std::mutex building;
+    std::lock_guard lock(building);
     LinearTable& table = linearTable();
     if (table.entries && table.gamma == gamma) return true;
     table.entries.reset();
