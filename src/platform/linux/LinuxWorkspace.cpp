@@ -50,6 +50,10 @@ LinuxWorkspace::LinuxWorkspace(GioLauncher::ContextFactory contextFactory)
     : _mainThread(std::this_thread::get_id()),
       _launcher(contextFactory ? std::move(contextFactory) : GioLauncher::ContextFactory(newStartupNotifyingContext)) {}
 
+LinuxWorkspace::~LinuxWorkspace() {
+    *_alive = false;
+}
+
 std::vector<RunningApplication> LinuxWorkspace::runningApplications() { return _x11.runningApplications(); }
 
 std::optional<RunningApplication> LinuxWorkspace::frontApplication() { return _x11.frontApplication(); }
@@ -69,7 +73,7 @@ bool LinuxWorkspace::bringForward(const std::string& appPath) {
     if (appPath.empty()) return false;
     if (std::this_thread::get_id() == _mainThread) return activateRunning(appPath);
     auto request = std::make_shared<BringForwardRequest>();
-    request->lookUp = [this, appPath] { return activateRunning(appPath); };
+    request->lookUp = [this, alive = _alive, appPath] { return *alive && activateRunning(appPath); };
     g_main_context_invoke_full(g_main_context_default(), G_PRIORITY_DEFAULT, answerOnMain,
                                new std::shared_ptr<BringForwardRequest>(request), releaseRequest);
     std::unique_lock lock(request->mutex);

@@ -7,6 +7,7 @@
 // Launching an application that runs, without documents, brings it forward
 // instead of starting a second instance (the main thread looks it up).
 
+#include <memory>
 #include <thread>
 
 #include "platform/Workspace.h"
@@ -19,6 +20,9 @@ class LinuxWorkspace : public Workspace {
 public:
     // Launches use startup notification unless another launch context is given.
     explicit LinuxWorkspace(GioLauncher::ContextFactory contextFactory = {});
+    ~LinuxWorkspace() override;
+    LinuxWorkspace(const LinuxWorkspace&) = delete;
+    LinuxWorkspace& operator=(const LinuxWorkspace&) = delete;
 
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> frontApplication() override;
@@ -48,6 +52,8 @@ private:
     bool activateRunning(const std::string& appPath);
 
     std::thread::id _mainThread;
+    // Cleared on destruction; a look-up still queued on the main loop then does nothing.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     GioLauncher _launcher;
     X11Workspace _x11;
 };
