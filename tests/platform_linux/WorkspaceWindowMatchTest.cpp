@@ -18,13 +18,19 @@ const std::vector<EntryFacts> kEntries = {
     {"second-term.desktop", "/apps/second-term.desktop", "TermClass", "/usr/bin/term", ""},
 };
 
-TEST(WorkspaceWindowMatchTest, EachRuleFindsItsEntryAndNearMissesFindNothing) {
+struct MatchCase {
+    const char* what;
+    WindowFacts window;
+    std::string entry;
+};
+
+void expectMatches(const std::vector<MatchCase>& cases) {
     EwmhWindowMatcher matcher(kEntries);
-    struct Case {
-        const char* what;
-        WindowFacts window;
-        std::string entry;
-    } cases[] = {
+    for (const auto& c : cases) EXPECT_EQ(matcher.entryFor(c.window), c.entry) << c.what;
+}
+
+TEST(WorkspaceWindowMatchTest, EachRuleFindsItsEntryAndNearMissesFindNothing) {
+    expectMatches({
         {"launched by GIO", {.launchedDesktopFile = "/apps/terminal.desktop"}, "/apps/terminal.desktop"},
         {"launched by GIO from an entry outside the index", {.launchedDesktopFile = "/elsewhere/x.desktop"}, "/elsewhere/x.desktop"},
         {"GTK application id", {.gtkApplicationId = "org.example.Editor"}, "/apps/org.example.Editor.desktop"},
@@ -44,17 +50,11 @@ TEST(WorkspaceWindowMatchTest, EachRuleFindsItsEntryAndNearMissesFindNothing) {
         {"unknown application id", {.gtkApplicationId = "org.example.Missing"}, ""},
         {"program of no entry", {.executable = "/usr/bin/editor2"}, ""},
         {"nothing known", {}, ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(matcher.entryFor(c.window), c.entry) << c.what;
+    });
 }
 
 TEST(WorkspaceWindowMatchTest, StrongerRulesWinOverWeakerOnes) {
-    EwmhWindowMatcher matcher(kEntries);
-    struct Case {
-        const char* what;
-        WindowFacts window;
-        std::string entry;
-    } cases[] = {
+    expectMatches({
         {"GIO's file over the application id",
          {.gtkApplicationId = "org.example.Editor", .launchedDesktopFile = "/apps/terminal.desktop"},
          "/apps/terminal.desktop"},
@@ -66,8 +66,7 @@ TEST(WorkspaceWindowMatchTest, StrongerRulesWinOverWeakerOnes) {
         {"id over the program", {.wmClassInstance = "browser", .executable = "/usr/bin/editor"}, "/apps/browser.desktop"},
         {"first of two entries with one StartupWMClass", {.wmClassClass = "TermClass"}, "/apps/terminal.desktop"},
         {"first of two entries with one program", {.executable = "/usr/bin/term"}, "/apps/terminal.desktop"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(matcher.entryFor(c.window), c.entry) << c.what;
+    });
 }
 
 }  // namespace
