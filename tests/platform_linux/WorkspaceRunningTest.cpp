@@ -4,6 +4,7 @@
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -230,6 +231,16 @@ TEST_F(WorkspaceRunningTest, QuitClosesTheApplicationAndReportsItsEnd) {
     EXPECT_TRUE(pumpUntil([&] { return !processExists(alpha.pid); })) << "the process ended";
     EXPECT_TRUE(isRunning(beta.path));
     EXPECT_FALSE(workspace->quitProcess(alpha.pid)) << "gone";
+}
+
+TEST_F(WorkspaceRunningTest, ApplicationThatDiesIsReportedTerminated) {
+    RunningApplication alpha = launchWindow("window-alpha");
+    launchWindow("window-beta");
+
+    ASSERT_EQ(::kill(pid_t(alpha.pid), SIGKILL), 0);
+
+    EXPECT_TRUE(pumpUntil([&] { return !isRunning(alpha.path) && terminated == 1; })) << terminated;
+    EXPECT_EQ(paths(workspace->runningApplications()), std::vector<std::string>{desktop.entry("window-beta")});
 }
 
 TEST_F(WorkspaceRunningTest, HideAndShowIconifyAndRestoreTheWindows) {
