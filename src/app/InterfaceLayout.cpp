@@ -95,9 +95,8 @@ void InterfaceLayout::awakeFromNib() {
     GridWidget& grid = *_gridWidget;
     grid.setIconView(_iconView.get());
     grid.setPainter([this](Canvas& canvas, const std::vector<Rect>& dirty) {
-        Rect all = dirty.empty() ? Rect() : dirty.front();
-        for (const Rect& r : dirty) all = unionRect(all, r);
-        _painter->drawRect(canvas, all, dirty.size() > 1 ? dirty : std::vector<Rect>{});
+        _painter->setMouseButtonHeld(_clicks->isButtonDown());
+        _painter->drawRegion(canvas, dirty);
         _trace.gridPainted(*_iconView);
     });
     _panelWindow->setVisibilityObserver([this](bool shown) {
