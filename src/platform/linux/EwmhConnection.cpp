@@ -134,7 +134,7 @@ std::string EwmhConnection::hostName() const {
 // The X server knows the process of a local client for sure (X-Resource
 // extension); _NET_WM_PID is the client's own word and means nothing for a
 // client on another machine.
-std::int64_t EwmhConnection::clientPid(xcb_window_t window) {
+unsigned EwmhConnection::askClientPid(xcb_window_t window) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(_connection, &xResExtension);
     if (!ext || !ext->present) return 0;
     struct {
@@ -149,7 +149,11 @@ std::int64_t EwmhConnection::clientPid(xcb_window_t window) {
     parts[3].iov_base = nullptr;
     parts[3].iov_len = 0;
     xcb_protocol_request_t protocol = {2, &xResExtension, kXResQueryClientIds, 0};
-    unsigned sequence = xcb_send_request(_connection, XCB_REQUEST_CHECKED, parts + 2, &protocol);
+    return xcb_send_request(_connection, XCB_REQUEST_CHECKED, parts + 2, &protocol);
+}
+
+std::int64_t EwmhConnection::clientPidReply(unsigned sequence) {
+    if (sequence == 0) return 0;
     xcb_generic_error_t* error = nullptr;
     auto raw = reply(static_cast<std::uint8_t*>(xcb_wait_for_reply(_connection, sequence, &error)));
     std::free(error);
@@ -183,7 +187,9 @@ std::vector<WindowProperties> EwmhConnection::describe(const std::vector<xcb_win
         return xcb_get_property(_connection, 0, w, atom, type, 0, 4096);
     };
     std::vector<Cookies> cookies;
+    std::vector<unsigned> pidRequests;
     for (xcb_window_t w : windows) {
+        pidRequests.push_back(askClientPid(w));
         cookies.push_back({ask(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING), ask(w, _gtkApplicationId, XCB_GET_PROPERTY_TYPE_ANY),
                            ask(w, _kdeDesktopFile, XCB_GET_PROPERTY_TYPE_ANY), ask(w, _ewmh._NET_WM_PID, XCB_ATOM_CARDINAL),
                            ask(w, _wmClientMachine, XCB_GET_PROPERTY_TYPE_ANY), ask(w, _ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM),
@@ -209,8 +215,8 @@ std::vector<WindowProperties> EwmhConnection::describe(const std::vector<xcb_win
         p.normalType = types.empty() ? !transient : types[0] == _ewmh._NET_WM_WINDOW_TYPE_NORMAL;
         p.skipTaskbar = contains(states, _ewmh._NET_WM_STATE_SKIP_TASKBAR);
         p.iconic = contains(states, _ewmh._NET_WM_STATE_HIDDEN) || (!wmState.empty() && wmState[0] == kIconicState);
+        p.pid = clientPidReply(pidRequests[i]);
         if (p.exists) {
-            p.pid = clientPid(p.window);
             const bool local = machine.empty() || machine == host;
             if (p.pid == 0 && local && !netPid.empty()) p.pid = netPid[0];
         }

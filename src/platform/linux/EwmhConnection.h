@@ -65,7 +65,8 @@ public:
 private:
     xcb_atom_t intern(const char* name);
     std::vector<xcb_window_t> windowList(xcb_atom_t property);
-    std::int64_t clientPid(xcb_window_t window);
+    unsigned askClientPid(xcb_window_t window);  // 0 when the server lacks X-Resource
+    std::int64_t clientPidReply(unsigned sequence);
     std::string hostName() const;
 
     xcb_connection_t* _connection = nullptr;

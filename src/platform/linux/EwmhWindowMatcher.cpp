@@ -13,50 +13,41 @@ std::string withoutSuffix(const std::string& id) {
 
 }  // namespace
 
-EwmhWindowMatcher::EwmhWindowMatcher(std::vector<EntryFacts> entries) : _entries(std::move(entries)) {}
-
-const EntryFacts* EwmhWindowMatcher::byId(const std::string& idWithoutSuffix) const {
-    if (idWithoutSuffix.empty()) return nullptr;
-    for (const auto& entry : _entries)
-        if (withoutSuffix(entry.id) == idWithoutSuffix) return &entry;
-    return nullptr;
+EwmhWindowMatcher::EwmhWindowMatcher(std::vector<EntryFacts> entries) : _entries(std::move(entries)) {
+    for (const auto& entry : _entries) {
+        add(_byId, withoutSuffix(entry.id), entry);
+        add(_byPath, entry.path, entry);
+        add(_byStartupWMClass, entry.startupWMClass, entry);
+        add(_byProgram, entry.execProgram, entry);
+        add(_byProgram, entry.tryExecProgram, entry);
+    }
 }
 
-const EntryFacts* EwmhWindowMatcher::byPath(const std::string& path) const {
-    if (path.empty()) return nullptr;
-    for (const auto& entry : _entries)
-        if (entry.path == path) return &entry;
-    return nullptr;
+void EwmhWindowMatcher::add(Index& index, const std::string& key, const EntryFacts& entry) {
+    if (!key.empty()) index.emplace(key, &entry);
 }
 
-const EntryFacts* EwmhWindowMatcher::byStartupWMClass(const std::string& wmClass) const {
-    if (wmClass.empty()) return nullptr;
-    for (const auto& entry : _entries)
-        if (entry.startupWMClass == wmClass) return &entry;
-    return nullptr;
-}
-
-const EntryFacts* EwmhWindowMatcher::byProgram(const std::string& executable) const {
-    if (executable.empty()) return nullptr;
-    for (const auto& entry : _entries)
-        if (entry.execProgram == executable || entry.tryExecProgram == executable) return &entry;
-    return nullptr;
+const EntryFacts* EwmhWindowMatcher::find(const Index& index, const std::string& key) {
+    if (key.empty()) return nullptr;
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : it->second;
 }
 
 std::string EwmhWindowMatcher::entryFor(const WindowFacts& window) const {
     // What GIO launched is the very file, even one outside the indexed folders.
     if (!window.launchedDesktopFile.empty()) {
-        const EntryFacts* known = byPath(window.launchedDesktopFile);
+        const EntryFacts* known = find(_byPath, window.launchedDesktopFile);
         return known ? known->path : window.launchedDesktopFile;
     }
+    const bool kdePath = window.kdeDesktopFile.starts_with('/');
     const EntryFacts* rules[] = {
-        byId(window.gtkApplicationId),
-        window.kdeDesktopFile.starts_with('/') ? byPath(window.kdeDesktopFile) : byId(withoutSuffix(window.kdeDesktopFile)),
-        byStartupWMClass(window.wmClassClass),
-        byStartupWMClass(window.wmClassInstance),
-        byId(window.wmClassInstance),
-        byId(window.wmClassClass),
-        byProgram(window.executable),
+        find(_byId, window.gtkApplicationId),
+        kdePath ? find(_byPath, window.kdeDesktopFile) : find(_byId, withoutSuffix(window.kdeDesktopFile)),
+        find(_byStartupWMClass, window.wmClassClass),
+        find(_byStartupWMClass, window.wmClassInstance),
+        find(_byId, window.wmClassInstance),
+        find(_byId, window.wmClassClass),
+        find(_byProgram, window.executable),
     };
     for (const EntryFacts* match : rules)
         if (match) return match->path;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace lumo {
@@ -38,17 +39,20 @@ struct EntryFacts {
 class EwmhWindowMatcher {
 public:
     explicit EwmhWindowMatcher(std::vector<EntryFacts> entries);
+    EwmhWindowMatcher(const EwmhWindowMatcher&) = delete;  // the indexes point into _entries
+    EwmhWindowMatcher& operator=(const EwmhWindowMatcher&) = delete;
 
     // The entry file for the window; empty when no rule matches.
     std::string entryFor(const WindowFacts& window) const;
 
 private:
-    const EntryFacts* byId(const std::string& idWithoutSuffix) const;
-    const EntryFacts* byPath(const std::string& path) const;
-    const EntryFacts* byStartupWMClass(const std::string& wmClass) const;
-    const EntryFacts* byProgram(const std::string& executable) const;
+    // Each key to the first entry that has it.
+    using Index = std::unordered_map<std::string, const EntryFacts*>;
+    static void add(Index& index, const std::string& key, const EntryFacts& entry);
+    static const EntryFacts* find(const Index& index, const std::string& key);
 
     std::vector<EntryFacts> _entries;
+    Index _byId, _byPath, _byStartupWMClass, _byProgram;
 };
 
 }  // namespace lumo
