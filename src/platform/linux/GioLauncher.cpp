@@ -84,8 +84,10 @@ LaunchResult GioLauncher::launch(const std::string& entryPath, const std::vector
         return notFound("no application at " + entryPath);
     GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entryPath.c_str());
     if (!info) {
-        // GIO refuses entries whose Exec or TryExec program is not installed.
-        return notFound("the application's program is not installed: " + entryPath);
+        // GIO refuses entries whose Exec or TryExec program is not installed,
+        // and entries that are no application: neither can be launched, and a
+        // rescan puts the catalog right.
+        return notFound("no application can be started from " + entryPath);
     }
     LaunchResult result = launchInfo(info, documents);
     g_object_unref(info);
