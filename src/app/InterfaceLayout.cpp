@@ -129,7 +129,9 @@ void InterfaceLayout::wireActivation() {
                          if (state == Qt::ApplicationActive) {
                              _controller->applicationWillBecomeActive();
                              _controller->applicationDidBecomeActive();
-                         } else {
+                         } else if (!_panelWindow->isVisible() || _panelWindow->hasHadFocusSinceShown()) {
+                             // A panel that never had the focus since it was shown has not lost it:
+                             // the report is about the showing before (the hot key was faster).
                              _controller->applicationWillResignActive();
                              _controller->applicationDidResignActive();
                          }

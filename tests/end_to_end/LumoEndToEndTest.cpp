@@ -38,6 +38,11 @@ bool panelIsOpaque() {
                                r.output.find("4294967295") != std::string::npos);
 }
 
+bool panelHasTheFocus() {
+    CommandResult r = runCommand({"xdotool", "getwindowfocus", "getwindowname"});
+    return r.exitCode == 0 && r.output == "Lumo Main\n";
+}
+
 bool panelIsMapped() {
     CommandResult r = runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Lumo Main$"});
     return r.exitCode == 0 && !r.output.empty();
@@ -102,6 +107,7 @@ protected:
 TEST_F(LumoEndToEnd, TypeReturnHotKeyAndToggle) {
     startLumo();
     ASSERT_TRUE(waitFor(panelIsMapped, 20)) << "the panel never appeared\n" << log();
+    ASSERT_TRUE(waitFor(panelHasTheFocus, 10)) << "the panel did not take the keyboard focus";
 
     // Two letters and Return launch the one application whose name holds them.
     ASSERT_TRUE(waitFor([] { return runCommand({"xdotool", "type", "--delay", "60", "ze"}).exitCode == 0; }, 5));
@@ -113,6 +119,7 @@ TEST_F(LumoEndToEnd, TypeReturnHotKeyAndToggle) {
     // The hot key (Super+Tab by default) brings it back from another application.
     runCommand({"xdotool", "key", "super+Tab"});
     EXPECT_TRUE(waitFor(panelIsMapped, 10)) << "the hot key did not show the panel\n" << log();
+    EXPECT_TRUE(waitFor(panelHasTheFocus, 10)) << "the panel shown by the hot key has no keyboard focus";
 
     // A picture of the panel as a user sees it (the compositor blends its translucency).
     waitFor(panelIsOpaque, 5);
@@ -126,7 +133,8 @@ TEST_F(LumoEndToEnd, TypeReturnHotKeyAndToggle) {
     runCommand({"xdotool", "key", "Escape"});
     EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 10)) << "the second Escape left the panel up";
     runCommand({"xdotool", "key", "super+Tab"});
-    ASSERT_TRUE(waitFor(panelIsMapped, 10));
+    ASSERT_TRUE(waitFor(panelIsMapped, 10)) << "the hot key right after a hide did not show the panel";
+    EXPECT_TRUE(waitFor(panelHasTheFocus, 10));
 
     // A second lumo hands --toggle to the running one and ends.
     CommandResult toggle = runCommand({kLumo, "--toggle"});

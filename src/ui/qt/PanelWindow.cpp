@@ -141,7 +141,13 @@ void PanelWindow::paintEvent(QPaintEvent* event) {
 
 void PanelWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    _hadFocusSinceShown = isActiveWindow();
     if (_visibility) _visibility(true);
+}
+
+void PanelWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) _hadFocusSinceShown = true;
 }
 
 void PanelWindow::hideEvent(QHideEvent* event) {

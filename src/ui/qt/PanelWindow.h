@@ -25,6 +25,10 @@ public:
     void setGridWidget(QWidget* grid, double top, double bottom, double left, double right);
     // Keys that reach the panel itself (the grid did not take them).
     void setUnhandledKeyHandler(std::function<bool(QKeyEvent*)> handler) { _unhandledKey = std::move(handler); }
+    // Whether the panel has had the keyboard focus since it was last shown. Focus moves
+    // asynchronously on X11: a loss of focus reported before the panel ever had it belongs
+    // to the showing before.
+    bool hasHadFocusSinceShown() const { return _hadFocusSinceShown; }
     // Told when the panel is shown (true) or hidden (false).
     void setVisibilityObserver(std::function<void(bool)> observer) { _visibility = std::move(observer); }
 
@@ -56,6 +60,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -68,6 +73,7 @@ private:
     double _top = 0, _bottom = 0, _left = 0, _right = 0;
     std::function<bool(QKeyEvent*)> _unhandledKey;
     std::function<void(bool)> _visibility;
+    bool _hadFocusSinceShown = false;
     QPoint _dragOffset;
     std::string _closeImage, _gearImage;
 };
