@@ -205,13 +205,16 @@ TEST_F(WorkspaceRunningTest, LaunchingARunningApplicationWithoutDocumentsBringsI
     ASSERT_TRUE(desktopWorkspace.launchApplication(beta, {}).ok());
     ASSERT_TRUE(pumpUntil([&] { return front() == beta; }));
 
-    // As the catalog does it: from a launch thread of its own.
+    // As the catalog does it: from a launch thread of its own, while the main
+    // loop is between iterations (the look-up must still wait for it).
+    ASSERT_TRUE(pumpUntil([] { return !g_main_context_pending(nullptr); }));
     LaunchResult again;
     std::atomic<bool> finished{false};
     std::thread launch([&] {
         again = desktopWorkspace.launchApplication(alpha, {});
         finished = true;
     });
+    EXPECT_TRUE(testing::waitWithoutPumping([&] { return finished || g_main_context_pending(nullptr); }));
     EXPECT_TRUE(pumpUntil([&] { return finished.load(); }));
     launch.join();
 

@@ -64,6 +64,8 @@ LaunchResult LinuxWorkspace::launchApplication(const std::string& appPath, const
 }
 
 bool LinuxWorkspace::activateRunning(const std::string& appPath) {
+    // The window list belongs to the main thread; anywhere else, launch anew.
+    if (std::this_thread::get_id() != _mainThread) return false;
     for (const auto& app : _x11.runningApplications())
         if (app.path == appPath && app.pid > 0) return _x11.activateProcess(app.pid);
     return false;
@@ -74,8 +76,13 @@ bool LinuxWorkspace::bringForward(const std::string& appPath) {
     if (std::this_thread::get_id() == _mainThread) return activateRunning(appPath);
     auto request = std::make_shared<BringForwardRequest>();
     request->lookUp = [this, alive = _alive, appPath] { return *alive && activateRunning(appPath); };
-    g_main_context_invoke_full(g_main_context_default(), G_PRIORITY_DEFAULT, answerOnMain,
-                               new std::shared_ptr<BringForwardRequest>(request), releaseRequest);
+    // Always queued: g_main_context_invoke would run the look-up right here
+    // whenever the main thread happens to be between two iterations.
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(source, answerOnMain, new std::shared_ptr<BringForwardRequest>(request), releaseRequest);
+    g_source_attach(source, g_main_context_default());
+    g_source_unref(source);
     std::unique_lock lock(request->mutex);
     if (!request->answered.wait_for(lock, kBringForwardWait, [&] { return request->done; })) {
         request->abandoned = true;
