@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "fakes/RunCommand.h"
 #include "fakes/TempFolder.h"
@@ -224,6 +225,8 @@ void BM_HotKeyToFirstPaintedFrame(benchmark::State& state) {
     for (auto _ : state) {
         desktop.pressHotKey();  // hide
         if (!desktop.waitForEvent("panel-hidden", ++hidden, 10)) break;
+        // The user's next press comes when Lumo has settled, not within a millisecond.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         double pressed = monotonicNow();
         desktop.pressHotKey();  // show
         if (!desktop.waitForEvent("shown-painted", ++shown, 10)) break;
