@@ -18,7 +18,7 @@ namespace {
 
 // How long a launch thread waits for the main thread to look the application
 // up; a main loop that is busy longer gets a second instance instead.
-constexpr auto kBringForwardWait = std::chrono::seconds(2);
+constexpr auto kBringForwardWait = std::chrono::seconds(5);
 
 struct BringForwardRequest {
     std::function<bool()> lookUp;
