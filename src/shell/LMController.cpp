@@ -157,11 +157,7 @@ void LMController::applicationDidResignActive() { _didBecomeActiveTime = -1; }
 
 // ---- commands ----
 
-std::int64_t LMController::groupToLoadFirst() const {
-    std::int64_t group = _userDefaults.integerForKey("groupToShowWhenWindowOpens");
-    if (group == -1) group = _userDefaults.integerForKey("groupShownWhenWindowClosed");
-    return group == -1 ? 1 : group;
-}
+std::int64_t LMController::groupToLoadFirst() const { return LMWindow::groupToOpen(_userDefaults); }
 
 void LMController::rescanAllApps(bool fromInterface) {
     if (fromInterface) _appManager.clearIconsForAllApps();

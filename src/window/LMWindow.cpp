@@ -59,14 +59,14 @@ void LMWindow::observeValueForKeyPath(const std::string& keyPath, Observable*, c
     else updateColors();
 }
 
-std::int64_t LMWindow::groupToOpen() const {
-    std::int64_t group = _userDefaults.integerForKey("groupToShowWhenWindowOpens");
-    if (group == -1) group = _userDefaults.integerForKey("groupShownWhenWindowClosed");
+std::int64_t LMWindow::groupToOpen(const Preferences& userDefaults) {
+    std::int64_t group = userDefaults.integerForKey("groupToShowWhenWindowOpens");
+    if (group == -1) group = userDefaults.integerForKey("groupShownWhenWindowClosed");
     return group == -1 ? 1 : group;
 }
 
 void LMWindow::show() {
-    if (_iconView) _iconView->setGroupToShow(groupToOpen());
+    if (_iconView) _iconView->setGroupToShow(groupToOpen(_userDefaults));
     bool visible = _host.isVisible();
     if (!visible || _host.opacity() < 0.01) {
         Rect screen = _host.screenVisibleFrame();

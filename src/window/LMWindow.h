@@ -38,6 +38,9 @@ public:
     static std::vector<std::string> observedKeys();
     // The margins measured from the layout: C the content frame, G the grid's frame.
     static PanelMargins measureMargins(const Rect& contentFrame, const Rect& gridFrame);
+    // The group the panel opens with: groupToShowWhenWindowOpens, or for -1 the group shown
+    // at the last close, or for -1 again Included. The rescan loads this group first too.
+    static std::int64_t groupToOpen(const Preferences& userDefaults);
 
     // When the layout is loaded: observe, recolour, subscribe, fit the grid once.
     void awakeFromNib(LMIconView* iconView, PanelMargins margins);
@@ -80,7 +83,6 @@ public:
                                 void* context) override;
 
 private:
-    std::int64_t groupToOpen() const;
 
     PanelHost& _host;
     Preferences& _userDefaults;
