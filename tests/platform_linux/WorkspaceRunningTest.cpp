@@ -198,7 +198,11 @@ TEST_F(WorkspaceRunningTest, FrontApplicationFollowsActivation) {
 TEST_F(WorkspaceRunningTest, LaunchingARunningApplicationWithoutDocumentsBringsItForward) {
     workspace.reset();  // one tracker at a time
     LinuxWorkspace desktopWorkspace;
-    auto front = [&] { return desktopWorkspace.frontApplication() ? desktopWorkspace.frontApplication()->path : ""; };
+    // Asked once per look: the front window may change between two questions.
+    auto front = [&] {
+        const auto app = desktopWorkspace.frontApplication();
+        return app ? app->path : std::string();
+    };
     const std::string alpha = desktop.entry("window-alpha"), beta = desktop.entry("window-beta");
     ASSERT_TRUE(desktopWorkspace.launchApplication(alpha, {}).ok());
     ASSERT_TRUE(pumpUntil([&] { return front() == alpha; }));
