@@ -19,6 +19,7 @@
 #include "support/Bitmap.h"
 #include "support/Image.h"
 #include "support/Log.h"
+#include "realistic_icon.h"
 
 namespace {
 
@@ -26,46 +27,8 @@ using namespace lumo;
 
 constexpr int kSide = 128;
 
-// Coverage of a rounded square with a soft edge two pixels wide.
-double roundedSquareCoverage(double x, double y, double inset, double radius) {
-    const double lo = inset + radius, hi = kSide - inset - radius;
-    const double dx = std::max({lo - x, 0.0, x - hi}), dy = std::max({lo - y, 0.0, y - hi});
-    const double outside = std::hypot(dx, dy) - radius;
-    return std::clamp(0.5 - outside / 2, 0.0, 1.0);
-}
-
-// A made-up application icon: a diagonal two-colour gradient tile with soft
-// corners, a shaded disc on it, a little grain, and transparent surroundings.
-std::shared_ptr<Bitmap> realisticIcon() {
-    auto bitmap = std::make_shared<Bitmap>(kSide, kSide);
-    std::uint32_t grain = 12345;
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const double px = x + 0.5, py = y + 0.5;
-            const double coverage = roundedSquareCoverage(px, py, 6, 22);
-            if (coverage <= 0) continue;
-            const double t = (px + py) / (2.0 * kSide);
-            double r = 30 + 200 * t, g = 90 + 100 * (1 - t), b = 220 - 150 * t;
-            const double d = std::hypot(px - 64, py - 58);
-            if (d < 34) {  // the disc, lit from the top left
-                const double light = 1 - std::hypot(px - 52, py - 46) / 60;
-                const double edge = std::clamp(34 - d, 0.0, 1.0);
-                r = r * (1 - edge) + edge * (250 * light + 5);
-                g = g * (1 - edge) + edge * (200 * light + 20);
-                b = b * (1 - edge) + edge * (40 * light + 10);
-            }
-            grain = grain * 1103515245u + 12345u;
-            const double noise = double((grain >> 16) % 9) - 4;
-            auto channel = [noise](double c) { return static_cast<std::uint8_t>(std::clamp(c + noise, 0.0, 255.0)); };
-            bitmap->setStraightPixel(x, y, channel(r), channel(g), channel(b),
-                                     static_cast<std::uint8_t>(std::lround(coverage * 255)));
-        }
-    }
-    return bitmap;
-}
-
 const std::shared_ptr<Bitmap>& icon() {
-    static const std::shared_ptr<Bitmap> bitmap = realisticIcon();
+    static const std::shared_ptr<Bitmap> bitmap = bench::realisticIcon(kSide);
     return bitmap;
 }
 

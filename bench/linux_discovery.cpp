@@ -3,14 +3,14 @@
 //   records (kinds and records, no icons), against listing the same folders and
 //   reading every file;
 // - 2,000 icons (128-pixel PNGs) loaded through the catalog's 8-worker icon queue
-//   until every record holds its icon, against decoding the same files on 8 threads.
+//   until every record holds its icon, against decoding the same files on 8 threads;
+//   at the default icon size (64: the files are scaled down) and at the largest (128).
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QColor>
 #include <QImage>
 #include <QImageReader>
 #include <atomic>
@@ -31,6 +31,7 @@
 #include "support/Log.h"
 #include "support/ManualRunLoop.h"
 #include "support/Preferences.h"
+#include "realistic_icon.h"
 
 namespace {
 
@@ -53,6 +54,18 @@ std::string entryText(int folder, int index, bool withIcon) {
     text += "Comment=Does useful things\nCategories=Utility;\nKeywords=tool;thing;\nTerminal=false\n";
     if (withIcon) text += "Icon=app-" + std::to_string(folder * kEntriesPerFolder + index) + "\n";
     return text;
+}
+
+// Runs work(0) .. work(count - 1) on 8 threads taking the next index as they finish.
+void onEightThreads(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 8; ++t) {
+        workers.emplace_back([&] {
+            for (std::size_t i; (i = next++) < count;) work(i);
+        });
+    }
+    for (std::thread& w : workers) w.join();
 }
 
 // The generated XDG tree, made once per run and removed at exit.
@@ -96,17 +109,16 @@ private:
         std::filesystem::create_directories(iconRoot);
         std::ofstream(theme + "/index.theme") << "[Icon Theme]\nName=Hicolor\nDirectories=128x128/apps\n\n"
                                                  "[128x128/apps]\nSize=128\nType=Fixed\n";
-        for (int n = 0; n < kIcons; ++n) {
-            QImage image(kIconSize, kIconSize, QImage::Format_ARGB32);
-            // A gradient of its own per icon, with a soft edge, so every decode does real work.
-            for (int y = 0; y < kIconSize; ++y)
-                for (int x = 0; x < kIconSize; ++x)
-                    image.setPixelColor(x, y, QColor((x * 2 + n) % 256, (y * 2 + n * 7) % 256, (x + y + n * 13) % 256,
-                                                     std::min(255, 64 + x + y)));
+        onEightThreads(kIcons, [&](std::size_t i) {
+            // Drawn icons of their own each, a few thousand colours apiece, as real icons have.
+            const int n = static_cast<int>(i);
+            const auto bitmap = bench::realisticIcon(kIconSize, n);
+            const QImage image(bitmap->data(), kIconSize, kIconSize, bitmap->bytesPerRow(),
+                               QImage::Format_RGBA8888_Premultiplied);
             image.save(QString::fromStdString(theme + "/128x128/apps/app-" + std::to_string(n) + ".png"), "PNG");
             std::ofstream(iconRoot + "/app-" + std::to_string(n) + ".desktop")
                 << entryText(n / kEntriesPerFolder, n % kEntriesPerFolder, true);
-        }
+        });
     }
 };
 
@@ -180,18 +192,6 @@ void BM_Rescan(benchmark::State& state) { scanTree(state, false); }
 BENCHMARK(BM_ScanFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rescan)->Unit(benchmark::kMillisecond);
 
-// Runs work(0) .. work(count - 1) on 8 threads taking the next index as they finish.
-void onEightThreads(std::size_t count, const std::function<void(std::size_t)>& work) {
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> workers;
-    for (int t = 0; t < 8; ++t) {
-        workers.emplace_back([&] {
-            for (std::size_t i; (i = next++) < count;) work(i);
-        });
-    }
-    for (std::thread& w : workers) w.join();
-}
-
 std::vector<std::string> iconFiles() {
     Tree& tree = Tree::shared();
     std::vector<std::string> files;
@@ -213,8 +213,9 @@ void BM_IconBareDecode8Threads(benchmark::State& state) {
 }
 BENCHMARK(BM_IconBareDecode8Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The Linux provider alone (entry, theme lookup, decode, centring) on 8 threads: what the
-// queue's workers do, without the queue and the main thread's colour analysis.
+// The Linux provider alone (entry, theme lookup, decode, scaling, centring) on 8 threads:
+// what the queue's workers do, without the queue and the colour analysis. The argument is
+// the icon size asked for.
 void BM_IconProvider8Threads(benchmark::State& state) {
     Tree& tree = Tree::shared();
     auto reader = std::make_shared<DesktopEntryReader>();
@@ -224,16 +225,17 @@ void BM_IconProvider8Threads(benchmark::State& state) {
     std::atomic<int> missing{0};
     for (auto _ : state) {
         onEightThreads(entries.size(), [&](std::size_t i) {
-            if (!icons.iconForApplication(entries[i], kIconSize)) ++missing;
+            if (!icons.iconForApplication(entries[i], static_cast<int>(state.range(0)))) ++missing;
         });
     }
     state.counters["missing"] = missing.load();
     state.SetItemsProcessed(state.iterations() * kIcons);
 }
-BENCHMARK(BM_IconProvider8Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IconProvider8Threads)->Arg(64)->Arg(kIconSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every record's icon through the theme lookup, the decode, the 8-worker queue and the
 // hand-over to the main thread, until the queue is empty (each load waits for its hand-over).
+// The argument is the icon size asked for ("maximumIconSize").
 void BM_IconQueue(benchmark::State& state) {
     Tree& tree = Tree::shared();
     MainThreadSetting main;
@@ -249,7 +251,7 @@ void BM_IconQueue(benchmark::State& state) {
     services->iconProvider = &icons;
     LMAppManager catalog(services, CatalogFolders{tree.root + "/lumo", tree.root + "/lumo-local"}, prefs);
     prefs.setObject("searchDirectories", Value::array({Value::dictionary({{"path", tree.iconRoot}})}));
-    prefs.setInteger("maximumIconSize", kIconSize);
+    prefs.setInteger("maximumIconSize", state.range(0));
     catalog.scanSearchFoldersForAllApps();
     OperationQueue& queue = IconLoader::sharedIconLoader().queue();
     std::size_t withIcons = 0;
@@ -268,7 +270,7 @@ void BM_IconQueue(benchmark::State& state) {
     state.counters["withIcons"] = static_cast<double>(withIcons);
     state.SetItemsProcessed(state.iterations() * kIcons);
 }
-BENCHMARK(BM_IconQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IconQueue)->Arg(64)->Arg(kIconSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -109,15 +109,20 @@ double UVDistance(LuvColor a, LuvColor b) { return std::hypot(b.u - a.u, b.v - a
 
 double HueDegrees(LuvColor luv) { return WrapIntoRange(LCh_From_Luv(luv).h * kDegreesPerRadian, 0, 360); }
 
-bool AnalyseSample(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, AnalysedSample& out) {
+bool AnalyseSampleWithoutHue(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, AnalysedSample& out) {
     const double* table = LinearRGB_Float_From_GammaRGB_UInt8();
     if (!table) return false;
     const RGBColor linear{table[r], table[g], table[b], a / 255.0};
     out.luv = Luv_From_XYZ(XYZ_From_LinearRGB(linear));
-    const LChColor lch = LCh_From_Luv(out.luv);
-    out.lightness = lch.l / 100;
-    out.chroma = lch.c / 100;
-    out.hue = WrapIntoRange(lch.h * kDegreesPerRadian, 0, 360);
+    out.lightness = out.luv.l / 100;
+    out.chroma = std::sqrt(out.luv.u * out.luv.u + out.luv.v * out.luv.v) / 100;
+    out.hue = 0;
+    return true;
+}
+
+bool AnalyseSample(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, AnalysedSample& out) {
+    if (!AnalyseSampleWithoutHue(r, g, b, a, out)) return false;
+    out.hue = HueDegrees(out.luv);
     return true;
 }
 

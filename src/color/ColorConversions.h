@@ -61,6 +61,10 @@ struct AnalysedSample {
 // (MakeLinearRGBTable); false, with nothing written, when it is not.
 bool AnalyseSample(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, AnalysedSample& out);
 
+// The same chain without the hue (left at 0): the hue's arc tangent is the
+// dearest step, and a colour that turns out gray never needs it.
+bool AnalyseSampleWithoutHue(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, AnalysedSample& out);
+
 // The hue of an L*u*v* colour in degrees, in [0, 360).
 double HueDegrees(LuvColor luv);
 

@@ -49,9 +49,9 @@ void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t col
         const ColorTableEntry& entry = table[i];
         if (entry.count == 0) continue;
         AnalysedSample sample;
-        AnalyseSample(entry.r, entry.g, entry.b, entry.a, sample);
+        AnalyseSampleWithoutHue(entry.r, entry.g, entry.b, entry.a, sample);
         const bool gray = grayThreshold(sample.lightness) > sample.chroma;
-        addToBin(bins[gray ? kGrayBin : hueBin(sample.hue)], sample.luv, entry.count, gray);
+        addToBin(bins[gray ? kGrayBin : hueBin(HueDegrees(sample.luv))], sample.luv, entry.count, gray);
     }
     for (std::size_t k = 0; k < kSpectrumBinCount; ++k) setPolarFields(bins[k]);
 }

@@ -10,9 +10,14 @@ ManualRunLoop::~ManualRunLoop() {
     // Release any worker still waiting on work that will never run.
     std::lock_guard lock(_mutex);
     for (Posted& p : _posted)
-        if (p.finished) *p.finished = true;
+        if (p.waiter) release(*p.waiter);
     _posted.clear();
-    _finished.notify_all();
+}
+
+// Called with the loop's mutex held.
+void ManualRunLoop::release(Waiter& waiter) {
+    waiter.finished = true;
+    waiter.done.notify_one();
 }
 
 bool ManualRunLoop::isMainThread() const { return std::this_thread::get_id() == _mainThread; }
@@ -32,10 +37,10 @@ void ManualRunLoop::performOnMain(Task task, bool wait) {
         _arrived.notify_all();
         return;
     }
-    bool finished = false;
-    _posted.push_back({std::move(task), &finished});
+    Waiter waiter;
+    _posted.push_back({std::move(task), &waiter});
     _arrived.notify_all();
-    _finished.wait(lock, [&] { return finished; });
+    waiter.done.wait(lock, [&] { return waiter.finished; });
 }
 
 RunLoop::TimerId ManualRunLoop::scheduleTimer(double seconds, Task task) {
@@ -64,10 +69,9 @@ bool ManualRunLoop::runOnePosted() {
         _posted.pop_front();
     }
     p.task();
-    if (p.finished) {
+    if (p.waiter) {
         std::lock_guard lock(_mutex);
-        *p.finished = true;
-        _finished.notify_all();
+        release(*p.waiter);
     }
     return true;
 }

@@ -40,10 +40,17 @@ public:
     double nextTimerDelay() const;
 
 private:
+    // What a worker that waits for its task blocks on; each waiter has its own,
+    // so that finishing one task wakes only its worker.
+    struct Waiter {
+        bool finished = false;
+        std::condition_variable done;
+    };
     struct Posted {
         Task task;
-        bool* finished = nullptr;  // set when a waiting caller blocks on it
+        Waiter* waiter = nullptr;  // set when a waiting caller blocks on it
     };
+    static void release(Waiter& waiter);
     bool runOnePosted();
 
     std::thread::id _mainThread;
@@ -54,7 +61,6 @@ private:
 
     mutable std::mutex _mutex;
     std::condition_variable _arrived;
-    std::condition_variable _finished;
     std::deque<Posted> _posted;
 };
 

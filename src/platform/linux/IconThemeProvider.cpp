@@ -8,6 +8,8 @@ namespace lumo {
 
 namespace {
 
+bool isVectorFormat(const QByteArray& format) { return format == "svg" || format == "svgz"; }
+
 QImage decode(const std::string& file, int pixelSize) {
     QImageReader reader(QString::fromStdString(file));
     const QSize natural = reader.size();
@@ -15,11 +17,15 @@ QImage decode(const std::string& file, int pixelSize) {
                     ? natural.scaled(pixelSize, pixelSize, Qt::KeepAspectRatio)
                     : QSize(pixelSize, pixelSize);
     fit = fit.expandedTo(QSize(1, 1));
-    // Vector images are drawn at the size itself; pixels are read whole and scaled smoothly.
-    if (reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(fit);
+    // Vector images are drawn at the size itself. Pixels are read whole and scaled
+    // smoothly once premultiplied: the reader's own scaled read of a PNG is slower.
+    if (isVectorFormat(reader.format()) && reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(fit);
     QImage image = reader.read();
     if (image.isNull()) return {};
-    if (image.size() != fit) image = image.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (image.size() != fit) {
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                    .scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 }
 
