@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 #include "ColorFixtures.h"
@@ -44,6 +45,35 @@ TEST(ColorHistogram, CountsOpaquePixelsOnePerPixelInBucketOrder) {
     EXPECT_EQ(2, count);
     // Blue's bucket (6525) comes before red's (32257).
     EXPECT_EQ((std::vector<Entry>{{0, 0, 255, 1}, {255, 0, 0, 3}}), entries);
+}
+
+// Thousands of colours spread over the whole key range, in runs of repeated
+// pixels: every colour once, with its pixel count, in ascending bucket order.
+TEST(ColorHistogram, ManyColoursComeOutOnceEachInAscendingBucketOrder) {
+    const int side = 96;
+    std::vector<Rgba> pixels;
+    std::map<std::tuple<int, int, int>, std::uint64_t> expected;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < side * side; ++i) {
+        if (i % 3 == 0) seed = seed * 1103515245u + 12345u;  // runs of three equal pixels
+        const Rgba p{std::uint8_t(seed >> 8), std::uint8_t(seed >> 16), std::uint8_t(seed >> 24)};
+        pixels.push_back(p);
+        ++expected[{p.r, p.g, p.b}];
+    }
+    std::int64_t count = -1;
+    const auto entries = histogram(test::meshedRep(side, side, pixels, false), count);
+    ASSERT_EQ(std::int64_t(expected.size()), count);
+    ASSERT_GT(count, 2000);
+    std::map<std::tuple<int, int, int>, std::uint64_t> seen;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        seen[{entries[i].r, entries[i].g, entries[i].b}] += entries[i].count;
+        if (i > 0) {
+            EXPECT_LE(ColorHashKey(entries[i - 1].r, entries[i - 1].g, entries[i - 1].b),
+                      ColorHashKey(entries[i].r, entries[i].g, entries[i].b))
+                << "entry " << i;
+        }
+    }
+    EXPECT_EQ(expected, seen);
 }
 
 TEST(ColorHistogram, WeighsPixelsByAlphaAndRoundsTheSumDown) {
