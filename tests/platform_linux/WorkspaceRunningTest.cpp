@@ -270,8 +270,10 @@ TEST_F(WorkspaceRunningTest, WindowKeptOffTheTaskbarMakesNoRegularApplication) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     xcb_ewmh_connection_t ewmh;
     ASSERT_TRUE(xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(c, &ewmh), nullptr));
-    xcb_window_t window = XCB_NONE;
-    xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, 0), &window, nullptr);
+    // Alpha's window is the only client; the active window may not be set yet.
+    const auto clients = EwmhConnection().clientList();
+    ASSERT_EQ(1u, clients.size());
+    const xcb_window_t window = clients[0];
     xcb_ewmh_request_change_wm_state(&ewmh, 0, window, XCB_EWMH_WM_STATE_ADD, ewmh._NET_WM_STATE_SKIP_TASKBAR, 0,
                                      XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
     xcb_flush(c);
