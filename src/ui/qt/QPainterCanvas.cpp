@@ -90,18 +90,22 @@ void QPainterCanvas::drawLine(Point from, Point to, const Color& c, double lineW
 void QPainterCanvas::drawImage(const Image& image, const Rect& destination, double opacity,
                                Interpolation interpolation) {
     if (destination.isEmpty() || opacity <= 0) return;
+    opacity = std::min(opacity, 1.0);
+    // The grid draws thousands of icons a frame: the usual case changes only what it
+    // must and puts it back, sparing the painter a whole saved state per icon.
+    if (image.bitmap() && !image.bitmap()->isEmpty() && drawCachedBitmap(image.bitmap(), destination, opacity, interpolation))
+        return;
     _painter.save();
-    _painter.setOpacity(_painter.opacity() * std::min(opacity, 1.0));
+    _painter.setOpacity(_painter.opacity() * opacity);
     _painter.setRenderHint(QPainter::SmoothPixmapTransform, interpolation != Interpolation::None);
-    if (image.bitmap()) drawBitmap(image, destination, interpolation);
+    if (image.bitmap()) drawBitmap(image, destination);
     else if (image.picture()) drawPicture(image, destination);
     _painter.restore();
 }
 
-void QPainterCanvas::drawBitmap(const Image& image, const Rect& destination, Interpolation interpolation) {
+void QPainterCanvas::drawBitmap(const Image& image, const Rect& destination) {
     const std::shared_ptr<const Bitmap>& bitmap = image.bitmap();
     if (bitmap->isEmpty()) return;
-    if (drawCachedBitmap(bitmap, destination, interpolation)) return;
     // Wraps the pixels without copying them; the image outlives this call.
     QImage pixels = wrapBitmap(*bitmap);
     // Bitmap rows run top first, so the destination's top edge is its maxY.
@@ -111,21 +115,25 @@ void QPainterCanvas::drawBitmap(const Image& image, const Rect& destination, Int
 }
 
 bool QPainterCanvas::drawCachedBitmap(const std::shared_ptr<const Bitmap>& bitmap, const Rect& destination,
-                                      Interpolation interpolation) {
+                                      double opacity, Interpolation interpolation) {
     // Only the usual case, the flipped view scaled and moved but not turned or mirrored,
     // maps a bitmap onto whole device pixels that a scaled copy can fill.
-    QTransform world = _painter.worldTransform();
+    const QTransform world = _painter.worldTransform();
     if (world.type() > QTransform::TxScale || world.m11() <= 0 || world.m22() >= 0) return false;
     QRectF onDevice = world.mapRect(toQRectF(destination));
     qreal ratio = _painter.device() ? _painter.device()->devicePixelRatioF() : 1.0;
     int width = qRound(onDevice.width() * ratio), height = qRound(onDevice.height() * ratio);
     if (width <= 0 || height <= 0) return true;  // smaller than a pixel: nothing to see
     QImage scaled = ScaledBitmapCache::shared().scaled(bitmap, width, height, interpolation != Interpolation::None);
-    _painter.resetTransform();
+    const qreal outerOpacity = _painter.opacity();
+    if (opacity < 1) _painter.setOpacity(outerOpacity * opacity);
+    _painter.setWorldTransform(QTransform());
     // Placed on whole device pixels and as large as the copy, so nothing is scaled again
     // (a target of the copy's own size needs no device pixel ratio set on the shared copy).
     QPointF topLeft(qRound(onDevice.left() * ratio) / ratio, qRound(onDevice.top() * ratio) / ratio);
     _painter.drawImage(QRectF(topLeft, QSizeF(width / ratio, height / ratio)), scaled);
+    _painter.setWorldTransform(world);
+    if (opacity < 1) _painter.setOpacity(outerOpacity);
     return true;
 }
 

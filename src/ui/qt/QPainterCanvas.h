@@ -49,10 +49,11 @@ private:
     // A font whose size in device pixels equals the point size: the design's points
     // are the device's logical pixels, whatever DPI the screen reports.
     QFont fontFor(const TextAttributes& attributes) const;
-    void drawBitmap(const Image& image, const Rect& destination, Interpolation interpolation);
-    // Draws a copy scaled to the device pixels it covers; false when the transform
-    // does not allow it (then the bitmap is drawn scaled by the painter).
-    bool drawCachedBitmap(const std::shared_ptr<const Bitmap>& bitmap, const Rect& destination,
+    void drawBitmap(const Image& image, const Rect& destination);
+    // Draws a copy scaled to the device pixels it covers, at `opacity` times the
+    // painter's; false when the transform does not allow it (then the bitmap is drawn
+    // scaled by the painter).
+    bool drawCachedBitmap(const std::shared_ptr<const Bitmap>& bitmap, const Rect& destination, double opacity,
                           Interpolation interpolation);
     void drawPicture(const Image& image, const Rect& destination);
     // A sharp shadow is the text again at the offset; a blurred one is drawn into a
