@@ -26,6 +26,7 @@
 #include "ui/qt/GridWidget.h"
 #include "ui/qt/PanelWindow.h"
 #include "ui/qt/QtApplicationHost.h"
+#include "ui/qt/WindowPresentationObserver.h"
 #include "window/LMWindow.h"
 
 namespace lumo {
@@ -102,6 +103,10 @@ void InterfaceLayout::awakeFromNib() {
     _panelWindow->setVisibilityObserver([this](bool shown) {
         if (!shown) _trace.panelHidden();
     });
+    if (_trace.enabled()) {
+        _panelWindow->winId();  // creates the window that the observer watches; it owns the observer
+        new WindowPresentationObserver(*_panelWindow->windowHandle(), [this] { _trace.panelPresented(); });
+    }
     grid.setMaxSizeProvider([this] { return _mainWindow->maxIconViewSize(); });
     grid.setPanelHider([this] { _mainWindow->hide(); });
     // Key equivalents (Escape, Command-period, Command-equals...) come before plain keys.

@@ -26,13 +26,20 @@ void StartupTrace::panelHidden() {
     if (enabled()) write("panel-hidden");
 }
 
+void StartupTrace::firstFrameOfShowing() {
+    if (_paintedSinceShow) return;
+    write(_firstShowing ? "panel-painted" : "shown-painted");
+    _paintedSinceShow = true;
+    _firstShowing = false;
+}
+
+void StartupTrace::panelPresented() {
+    if (enabled()) firstFrameOfShowing();
+}
+
 void StartupTrace::gridPainted(const LMIconView& view) {
     if (!enabled()) return;
-    if (!_paintedSinceShow) {
-        write(_firstShowing ? "panel-painted" : "shown-painted");
-        _paintedSinceShow = true;
-        _firstShowing = false;
-    }
+    firstFrameOfShowing();
     if (_iconsReported || view.appsShown().isEmpty()) return;
     for (std::uint64_t row = 0; row < view.rowCount(); ++row)
         for (std::uint64_t col = 0; col < view.colCount(); ++col) {

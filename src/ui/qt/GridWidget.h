@@ -52,6 +52,10 @@ public:
     std::uint32_t hardwareKeyModifiers() const override;
 
 protected:
+    // Qt's own handlers repaint the whole widget when the focus comes or goes; what
+    // is drawn here does not depend on it, and each showing would repaint twice.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

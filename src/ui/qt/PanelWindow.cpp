@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "ui/qt/NativeWindowMapping.h"
 #include "ui/qt/QPainterCanvas.h"
 #include "ui/qt/ScreenGeometry.h"
 #include "window/LMBkgndView.h"
@@ -34,16 +35,32 @@ Rect interpolate(const Rect& a, const Rect& b, double t) {
 }
 }  // namespace
 
+// The panel bypasses the window manager, as launcher panels do on X11: it is shown
+// the moment the hot key asks, without a manager's round trip, and takes the
+// keyboard focus itself (orderFront).
 PanelWindow::PanelWindow(Preferences& userDefaults)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setWindowTitle(QStringLiteral("Lumo Main"));
     setFocusPolicy(Qt::StrongFocus);
+    ignoreActivationInPalette();
     _background = std::make_unique<LMBkgndView>(userDefaults, [this] { update(); });
 }
 
 PanelWindow::~PanelWindow() = default;
+
+// Qt repaints every widget whose palette differs between the active and inactive
+// window whenever the focus comes or goes. The panel paints in its own colours, so
+// such repaints would only redraw the same pixels, each time it is shown.
+void PanelWindow::ignoreActivationInPalette() {
+    QPalette colours = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        colours.setBrush(QPalette::Inactive, r, colours.brush(QPalette::Active, r));
+    }
+    setPalette(colours);
+}
 
 void PanelWindow::setGridWidget(QWidget* grid, double top, double bottom, double left, double right) {
     _grid = grid;
@@ -104,8 +121,28 @@ void PanelWindow::animateOpacity(double target, double seconds, Ease ease) {
 }
 
 void PanelWindow::orderFront() {
-    show();
+    if (_orderedOut) {
+        _orderedOut = false;
+        NativeWindowMapping::map(*this);
+        _hadFocusSinceShown = false;
+        if (_visibility) _visibility(true);
+    } else {
+        show();
+    }
     raise();
+    // No window manager gives a bypassing window the focus; Qt asks for it once mapped.
+    activateWindow();
+}
+
+void PanelWindow::orderOut() {
+    if (!isVisible()) return;
+    if (!NativeWindowMapping::available()) {
+        hide();
+        return;
+    }
+    NativeWindowMapping::unmap(*this);
+    _orderedOut = true;
+    if (_visibility) _visibility(false);
 }
 
 void PanelWindow::makeKeyAndMain(bool) {
@@ -152,7 +189,7 @@ void PanelWindow::changeEvent(QEvent* event) {
 
 void PanelWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (_visibility) _visibility(false);
+    if (_visibility && !_orderedOut) _visibility(false);
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {

@@ -36,12 +36,12 @@ public:
     Rect frame() const override;
     void setFrame(const Rect& frame) override;
     void animateFrame(const Rect& frame, double seconds, Ease ease) override;
-    bool isVisible() const override { return QWidget::isVisible(); }
+    bool isVisible() const override { return QWidget::isVisible() && !_orderedOut; }
     double opacity() const override { return windowOpacity(); }
     void setOpacity(double opacity) override { setWindowOpacity(opacity); }
     void animateOpacity(double opacity, double seconds, Ease ease) override;
     void orderFront() override;
-    void orderOut() override { hide(); }
+    void orderOut() override;
     void makeKeyAndMain(bool main) override;
     void setRaised(bool raised) override;
     Rect screenVisibleFrame() const override;
@@ -54,6 +54,10 @@ public:
     void redrawBackground() override { update(); }
 
 protected:
+    // Qt's own handlers repaint the whole widget when the focus comes or goes; what
+    // is drawn here does not depend on it, and each showing would repaint twice.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -65,6 +69,7 @@ protected:
 
 private:
     void placeGrid();
+    void ignoreActivationInPalette();
     // Runs `step` with the eased progress 0..1 over `seconds`, keeping the window painted.
     void runAnimation(double seconds, Ease ease, const std::function<void(double)>& step);
 
@@ -74,6 +79,9 @@ private:
     std::function<bool(QKeyEvent*)> _unhandledKey;
     std::function<void(bool)> _visibility;
     bool _hadFocusSinceShown = false;
+    // Hidden by unmapping its X window while Qt still takes it for shown, so that
+    // showing it again needs no repaint (see NativeWindowMapping).
+    bool _orderedOut = false;
     QPoint _dragOffset;
     std::string _closeImage, _gearImage;
 };

@@ -1,7 +1,8 @@
 #include "ui/qt/QtApplicationHost.h"
 
 #include <QApplication>
-#include <QWidget>
+
+#include "ui/qt/PanelWindow.h"
 
 namespace lumo {
 
@@ -10,6 +11,7 @@ bool QtApplicationHost::isActive() const {
 }
 
 void QtApplicationHost::activateIgnoringOtherApps() {
+    // A panel ordered out is still shown as far as Qt knows; it is brought forward when shown.
     if (!_panel || !_panel->isVisible()) return;
     _panel->raise();
     _panel->activateWindow();

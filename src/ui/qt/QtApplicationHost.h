@@ -5,21 +5,22 @@
 
 #include "shell/ApplicationHost.h"
 
-class QWidget;
 
 namespace lumo {
+
+class PanelWindow;
 
 class QtApplicationHost : public ApplicationHost {
 public:
     // `panel` is the window brought forward when Lumo activates itself.
-    explicit QtApplicationHost(QWidget* panel) : _panel(panel) {}
+    explicit QtApplicationHost(PanelWindow* panel) : _panel(panel) {}
     bool isActive() const override;
     void activateIgnoringOtherApps() override;
     void beep() override;
     void terminate() override;
 
 private:
-    QWidget* _panel;
+    PanelWindow* _panel;
 };
 
 }  // namespace lumo
