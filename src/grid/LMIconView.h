@@ -14,6 +14,7 @@
 #include "catalog/LMApp.h"
 #include "catalog/LMAppManager.h"
 #include "grid/AppInfo.h"
+#include "grid/CellTable.h"
 #include "grid/CellFilterKeys.h"
 #include "grid/Coords.h"
 #include "grid/FilterText.h"
@@ -42,7 +43,7 @@ struct HorizontalScrollState {
 
 class LMIconView : public ObservingObject {
 public:
-    using LookupTable = std::array<std::array<appInfo, kLookupTableSize>, kLookupTableSize>;
+    using LookupTable = CellTable;
 
     static constexpr double kMargin = 12;
     static constexpr double kFilterResetInterval = 1.0;
@@ -150,7 +151,7 @@ public:
     std::uint64_t cellHeight() const { return _cellHeight; }
     std::uint64_t cellPadding() const { return _cellPadding; }
     std::uint64_t cellSpacing() const { return _cellSpacing; }
-    const appInfo& cellAt(std::uint64_t row, std::uint64_t column) const { return (*_lookupTable)[row][column]; }
+    const appInfo& cellAt(std::uint64_t row, std::uint64_t column) const { return _lookupTable->at(row, column); }
     const std::vector<Rect>& bunchRects() const { return _bunchRects; }
     const std::vector<Rect>& bunchSpacingRects() const { return _bunchSpacingRects; }
     const std::vector<Rect>& marginRects() const { return _marginRects; }

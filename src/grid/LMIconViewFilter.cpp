@@ -23,7 +23,7 @@ bool LMIconView::isAppKeyFilteredOut(const LMApp* app) const {
 
 bool LMIconView::isCellKeyFilteredOut(std::uint64_t row, std::uint64_t column) const {
     if (_filterSubstring.empty() || !isValidRow(row, column)) return false;
-    return _cellFilterKeys.isFilteredOut(row, column, _colCount, (*_lookupTable)[row][column].app, filterNeedle());
+    return _cellFilterKeys.isFilteredOut(row, column, _colCount, _lookupTable->at(row, column).app, filterNeedle());
 }
 
 std::optional<AppList> LMIconView::keyFilteredApps1D() const {

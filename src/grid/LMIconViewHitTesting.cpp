@@ -28,20 +28,20 @@ Coords LMIconView::coordsOfCellInBunch(Point point, std::uint64_t bunch) const {
     Coords hit = Coords::empty();
     if (_groupOrientation == 1) {
         std::uint64_t r = 0;
-        while (r < _rowCount && table[r][0].bunch != bunch) ++r;
-        for (; r < _rowCount && table[r][0].bunch == bunch; ++r) {
-            if (_colCount == 0 || !inRowOf(point, table[r][0].rect)) continue;
+        while (r < _rowCount && table.at(r, 0).bunch != bunch) ++r;
+        for (; r < _rowCount && table.at(r, 0).bunch == bunch; ++r) {
+            if (_colCount == 0 || !inRowOf(point, table.at(r, 0).rect)) continue;
             for (std::uint64_t c = 0; c < _colCount; ++c)
-                if (mouseInRect(point, table[r][c].rect)) return Coords::cell(r, c);
+                if (mouseInRect(point, table.at(r, c).rect)) return Coords::cell(r, c);
         }
         return hit;
     }
     std::uint64_t c = 0;
-    while (c < _colCount && table[0][c].bunch != bunch) ++c;
-    for (; c < _colCount && table[0][c].bunch == bunch; ++c) {
-        if (_rowCount == 0 || !inColumnOf(point, table[0][c].rect)) continue;
+    while (c < _colCount && table.at(0, c).bunch != bunch) ++c;
+    for (; c < _colCount && table.at(0, c).bunch == bunch; ++c) {
+        if (_rowCount == 0 || !inColumnOf(point, table.at(0, c).rect)) continue;
         for (std::uint64_t r = 0; r < _rowCount; ++r)
-            if (mouseInRect(point, table[r][c].rect)) return Coords::cell(r, c);
+            if (mouseInRect(point, table.at(r, c).rect)) return Coords::cell(r, c);
     }
     return hit;
 }
@@ -72,10 +72,10 @@ Coords LMIconView::coordsOfApp(const LMApp* app) const {
     // without reading every other record's path; a twin record comes second.
     for (std::uint64_t r = 0; r < _rowCount; ++r)
         for (std::uint64_t c = 0; c < _colCount; ++c)
-            if (table[r][c].app.get() == app) return Coords::cell(r, c);
+            if (table.at(r, c).app.get() == app) return Coords::cell(r, c);
     for (std::uint64_t r = 0; r < _rowCount; ++r)
         for (std::uint64_t c = 0; c < _colCount; ++c) {
-            const LMApp* cellApp = table[r][c].app.get();
+            const LMApp* cellApp = table.at(r, c).app.get();
             if (cellApp && app->isEqual(cellApp)) return Coords::cell(r, c);
         }
     return Coords::empty();
@@ -83,12 +83,12 @@ Coords LMIconView::coordsOfApp(const LMApp* app) const {
 
 LMAppRef LMIconView::appAtCoords(const Coords& coords) const {
     if (!isValidRow(coords.row, coords.col)) return nullptr;
-    return (*_lookupTable)[coords.row][coords.col].app;
+    return _lookupTable->at(coords.row, coords.col).app;
 }
 
 Rect LMIconView::rectOfCoords(const Coords& coords) const {
     if (!isValidRow(coords.row, coords.col)) return Rect();
-    return (*_lookupTable)[coords.row][coords.col].rect;
+    return _lookupTable->at(coords.row, coords.col).rect;
 }
 
 }  // namespace lumo

@@ -75,10 +75,10 @@ Rect LMIconView::rectOfCellForRow(std::uint64_t row, std::uint64_t column) const
     float x = margin + c * w + c * s;
     float y = margin + u * h + u * s;
     if (_groupOrientation == 2) {
-        const float b = static_cast<float>((*_lookupTable)[0][column].bunch);
+        const float b = static_cast<float>(_lookupTable->at(0, column).bunch);
         x = margin + c * w + b * g + (c - b) * s;
     } else if (_groupOrientation == 1) {
-        const float b = static_cast<float>(_bunchCount - 1 - (*_lookupTable)[row][0].bunch);
+        const float b = static_cast<float>(_bunchCount - 1 - _lookupTable->at(row, 0).bunch);
         y = margin + u * h + b * g + (u - b) * s;
     }
     return Rect(x, y, w, h);
@@ -286,12 +286,11 @@ void LMIconView::forceRowColCountForRows(std::uint64_t rows, std::uint64_t colum
 // ---- the lookup table ----
 
 void LMIconView::eraseLookupTable() {
-    for (auto& row : *_lookupTable)
-        for (appInfo& cell : row) cell = appInfo{};
+    _lookupTable->erase();
 }
 
 void LMIconView::setCell(std::uint64_t row, std::uint64_t column, std::uint64_t bunch, std::uint64_t index) {
-    appInfo& cell = (*_lookupTable)[row][column];
+    appInfo& cell = _lookupTable->writable(row, column);
     const LMAppRef* app = bunchApp(bunch, index);
     // Assigning touches the record's shared count, a cache miss per cell: skip it
     // when the cell keeps its record, as it mostly does when a group is laid out again.

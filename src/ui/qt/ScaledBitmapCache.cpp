@@ -21,10 +21,14 @@ QImage wrapBitmap(const Bitmap& bitmap) {
 // Premultiplied ARGB is what the raster engine blends without converting. The painter's
 // bilinear scaling costs what one direct draw costs, a fraction of QImage::scaled's
 // area averaging, and looks the same at icon sizes.
+// The painter draws into a second image over the same pixels: an image keeps the
+// paint engine of its first painter for as long as it lives, a few kilobytes that
+// thousands of cached icons would otherwise carry.
 QImage scaleForScreen(const Bitmap& bitmap, int pixelWidth, int pixelHeight, bool smooth) {
     QImage image(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
+    QImage canvas(image.bits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+    QPainter painter(&canvas);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter.drawImage(QRectF(0, 0, pixelWidth, pixelHeight), wrapBitmap(bitmap));
