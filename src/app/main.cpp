@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <glib-unix.h>
+#include <malloc.h>
 #include <signal.h>
 
 #include <cstdio>
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (toggle) return lumo::sendToggleCommand();
+    // The icon queue's eight workers would each grow an allocation arena of their own,
+    // every one holding freed room that the others cannot use; two arenas serve them
+    // as well (they allocate a few times per icon).
+    mallopt(M_ARENA_MAX, 2);
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumo"));
