@@ -18,6 +18,7 @@ namespace lumo {
 // once its bit is set).
 struct ColorHash {
     static constexpr std::size_t kWordBits = 64;
+    static constexpr std::size_t kNodesPerChunk = 1024;
     ColorHashNode** buckets = nullptr;
     std::vector<ColorHashNode*> chunks;
     std::size_t usedInLastChunk = 0;
@@ -44,7 +45,6 @@ struct ColorHash {
             for (std::size_t n = 0; n < used; ++n) visit(chunks[c][n]);
         }
     }
-    static constexpr std::size_t kNodesPerChunk = 1024;
 };
 
 namespace {

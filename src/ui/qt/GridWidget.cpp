@@ -14,7 +14,7 @@
 
 namespace lumo {
 
-GridWidget::GridWidget(QWidget* parent) : QWidget(parent) {
+GridWidget::GridWidget(QWidget* parent) : FocusIndifferentWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

@@ -4,20 +4,20 @@
 // Canvas on QPainter.
 
 #include <QElapsedTimer>
-#include <QWidget>
 
 #include <functional>
 #include <vector>
 
 #include "grid/GridEvents.h"
 #include "grid/IconViewHost.h"
+#include "ui/qt/FocusIndifferentWidget.h"
 
 namespace lumo {
 
 class Canvas;
 class LMIconView;
 
-class GridWidget : public QWidget, public IconViewHost {
+class GridWidget : public FocusIndifferentWidget, public IconViewHost {
     Q_OBJECT
 public:
     using Painter = std::function<void(Canvas& canvas, const std::vector<Rect>& dirty)>;
@@ -52,10 +52,6 @@ public:
     std::uint32_t hardwareKeyModifiers() const override;
 
 protected:
-    // Qt's own handlers repaint the whole widget when the focus comes or goes; what
-    // is drawn here does not depend on it, and each showing would repaint twice.
-    void focusInEvent(QFocusEvent*) override {}
-    void focusOutEvent(QFocusEvent*) override {}
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -10,22 +10,20 @@ xcb_connection_t* connection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
 }
+
+// Sends one window request and flushes it: the change is meant to show at once.
+void send(QWidget& window, xcb_void_cookie_t (*request)(xcb_connection_t*, xcb_window_t)) {
+    xcb_connection_t* x = connection();
+    if (!x) return;
+    request(x, static_cast<xcb_window_t>(window.winId()));
+    xcb_flush(x);
+}
 }  // namespace
 
 bool NativeWindowMapping::available() { return connection() != nullptr; }
 
-void NativeWindowMapping::map(QWidget& window) {
-    xcb_connection_t* x = connection();
-    if (!x) return;
-    xcb_map_window(x, static_cast<xcb_window_t>(window.winId()));
-    xcb_flush(x);
-}
+void NativeWindowMapping::map(QWidget& window) { send(window, &xcb_map_window); }
 
-void NativeWindowMapping::unmap(QWidget& window) {
-    xcb_connection_t* x = connection();
-    if (!x) return;
-    xcb_unmap_window(x, static_cast<xcb_window_t>(window.winId()));
-    xcb_flush(x);
-}
+void NativeWindowMapping::unmap(QWidget& window) { send(window, &xcb_unmap_window); }
 
 }  // namespace lumo

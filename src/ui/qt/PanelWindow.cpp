@@ -39,28 +39,16 @@ Rect interpolate(const Rect& a, const Rect& b, double t) {
 // the moment the hot key asks, without a manager's round trip, and takes the
 // keyboard focus itself (orderFront).
 PanelWindow::PanelWindow(Preferences& userDefaults)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint) {
+    : FocusIndifferentWidget(nullptr,
+                             Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setWindowTitle(QStringLiteral("Lumo Main"));
     setFocusPolicy(Qt::StrongFocus);
-    ignoreActivationInPalette();
     _background = std::make_unique<LMBkgndView>(userDefaults, [this] { update(); });
 }
 
 PanelWindow::~PanelWindow() = default;
-
-// Qt repaints every widget whose palette differs between the active and inactive
-// window whenever the focus comes or goes. The panel paints in its own colours, so
-// such repaints would only redraw the same pixels, each time it is shown.
-void PanelWindow::ignoreActivationInPalette() {
-    QPalette colours = palette();
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto r = static_cast<QPalette::ColorRole>(role);
-        colours.setBrush(QPalette::Inactive, r, colours.brush(QPalette::Active, r));
-    }
-    setPalette(colours);
-}
 
 void PanelWindow::setGridWidget(QWidget* grid, double top, double bottom, double left, double right) {
     _grid = grid;

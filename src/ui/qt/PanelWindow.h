@@ -3,11 +3,11 @@
 // paints the panel's body and holds the grid widget. It serves the panel core
 // (LMWindow) as its PanelHost; fades and slides block, as the core expects.
 
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
+#include "ui/qt/FocusIndifferentWidget.h"
 #include "window/PanelHost.h"
 
 namespace lumo {
@@ -15,7 +15,7 @@ namespace lumo {
 class LMBkgndView;
 class Preferences;
 
-class PanelWindow : public QWidget, public PanelHost {
+class PanelWindow : public FocusIndifferentWidget, public PanelHost {
     Q_OBJECT
 public:
     explicit PanelWindow(Preferences& userDefaults);
@@ -54,10 +54,6 @@ public:
     void redrawBackground() override { update(); }
 
 protected:
-    // Qt's own handlers repaint the whole widget when the focus comes or goes; what
-    // is drawn here does not depend on it, and each showing would repaint twice.
-    void focusInEvent(QFocusEvent*) override {}
-    void focusOutEvent(QFocusEvent*) override {}
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -69,7 +65,6 @@ protected:
 
 private:
     void placeGrid();
-    void ignoreActivationInPalette();
     // Runs `step` with the eased progress 0..1 over `seconds`, keeping the window painted.
     void runAnimation(double seconds, Ease ease, const std::function<void(double)>& step);
 
