@@ -3,13 +3,12 @@
 // the tests need no display. Tests call qtTestApp() before touching Qt.
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
+
+#include "fakes/RunQtUntil.h"
 
 namespace lumo::testing {
 
@@ -34,18 +33,6 @@ inline QApplication& qtTestApp() {
         return created;
     }();
     return *app;
-}
-
-// Runs the Qt event loop until `done` answers true or `realTimeoutMs` of real time
-// pass (a safety net, never a measurement); true when `done` was met.
-inline bool runQtUntil(const std::function<bool()>& done, int realTimeoutMs = 10000) {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done()) {
-        if (guard.elapsed() > realTimeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
-    }
-    return true;
 }
 
 }  // namespace lumo::testing

@@ -1,0 +1,141 @@
+// The panel's window on a real X server: hidden, it is off the screen and says so;
+// shown again, it is back with the keyboard focus and the pixels painted before,
+// without a repaint unless something changed while it was hidden.
+
+#include "ui/qt/PanelWindow.h"
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <memory>
+#include <vector>
+
+#include "fakes/RunQtUntil.h"
+#include "fakes/XvfbSession.h"
+#include "support/PreferenceTable.h"
+#include "support/Preferences.h"
+#include "window/LMWindow.h"
+
+// Qt's X11 platform opens the accessibility bus through libdbus, which keeps one
+// allocation for the life of the process; the leak checker of the sanitizer build
+// is told so rather than failing the suite.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace lumo {
+namespace {
+
+using lumo::testing::runQtUntil;
+using lumo::testing::XvfbSession;
+
+// A child that counts its paints, standing in for the grid.
+class CountingWidget : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::darkCyan);
+    }
+};
+
+// One X server and one application for the whole suite: Qt allows a single
+// application per process, and it must start after the server.
+class PanelWindowShowing : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        display = new XvfbSession(false);
+        if (!display->ok()) return;
+        static int argc = 1;
+        static char name[] = "test_panel_x11";
+        static char* argv[] = {name, nullptr};
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        application = new QApplication(argc, argv);
+        // As desktop themes have it: inactive windows in other colours.
+        QPalette themed = QApplication::palette();
+        themed.setColor(QPalette::Inactive, QPalette::Window, Qt::gray);
+        themed.setColor(QPalette::Inactive, QPalette::Highlight, Qt::lightGray);
+        QApplication::setPalette(themed);
+    }
+    static void TearDownTestSuite() {
+        delete application;
+        delete display;
+    }
+
+    void SetUp() override {
+        if (!application) GTEST_SKIP() << "no X server: " << display->error();
+        store.registerDefaults(defaultsRegisteredBy(Registrar::Controller));
+        LMWindow::registerDefaults(store);
+        panel = std::make_unique<PanelWindow>(store);
+        grid = new CountingWidget();
+        panel->setGridWidget(grid, 10, 10, 10, 10);
+        panel->setVisibilityObserver([this](bool shown) { shownChanges.push_back(shown); });
+        panel->setGeometry(100, 100, 300, 200);
+    }
+
+    // The map state of the panel's window as the X server has it.
+    bool mappedOnServer() const {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11->connection();
+        auto cookie = xcb_get_window_attributes(c, static_cast<xcb_window_t>(panel->winId()));
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(c, cookie, nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return viewable;
+    }
+
+    // Hidden, and the application told that it lost the focus (Qt hears of it late).
+    void hideAndSettle() {
+        panel->orderOut();
+        ASSERT_TRUE(runQtUntil([&] { return !mappedOnServer() && !panel->isActiveWindow(); }));
+    }
+
+    void showAndSettle() {
+        panel->orderFront();
+        ASSERT_TRUE(runQtUntil([&] { return mappedOnServer() && panel->isActiveWindow(); }));
+        runQtUntil([] { return false; }, 200);  // let the paints that follow a showing happen
+    }
+
+    static XvfbSession* display;
+    static QApplication* application;
+    Preferences store;
+    std::unique_ptr<PanelWindow> panel;
+    CountingWidget* grid = nullptr;
+    std::vector<bool> shownChanges;
+};
+
+XvfbSession* PanelWindowShowing::display = nullptr;
+QApplication* PanelWindowShowing::application = nullptr;
+
+TEST_F(PanelWindowShowing, HiddenPanelLeavesTheScreenAndComesBackWithTheFocus) {
+    showAndSettle();
+    ASSERT_GT(grid->paints, 0);
+
+    hideAndSettle();
+    EXPECT_FALSE(panel->isVisible());
+
+    showAndSettle();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->hasHadFocusSinceShown());
+    EXPECT_EQ((std::vector<bool>{true, false, true}), shownChanges);
+}
+
+TEST_F(PanelWindowShowing, ShownAgainUnchangedItIsNotRepaintedButChangedItIs) {
+    showAndSettle();
+    hideAndSettle();
+    const int paintsBefore = grid->paints;
+    showAndSettle();
+    EXPECT_EQ(paintsBefore, grid->paints) << "the focus or the showing repainted an unchanged panel";
+
+    hideAndSettle();
+    grid->update();  // something changed while hidden
+    showAndSettle();
+    EXPECT_GT(grid->paints, paintsBefore);
+}
+
+}  // namespace
+}  // namespace lumo
