@@ -66,6 +66,7 @@ void AppColorState::analyse(const ImageRef& icon) {
 }
 
 void AppColorState::setHCLColors(HCLColorArray colors) {
+    makePendingSortedColors();  // a pick made from the colours held until now
     if (colors.failed()) colors = HCLColorArray{};
     _hclColorCount = static_cast<std::int64_t>(colors.count);
     _hclColors = std::move(colors);
@@ -79,6 +80,7 @@ void AppColorState::freeColorSortData() {
 
 void AppColorState::clearPick() {
     _sortedColors.clear();
+    _pendingPick.reset();
     _colorSortValue = kNoColorSortValue;
 }
 
@@ -119,19 +121,40 @@ void AppColorState::pickAndSortColors(const std::string& appName) {
     const double colorfulFraction = double(static_cast<std::int32_t>(colorfulWeight)) / double(total);
     if (primary != kNoColorIndex && colorfulFraction > double(_colorSortParams.colorFraction)) {
         _colorSortValue = huePosition(_hclColors.colors[primary].hue);
-        _sortedColors = colorArrayForPrimaryIndex(primary, primary, gray);
+        pick(primary, primary, gray);
     } else if (gray == kNoColorIndex) {
         clearPick();
     } else if (!_colorSortParams.sortGrayBySecColor) {
         _colorSortValue = grayPosition(_hclColors.colors[gray].lightness, 1.0);
-        _sortedColors = colorArrayForPrimaryIndex(gray, gray, gray);
+        pick(gray, gray, gray);
     } else if (primary == kNoColorIndex) {
         _colorSortValue = grayPosition(_hclColors.colors[gray].lightness, 1.5);
-        _sortedColors = colorArrayForPrimaryIndex(gray, gray, gray);
+        pick(gray, gray, gray);
     } else {
         _colorSortValue = 1.0 + 0.5 * huePosition(_hclColors.colors[primary].hue);
-        _sortedColors = colorArrayForPrimaryIndex(gray, primary, gray);
+        pick(gray, primary, gray);
     }
+}
+
+void AppColorState::pick(std::uint64_t primary, std::uint64_t secondary, std::uint64_t gray) {
+    _sortedColors.clear();
+    _pendingPick = PickedIndexes{primary, secondary, gray};
+}
+
+void AppColorState::makePendingSortedColors() const {
+    if (!_pendingPick) return;
+    _sortedColors = colorArrayForPrimaryIndex(_pendingPick->primary, _pendingPick->secondary, _pendingPick->gray);
+    _pendingPick.reset();
+}
+
+const std::vector<Value>& AppColorState::sortedColors() const {
+    makePendingSortedColors();
+    return _sortedColors;
+}
+
+void AppColorState::setSortedColors(std::vector<Value> colors) {
+    _pendingPick.reset();
+    _sortedColors = std::move(colors);
 }
 
 Value AppColorState::colorEntry(std::uint64_t index) const {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,11 @@ public:
     const HCLColor* hclColors() const { return _hclColors.colors.get(); }
     std::int64_t hclColorCount() const { return _hclColorCount; }
 
-    const std::vector<Value>& sortedColors() const { return _sortedColors; }
-    void setSortedColors(std::vector<Value> colors) { _sortedColors = std::move(colors); }
+    // Made from the held colours on first use after a pick: every record is picked,
+    // few are ever asked for their display colours, and a list of dictionaries per
+    // record weighs more than its colours.
+    const std::vector<Value>& sortedColors() const;
+    void setSortedColors(std::vector<Value> colors);
     double colorSortValue() const { return _colorSortValue; }
     const ColorSortParams& colorSortParams() const { return _colorSortParams; }
     // How many analyses ran; lets callers see when a call only picked again.
@@ -59,11 +63,18 @@ private:
     double huePosition(double hueDegrees) const;
     Value colorEntry(std::uint64_t index) const;
     void clearPick();
+    void pick(std::uint64_t primary, std::uint64_t secondary, std::uint64_t gray);
+    void makePendingSortedColors() const;
+
+    struct PickedIndexes {
+        std::uint64_t primary, secondary, gray;
+    };
 
     ColorSortParams _colorSortParams;
     HCLColorArray _hclColors;
     std::int64_t _hclColorCount = kDominantColorCount;
-    std::vector<Value> _sortedColors;
+    mutable std::vector<Value> _sortedColors;
+    mutable std::optional<PickedIndexes> _pendingPick;  // display colours not made yet
     double _colorSortValue = kNoColorSortValue;
     std::uint64_t _analysisCount = 0;
 };

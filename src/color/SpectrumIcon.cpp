@@ -46,10 +46,11 @@ void drawRing(Canvas& canvas, const Value& entry, double side) {
 
 ImageRef AppColorState::spectrumIcon(const ImageRef& icon) const {
     const double side = static_cast<double>(_colorSortParams.iconSize);
-    if (_colorSortParams.iconSize == 0 || _sortedColors.empty()) return icon;
+    const std::vector<Value>& colors = sortedColors();
+    if (_colorSortParams.iconSize == 0 || colors.empty()) return icon;
     RecordingCanvas canvas;
-    if (_sortedColors.size() > 1) drawPie(canvas, _sortedColors, side);
-    drawRing(canvas, _sortedColors.front(), side);
+    if (colors.size() > 1) drawPie(canvas, colors, side);
+    drawRing(canvas, colors.front(), side);
     return Image::fromPicture(canvas.picture(), Size{side, side}, "spectrum");
 }
 

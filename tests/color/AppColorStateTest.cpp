@@ -193,6 +193,27 @@ TEST(ColorSortParameters, OnlyChangedParametersRunTheAnalysisOrThePick) {
     EXPECT_EQ(lighter, state.colorSortParams());
 }
 
+// The display colours are made when first asked for; they must still be those of
+// the pick, whatever happened to the held colours or the state in between.
+TEST(ColorSortParameters, DisplayColoursAreThoseOfThePickEvenWhenMadeLater) {
+    const ColorSortParams params = defaults();
+    const std::vector<HCLColor> first = {record(70, 12, 0.9, 0.5), record(30, 200, 0.6, 0.4)};
+    const std::vector<Value> expected = stateWith(first, params).sortedColors();
+    ASSERT_EQ((std::vector<std::int64_t>{70, 70, 30}), countsOf(expected));
+
+    AppColorState replaced = stateWith(first, params);
+    replaced.setHCLColors(records({record(5, 90, 0.9, 0.5)}));  // no new pick
+    EXPECT_EQ(expected, replaced.sortedColors());
+
+    AppColorState moved = stateWith(first, params);
+    AppColorState target(std::move(moved));
+    EXPECT_EQ(expected, target.sortedColors());
+
+    AppColorState dropped = stateWith(first, params);
+    dropped.freeColorSortData();
+    EXPECT_TRUE(dropped.sortedColors().empty());
+}
+
 TEST(ColorSortParameters, WithoutAnIconEverythingIsDropped) {
     AppColorState state;
     state.setColorSortParameters(defaults(), test::iconImage(kSide, {{kRed, kPixels}}), "Red");
