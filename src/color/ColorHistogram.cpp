@@ -1,7 +1,9 @@
 #include "color/ColorHistogram.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -10,98 +12,94 @@
 
 namespace lumo {
 
-// Nodes come from chunks rather than one allocation each: an icon has up to
-// 16384 distinct colours, and a malloc per colour would cost more than the
-// rest of the pass. An icon fills at most a quarter of the buckets, so a bit
-// per bucket says which heads are set: the walks in bucket order skip the
-// empty ones, and the 512 KB of heads need no zeroing (a head is only read
-// once its bit is set).
+// The distinct colours in the order they were first met, found through a small
+// open-addressing table keyed by the colour itself. The table grows with the
+// colours, so an icon needs a few tens of kilobytes where 65,536 bucket heads took
+// half a megabyte (which the allocator mapped and unmapped for every icon); the
+// bucket order (ascending key, the newest colour of a key first) is made once at
+// the end by sorting on the key.
 struct ColorHash {
-    static constexpr std::size_t kWordBits = 64;
-    static constexpr std::size_t kNodesPerChunk = 1024;
-    ColorHashNode** buckets = nullptr;
-    std::vector<ColorHashNode*> chunks;
-    std::size_t usedInLastChunk = 0;
-    std::array<std::uint64_t, kColorHashBucketCount / kWordBits> occupied{};
+    std::vector<std::uint32_t> codes;   // 0xRRGGBB, or the gray sample, in the order met
+    std::vector<std::uint64_t> counts;  // the weight of each
+    std::vector<std::uint32_t> slots;   // 0 = free, else the colour's index + 1
+    int slotShift = 32;                 // 32 - log2(slots.size()): the hash's top bits pick the slot
+    bool grayMode = false;
 
-    void markOccupied(std::uint16_t key) { occupied[key / kWordBits] |= std::uint64_t{1} << (key % kWordBits); }
-    bool isOccupied(std::uint16_t key) const { return occupied[key / kWordBits] >> (key % kWordBits) & 1; }
-    ColorHashNode* head(std::uint16_t key) const { return isOccupied(key) ? buckets[key] : nullptr; }
-
-    // Calls visit(key) for every bucket that holds a node, in ascending key order.
-    template <typename Visit>
-    void forEachOccupiedBucket(Visit&& visit) const {
-        for (std::size_t word = 0; word < occupied.size(); ++word) {
-            for (std::uint64_t bits = occupied[word]; bits; bits &= bits - 1)
-                visit(word * kWordBits + static_cast<std::size_t>(std::countr_zero(bits)));
+    void makeSlots(std::size_t count) {
+        slots.assign(count, 0);
+        slotShift = 32 - std::countr_zero(count);
+    }
+    std::size_t slotOf(std::uint32_t code) const { return (code * 0x9E3779B1u) >> slotShift; }
+    std::size_t nextSlot(std::size_t slot) const { return (slot + 1) & (slots.size() - 1); }
+    void grow() {
+        makeSlots(slots.size() * 2);
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            std::size_t slot = slotOf(codes[i]);
+            while (slots[slot]) slot = nextSlot(slot);
+            slots[slot] = static_cast<std::uint32_t>(i + 1);
         }
     }
-
-    // Calls visit(node) for every node in allocation order.
-    template <typename Visit>
-    void forEachNode(Visit&& visit) {
-        for (std::size_t c = 0; c < chunks.size(); ++c) {
-            const std::size_t used = c + 1 == chunks.size() ? usedInLastChunk : kNodesPerChunk;
-            for (std::size_t n = 0; n < used; ++n) visit(chunks[c][n]);
+    // The index of `code`, given no weight when the colour is new. Throws bad_alloc
+    // when the table cannot grow.
+    std::size_t indexOf(std::uint32_t code) {
+        std::size_t slot = slotOf(code);
+        for (; slots[slot]; slot = nextSlot(slot))
+            if (codes[slots[slot] - 1] == code) return slots[slot] - 1;
+        codes.push_back(code);
+        counts.push_back(0);
+        slots[slot] = static_cast<std::uint32_t>(codes.size());
+        if (codes.size() * 2 > slots.size()) grow();
+        return codes.size() - 1;
+    }
+    std::uint8_t red(std::size_t i) const { return static_cast<std::uint8_t>(grayMode ? codes[i] : codes[i] >> 16); }
+    std::uint8_t green(std::size_t i) const { return static_cast<std::uint8_t>(grayMode ? codes[i] : codes[i] >> 8); }
+    std::uint8_t blue(std::size_t i) const { return static_cast<std::uint8_t>(codes[i]); }
+    std::uint16_t keyOf(std::size_t i) const {
+        return grayMode ? static_cast<std::uint16_t>(codes[i]) : ColorHashKey(red(i), green(i), blue(i));
+    }
+    // Colour indexes in bucket order: a stable sort on the key, a byte at a time,
+    // of the colours taken newest first.
+    std::vector<std::uint32_t> bucketOrder() const {
+        const std::size_t n = codes.size();
+        std::vector<std::uint16_t> keys(n);
+        std::vector<std::uint32_t> order(n), sorted(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            keys[i] = keyOf(i);
+            order[i] = static_cast<std::uint32_t>(n - 1 - i);
         }
+        for (int shift : {0, 8}) {
+            std::array<std::size_t, 257> start{};
+            for (std::uint32_t i : order) ++start[((keys[i] >> shift) & 0xFF) + 1];
+            for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+            for (std::uint32_t i : order) sorted[start[(keys[i] >> shift) & 0xFF]++] = i;
+            order.swap(sorted);
+        }
+        return order;
     }
 };
 
 namespace {
 
-constexpr std::size_t kNodesPerChunk = ColorHash::kNodesPerChunk;
 constexpr double kHistogramGamma = 1 / 2.2;
+constexpr std::size_t kFirstSlotCount = 4096;
 
-ColorHashNode* allocateNode(ColorHash& hash) {
-    if (hash.chunks.empty() || hash.usedInLastChunk == kNodesPerChunk) {
-        auto* chunk = static_cast<ColorHashNode*>(std::malloc(kNodesPerChunk * sizeof(ColorHashNode)));
-        if (!chunk) return nullptr;
-        try {
-            hash.chunks.push_back(chunk);
-        } catch (const std::bad_alloc&) {
-            std::free(chunk);
-            return nullptr;
-        }
-        hash.usedInLastChunk = 0;
-    }
-    return hash.chunks.back() + hash.usedInLastChunk++;
-}
-
-// Adds `weight` to the colour's node, making the node when the colour is new.
-// The node, or null when none could be made.
-ColorHashNode* addToBucket(ColorHash& hash, std::uint16_t key, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                           bool grayMode, std::uint64_t weight, std::int64_t& colorCount) {
-    for (ColorHashNode* node = hash.head(key); node; node = node->next) {
-        if (node->r == r && (grayMode || (node->g == g && node->b == b))) {
-            node->count += weight;
-            return node;
-        }
-    }
-    ColorHashNode* node = allocateNode(hash);
-    if (!node) return nullptr;
-    *node = ColorHashNode{r, g, b, 255, weight, hash.head(key)};
-    hash.buckets[key] = node;
-    hash.markOccupied(key);
-    ++colorCount;
-    return node;
-}
-
-// Visits the pixels column by column, so that equal counts come out as the
-// histogram has always produced them. The layout is copied into locals: the
-// node stores could otherwise alias it and force a reload for every pixel.
-bool fillHash(ColorHash& hash, const PixelManipulationOffsets& o, std::int64_t& colorCount) {
+// Visits the pixels column by column, so that colours are met (and equal counts
+// come out) as the histogram has always produced them. The layout is copied into
+// locals: the node stores could otherwise alias it and force a reload per pixel.
+void fillHash(ColorHash& hash, const PixelManipulationOffsets& o) {
     const bool rgbMode = o.samplesPerPixel == 3 || o.samplesPerPixel == 4;
-    if (!o.bitmapData || o.pixelsHigh <= 0) return true;  // no pixels to visit
+    hash.grayMode = !rgbMode;
+    if (!o.bitmapData || o.pixelsHigh <= 0) return;  // no pixels to visit
     const std::uint8_t* const data = o.bitmapData;
     const std::int64_t wide = o.pixelsWide, high = o.pixelsHigh, bytesPerRow = o.bytesPerRow;
     const std::int64_t bytesPerPixel = o.bytesPerPixel;
     const bool hasAlpha = o.hasAlpha;
     const std::size_t alpha = o.alphaOffset, red = o.redOffset, green = o.greenOffset, blue = o.blueOffset;
     const std::size_t gray = o.grayOffset;
-    std::int64_t colors = colorCount;
     // Neighbouring pixels often share their colour; their node is then known
     // without a look into the table.
-    ColorHashNode* last = nullptr;
+    std::uint32_t lastCode = 0;
+    std::size_t last = SIZE_MAX;
     for (std::int64_t x = 0; x < wide; ++x) {
         const std::uint8_t* column = data + x * bytesPerPixel;
         for (std::int64_t y = 0; y < high; ++y) {
@@ -111,59 +109,48 @@ bool fillHash(ColorHash& hash, const PixelManipulationOffsets& o, std::int64_t& 
                 weight = pixel[alpha];
                 if (weight == 0) continue;
             }
-            if (rgbMode) {
-                const std::uint8_t r = pixel[red], g = pixel[green], b = pixel[blue];
-                if (last && last->r == r && last->g == g && last->b == b) {
-                    last->count += weight;
-                    continue;
-                }
-                last = addToBucket(hash, ColorHashKey(r, g, b), r, g, b, false, weight, colors);
-            } else {
-                const std::uint8_t v = pixel[gray];
-                if (last && last->r == v) {
-                    last->count += weight;
-                    continue;
-                }
-                last = addToBucket(hash, v, v, v, v, true, weight, colors);
+            const std::uint32_t code = rgbMode ? std::uint32_t{pixel[red]} << 16 | std::uint32_t{pixel[green]} << 8 |
+                                                     pixel[blue]
+                                               : pixel[gray];
+            if (last == SIZE_MAX || code != lastCode) {
+                last = hash.indexOf(code);
+                lastCode = code;
             }
-            if (!last) {
-                colorCount = colors;
-                return false;
-            }
+            hash.counts[last] += weight;
         }
     }
-    colorCount = colors;
-    return true;
 }
 
 // Alpha weights were summed in 255ths of a pixel.
 void scaleAlphaCounts(ColorHash& hash) {
-    hash.forEachNode([](ColorHashNode& node) { node.count /= 255; });
+    for (std::uint64_t& count : hash.counts) count /= 255;
 }
 
 }  // namespace
 
-void FreeColorHash(ColorHash* hash) {
-    if (!hash) return;
-    for (ColorHashNode* chunk : hash->chunks) std::free(chunk);
-    std::free(hash->buckets);
-    delete hash;
-}
+void FreeColorHash(ColorHash* hash) { delete hash; }
 
 ColorHashRef ComputeColorHash(const BitmapImageRep& bitmap, std::int64_t& colorCount) {
     ColorHashRef hash(new (std::nothrow) ColorHash);
-    if (hash) hash->buckets = static_cast<ColorHashNode**>(std::malloc(kColorHashBucketCount * sizeof(ColorHashNode*)));
-    if (!hash || !hash->buckets) {
+    try {
+        if (hash) hash->makeSlots(kFirstSlotCount);
+    } catch (const std::bad_alloc&) {
+        hash.reset();
+    }
+    if (!hash) {
         writeStandardError("\nout of memory allocating hash table");
         return nullptr;
     }
     PixelManipulationOffsets offsets;
     if (!initializePixelManipulationOffsets(bitmap, offsets, kHistogramGamma)) return nullptr;
-    colorCount = 0;
-    if (!fillHash(*hash, offsets, colorCount)) {
+    try {
+        fillHash(*hash, offsets);
+    } catch (const std::bad_alloc&) {
+        colorCount = static_cast<std::int64_t>(hash->codes.size());
         writeStandardError("\nout of memory computing hash table");
         return nullptr;
     }
+    colorCount = static_cast<std::int64_t>(hash->codes.size());
     if (offsets.hasAlpha) scaleAlphaCounts(*hash);
     return hash;
 }
@@ -178,11 +165,18 @@ ColorTable ColorTableFromHash(const ColorHash& hash, std::int64_t colorCount) {
         writeStandardError("\nout of memory generating histogram");
         return nullptr;
     }
-    std::int64_t next = 0;
-    hash.forEachOccupiedBucket([&](std::size_t key) {
-        for (const ColorHashNode* node = hash.buckets[key]; node && next < colorCount; node = node->next)
-            table[next++] = ColorTableEntry{node->r, node->g, node->b, node->a, node->count};
-    });
+    std::vector<std::uint32_t> order;
+    try {
+        order = hash.bucketOrder();
+    } catch (const std::bad_alloc&) {
+        writeStandardError("\nout of memory generating histogram");
+        return nullptr;
+    }
+    const std::size_t filled = std::min(order.size(), static_cast<std::size_t>(colorCount));
+    for (std::size_t i = 0; i < filled; ++i) {
+        const std::uint32_t c = order[i];
+        table[i] = ColorTableEntry{hash.red(c), hash.green(c), hash.blue(c), 255, hash.counts[c]};
+    }
     return table;
 }
 

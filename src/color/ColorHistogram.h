@@ -10,15 +10,6 @@
 
 namespace lumo {
 
-inline constexpr std::size_t kColorHashBucketCount = 65536;
-
-// One distinct colour in the hash table; a is always 255.
-struct ColorHashNode {
-    std::uint8_t r = 0, g = 0, b = 0, a = 255;
-    std::uint64_t count = 0;
-    ColorHashNode* next = nullptr;
-};
-
 // One distinct colour in the flat table; a is always 255.
 struct ColorTableEntry {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -31,7 +22,7 @@ struct FreeDeleter {
 // A flat colour table, released with free().
 using ColorTable = std::unique_ptr<ColorTableEntry[], FreeDeleter>;
 
-// The bucket array and its nodes; released by FreeColorHash.
+// The distinct colours of a bitmap with their weights; released by FreeColorHash.
 struct ColorHash;
 void FreeColorHash(ColorHash* hash);
 struct ColorHashDeleter {

@@ -76,6 +76,44 @@ TEST(ColorHistogram, ManyColoursComeOutOnceEachInAscendingBucketOrder) {
     EXPECT_EQ(expected, seen);
 }
 
+// The table against the plainest model of it: one list per key in ascending key
+// order, a colour met for the first time going to the front of its key's list.
+// Many colours (with alpha) so that keys are shared and the table must grow.
+TEST(ColorHistogram, MatchesKeyListsWithTheNewestColourFirst) {
+    const int side = 160;
+    std::vector<Rgba> pixels;
+    std::uint32_t seed = 99;
+    for (int i = 0; i < side * side; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const std::uint8_t alpha = (seed & 0x7) == 0 ? 0 : std::uint8_t(seed >> 24 | 1);
+        pixels.push_back(Rgba{std::uint8_t(seed >> 5), std::uint8_t(seed >> 13), std::uint8_t(seed >> 19), alpha});
+        if (i % 5 == 4) pixels.back() = pixels[std::size_t(i) / 2];  // some colours come back later
+    }
+    std::map<std::uint16_t, std::vector<Entry>> lists;
+    for (int x = 0; x < side; ++x) {  // the columns are the outer loop
+        for (int y = 0; y < side; ++y) {
+            const Rgba& p = pixels[std::size_t(y * side + x)];
+            if (p.a == 0) continue;
+            const std::uint8_t r = p.r, g = p.g, b = p.b;
+            std::vector<Entry>& list = lists[ColorHashKey(r, g, b)];
+            auto found = std::find_if(list.begin(), list.end(),
+                                      [&](const Entry& e) { return e.r == r && e.g == g && e.b == b; });
+            if (found == list.end()) found = list.insert(list.begin(), Entry{r, g, b, 0});
+            found->count += p.a;
+        }
+    }
+    std::vector<Entry> expected;
+    for (auto& [key, list] : lists)
+        for (Entry& e : list) expected.push_back({e.r, e.g, e.b, e.count / 255});
+    std::int64_t count = -1;
+    const auto entries = histogram(test::meshedRep(side, side, pixels, true), count);
+    ASSERT_GT(count, 10000);
+    std::size_t sharedKeys = 0;
+    for (const auto& [key, list] : lists) sharedKeys += list.size() > 1;
+    ASSERT_GT(sharedKeys, 500u);
+    EXPECT_EQ(expected, entries);
+}
+
 TEST(ColorHistogram, WeighsPixelsByAlphaAndRoundsTheSumDown) {
     struct Case {
         const char* name;
