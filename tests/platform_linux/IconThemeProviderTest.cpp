@@ -45,12 +45,18 @@ protected:
                    "/* XPM */\nstatic char *old[] = {\"2 2 1 1\", \". c #00FF00\", \"..\", \"..\"};\n");
         writePng(tree.path("elsewhere/absolute.png"), 16, 16, QColor(0, 0, 255));
         tree.write("elsewhere/broken.png", "not a png at all");
+        // Named for one format, holding another: read by what it holds.
+        tree.write("elsewhere/disguised.png",
+                   "/* XPM */\nstatic char *d[] = {\"2 2 1 1\", \". c #FFFF00\", \"..\", \"..\"};\n");
+        writePng(tree.path("elsewhere/nameless"), 8, 8, QColor(0, 255, 255));
         entry("wide", "Icon=wide\n");
         entry("glassy", "Icon=glassy\n");
         entry("vector", "Icon=vector\n");
         entry("old", "Icon=old\n");
         entry("absolute", "Icon=" + tree.path("elsewhere/absolute.png") + "\n");
         entry("broken", "Icon=" + tree.path("elsewhere/broken.png") + "\n");
+        entry("disguised", "Icon=" + tree.path("elsewhere/disguised.png") + "\n");
+        entry("nameless", "Icon=" + tree.path("elsewhere/nameless") + "\n");
         entry("missing", "Icon=no-such-icon\n");
         entry("none", "");
     }
@@ -78,6 +84,8 @@ TEST_F(IconThemeProviderTest, RendersEachKindOfIconFile) {
         {"vector", 128, 127, 127, {0, 0, 255, 255}},  // drawn at the size, corner to corner
         {"old", 32, 16, 16, {0, 255, 0, 255}},
         {"absolute", 64, 0, 0, {0, 0, 255, 255}},
+        {"disguised", 16, 8, 8, {255, 255, 0, 255}},
+        {"nameless", 16, 8, 8, {0, 255, 255, 255}},
     };
     for (const Case& c : cases) {
         auto bitmap = icons.iconForApplication(app(c.app), c.size);

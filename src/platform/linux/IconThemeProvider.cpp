@@ -10,8 +10,15 @@ namespace {
 
 bool isVectorFormat(const QByteArray& format) { return format == "svg" || format == "svgz"; }
 
-QImage decode(const std::string& file, int pixelSize) {
-    QImageReader reader(QString::fromStdString(file));
+// The format an icon file's name announces, for the kinds that icon themes hold.
+QByteArray formatNamedBy(const std::string& file) {
+    const std::size_t dot = file.rfind('.');
+    if (dot == std::string::npos || file.find('/', dot) != std::string::npos) return {};
+    QByteArray suffix = QByteArray::fromStdString(file.substr(dot + 1)).toLower();
+    return suffix == "png" || suffix == "xpm" || suffix == "svg" || suffix == "svgz" ? suffix : QByteArray();
+}
+
+QImage decode(QImageReader& reader, int pixelSize) {
     const QSize natural = reader.size();
     QSize fit = natural.isValid() && !natural.isEmpty()
                     ? natural.scaled(pixelSize, pixelSize, Qt::KeepAspectRatio)
@@ -27,6 +34,21 @@ QImage decode(const std::string& file, int pixelSize) {
                     .scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+}
+
+// A file is read in the format its name gives without asking every image plugin
+// whether it knows the content better: that question loads all of them, and their
+// libraries, into the process. A file whose content is not what its name says is
+// read again by content.
+QImage decode(const std::string& file, int pixelSize) {
+    const QString path = QString::fromStdString(file);
+    if (const QByteArray named = formatNamedBy(file); !named.isEmpty()) {
+        QImageReader reader(path, named);
+        reader.setAutoDetectImageFormat(false);
+        if (QImage image = decode(reader, pixelSize); !image.isNull()) return image;
+    }
+    QImageReader reader(path);
+    return decode(reader, pixelSize);
 }
 
 }  // namespace
