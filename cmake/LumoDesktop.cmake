@@ -2,7 +2,7 @@
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0 glib-2.0)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-keysyms)
 
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
 lumo_add_layer(linux src/platform/linux PUBLIC_DEPS lumo_platform PkgConfig::GIO PkgConfig::XCB Qt6::Gui Qt6::Core)
 if(TARGET lumo_linux)
   get_target_property(_type lumo_linux TYPE)
@@ -12,7 +12,7 @@ if(TARGET lumo_linux)
 endif()
 
 set(CMAKE_AUTOMOC ON)
-lumo_add_layer(qt src/ui/qt PUBLIC_DEPS lumo_shell lumo_linux Qt6::Widgets Qt6::Gui Qt6::Network Qt6::Core)
+lumo_add_layer(qt src/ui/qt PUBLIC_DEPS lumo_shell lumo_linux Qt6::Widgets Qt6::Gui Qt6::Core)
 # GIO headers use "signals" as a name: Qt code here writes Q_SIGNALS, Q_SLOTS and Q_EMIT.
 get_target_property(_type lumo_qt TYPE)
 if(_type STREQUAL "STATIC_LIBRARY")

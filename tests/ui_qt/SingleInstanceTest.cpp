@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QLocalSocket>
-
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -107,23 +105,57 @@ TEST_F(SingleInstanceTest, TheSocketIsOnlyForItsUser) {
     EXPECT_EQ(info.st_mode & (S_IRWXG | S_IRWXO), 0u);
 }
 
+// A client socket connected to `path`, or -1.
+int connectedClient(const std::string& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+void sendBytes(int fd, const std::string& bytes) {
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+}
+
+// Until the running instance has read all that was sent: the kernel then holds nothing unread.
+bool allReadBy(int fd) {
+    return runQtUntil([&] {
+        int unread = -1;
+        return ::ioctl(fd, SIOCOUTQ, &unread) == 0 && unread == 0;
+    });
+}
+
 TEST_F(SingleInstanceTest, LinesArrivingInPiecesOrTogetherAreToldOneByOne) {
     auto instance = startRunning();
-    QLocalSocket client;
-    client.connectToServer(QString::fromStdString(socketPath()));
-    ASSERT_TRUE(client.waitForConnected(5000));
-    client.write("tog");
-    client.flush();
-    // Until the running instance has read the first piece: the kernel then holds nothing unread.
-    ASSERT_TRUE(runQtUntil([&] {
-        int unread = -1;
-        return ::ioctl(int(client.socketDescriptor()), SIOCOUTQ, &unread) == 0 && unread == 0;
-    }));
+    int client = connectedClient(socketPath());
+    ASSERT_GE(client, 0);
+    sendBytes(client, "tog");
+    ASSERT_TRUE(allReadBy(client));
     EXPECT_TRUE(_received.empty());
-    client.write("gle\r\n\nshow\n");
-    client.flush();
+    sendBytes(client, "gle\r\n\nshow\n");
     ASSERT_TRUE(receive(2));
     EXPECT_EQ(_received, (std::vector<std::string>{"toggle", "show"}));
+    EXPECT_EQ(1u, instance->openConnectionCount());
+    ::close(client);
+    EXPECT_TRUE(runQtUntil([&] { return instance->openConnectionCount() == 0; }));
+}
+
+// A client that sends no line end but ever more bytes is not a later start: it is
+// dropped once it passes a few kilobytes, and the next start is still heard.
+TEST_F(SingleInstanceTest, AClientThatNeverEndsItsLineIsDropped) {
+    auto instance = startRunning();
+    int client = connectedClient(socketPath());
+    ASSERT_GE(client, 0);
+    sendBytes(client, std::string(8192, 'x'));
+    EXPECT_TRUE(runQtUntil([&] { return instance->openConnectionCount() == 0; }));
+    ::close(client);
+    EXPECT_TRUE(_received.empty());
+    EXPECT_TRUE(SingleInstance::sendToRunning(socketPath(), "toggle"));
+    ASSERT_TRUE(receive(1));
+    EXPECT_EQ(_received, std::vector<std::string>{"toggle"});
 }
 
 TEST_F(SingleInstanceTest, AHandlerThatRunsANestedLoopOutlivesTheConnectionThatBroughtTheLine) {
@@ -132,7 +164,7 @@ TEST_F(SingleInstanceTest, AHandlerThatRunsANestedLoopOutlivesTheConnectionThatB
     instance.setMessageHandler([&](const std::string& m) {
         _received.push_back(m);
         // As a blocking panel fade does: the closed connection is deleted meanwhile.
-        EXPECT_TRUE(runQtUntil([&] { return instance.findChildren<QLocalSocket*>().isEmpty(); }));
+        EXPECT_TRUE(runQtUntil([&] { return instance.openConnectionCount() == 0; }));
         returned = true;
     });
     ASSERT_TRUE(instance.claim());

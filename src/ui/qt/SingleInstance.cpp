@@ -1,14 +1,20 @@
 #include "ui/qt/SingleInstance.h"
 
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
 
 #include "support/Log.h"
 
@@ -16,9 +22,10 @@ namespace lumo {
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 1000;
+constexpr int kSendTimeoutMs = 1000;
 constexpr int kLockTimeoutMs = 3000;
-const char* const kBufferProperty = "lumoLineBuffer";
+constexpr int kBacklog = 8;
+constexpr std::size_t kLongestLine = 4096;  // a later start sends a word; more is not one of ours
 
 // A display name such as ":0.0" or "localhost:10" as a safe part of a file name.
 std::string fileNamePart(const std::string& text) {
@@ -36,14 +43,79 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
+// The address of `path`; false when the path is too long for one.
+bool addressOf(const std::string& path, sockaddr_un& address) {
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(address.sun_path)) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// A stream socket connected to `path`, or -1 when nobody listens there.
+int connectTo(const std::string& path) {
+    sockaddr_un address;
+    if (!addressOf(path, address)) return -1;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool someoneAnswers(const std::string& path) {
+    int fd = connectTo(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// Writes all of `bytes`, waiting at most the send timeout for room.
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            done += std::size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd room{fd, POLLOUT, 0};
+            if (::poll(&room, 1, kSendTimeoutMs) > 0) continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+// Only this user's own programs may tell Lumo what to do.
+bool peerIsThisUser(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+}
+
 }  // namespace
+
+struct SingleInstance::Connection {
+    int fd = -1;
+    QSocketNotifier* notifier = nullptr;
+    std::string unfinishedLine;
+};
 
 SingleInstance::SingleInstance(std::string socketPath, QObject* parent)
     : QObject(parent), _socketPath(std::move(socketPath)) {}
 
 SingleInstance::~SingleInstance() {
-    // Closing removes the socket file, so the next start finds no instance.
-    if (_server) _server->close();
+    while (!_connections.empty()) close(_connections.back().get());
+    if (_listener < 0) return;
+    _listenerNotifier->setEnabled(false);
+    ::close(_listener);
+    // Removing the socket file tells the next start that no instance runs.
+    ::unlink(_socketPath.c_str());
 }
 
 std::string SingleInstance::defaultSocketPath() {
@@ -53,16 +125,6 @@ std::string SingleInstance::defaultSocketPath() {
     if (display.empty()) display = environment("WAYLAND_DISPLAY");
     if (display.empty()) display = "nodisplay";
     return folder + "/lumo-" + std::to_string(::getuid()) + "-" + fileNamePart(display);
-}
-
-bool SingleInstance::isClaimed() const { return _server && _server->isListening(); }
-
-bool SingleInstance::someoneAnswers(const std::string& socketPath) {
-    QLocalSocket probe;
-    probe.connectToServer(QString::fromStdString(socketPath));
-    bool answered = probe.waitForConnected(kConnectTimeoutMs);
-    probe.abort();
-    return answered;
 }
 
 bool SingleInstance::claim() {
@@ -75,57 +137,108 @@ bool SingleInstance::claim() {
         return false;
     }
     if (someoneAnswers(_socketPath)) return false;
-    QString name = QString::fromStdString(_socketPath);
-    QLocalServer::removeServer(name);  // a socket nobody answers on: left by a crashed instance
-    // A child, like the connections it accepts, so that all go with this object.
-    _server = new QLocalServer(this);
-    _server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!_server->listen(name)) {
-        logFormat("Cannot listen on %s: %s", _socketPath.c_str(), _server->errorString().toStdString().c_str());
-        delete _server;
-        _server = nullptr;
+    ::unlink(_socketPath.c_str());  // a socket nobody answers on: left by a crashed instance
+    if (!listenOnSocketPath()) return false;
+    _listenerNotifier = new QSocketNotifier(_listener, QSocketNotifier::Read, this);
+    connect(_listenerNotifier, &QSocketNotifier::activated, this, [this] { acceptConnections(); });
+    return true;
+}
+
+// The socket is made in a private folder, closed to everyone but this user, and
+// only then moved to its name: nobody else can connect in between.
+bool SingleInstance::listenOnSocketPath() {
+    std::string folderTemplate = _socketPath + ".XXXXXX";
+    if (!::mkdtemp(folderTemplate.data())) {
+        logFormat("Cannot listen on %s: %s", _socketPath.c_str(), std::strerror(errno));
         return false;
     }
-    connect(_server, &QLocalServer::newConnection, this, [this] { acceptConnections(); });
+    const std::string folder = folderTemplate, privatePath = folder + "/socket";
+    sockaddr_un address;
+    int fd = addressOf(privatePath, address) ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
+    bool listening = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                     ::chmod(privatePath.c_str(), S_IRUSR | S_IWUSR) == 0 && ::listen(fd, kBacklog) == 0 &&
+                     ::rename(privatePath.c_str(), _socketPath.c_str()) == 0;
+    const int error = errno;
+    ::unlink(privatePath.c_str());
+    ::rmdir(folder.c_str());
+    if (!listening) {
+        logFormat("Cannot listen on %s: %s", _socketPath.c_str(), std::strerror(error));
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    _listener = fd;
     return true;
 }
 
 void SingleInstance::acceptConnections() {
-    while (QLocalSocket* socket = _server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readLines(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    for (;;) {
+        int fd = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) return;
+        if (!peerIsThisUser(fd)) {
+            ::close(fd);
+            continue;
+        }
+        auto connection = std::make_unique<Connection>();
+        Connection* raw = connection.get();
+        raw->fd = fd;
+        raw->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { readFrom(raw); });
+        _connections.push_back(std::move(connection));
         // Data may have arrived with the connection itself.
-        if (socket->bytesAvailable() > 0) readLines(socket);
+        readFrom(raw);
     }
 }
 
-void SingleInstance::readLines(QLocalSocket* socket) {
-    // A line may come in pieces; keep the unfinished part with the socket.
-    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+void SingleInstance::readFrom(Connection* connection) {
     std::vector<std::string> lines;
-    qsizetype end;
-    while ((end = buffer.indexOf('\n')) >= 0) {
-        std::string line = buffer.left(end).toStdString();
-        buffer.remove(0, end + 1);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) lines.push_back(std::move(line));
+    bool ended = false;
+    char chunk[512];
+    for (;;) {
+        ssize_t n = ::read(connection->fd, chunk, sizeof(chunk));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) {
+            ended = true;
+            break;
+        }
+        // A line may come in pieces; the unfinished part waits with the connection.
+        std::string& buffer = connection->unfinishedLine;
+        buffer.append(chunk, std::size_t(n));
+        std::size_t end;
+        while ((end = buffer.find('\n')) != std::string::npos) {
+            std::string line = buffer.substr(0, end);
+            buffer.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) lines.push_back(std::move(line));
+        }
+        if (buffer.size() > kLongestLine) {
+            ended = true;
+            break;
+        }
     }
-    socket->setProperty(kBufferProperty, buffer);
-    // Done with the socket before the handler runs: showing the panel may run a nested
-    // event loop, in which a connection that has closed is deleted.
+    // Done with the connection before the handler runs: showing the panel may run a
+    // nested event loop, in which this connection may close.
+    if (ended) close(connection);
     for (const std::string& line : lines)
         if (_handler) _handler(line);
 }
 
+void SingleInstance::close(Connection* connection) {
+    auto found = std::find_if(_connections.begin(), _connections.end(),
+                              [connection](const auto& held) { return held.get() == connection; });
+    if (found == _connections.end()) return;
+    // The notifier may be the one whose signal is being handled: it goes later.
+    connection->notifier->setEnabled(false);
+    connection->notifier->deleteLater();
+    ::close(connection->fd);
+    _connections.erase(found);
+}
+
 bool SingleInstance::sendToRunning(const std::string& socketPath, const std::string& message) {
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(socketPath));
-    if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
-    QByteArray line = QByteArray::fromStdString(message) + '\n';
-    bool sent = socket.write(line) == line.size() &&
-                (socket.waitForBytesWritten(kConnectTimeoutMs) || socket.bytesToWrite() == 0);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kConnectTimeoutMs);
+    int fd = connectTo(socketPath);
+    if (fd < 0) return false;
+    bool sent = writeAll(fd, message + "\n");
+    ::close(fd);
     return sent;
 }
 

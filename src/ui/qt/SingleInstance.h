@@ -2,15 +2,17 @@
 // One Lumo per user session. The running instance listens on a local socket in
 // the user's runtime folder; a second start (`lumo --toggle`) sends it a line
 // such as "toggle" and exits. A socket left behind by a crashed instance is
-// removed and taken over.
+// removed and taken over. The socket is the system's own (no Qt networking: its
+// library and what it pulls in would weigh more than the rest of this feature).
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace lumo {
 
@@ -28,8 +30,10 @@ public:
 
     // Becomes the running instance. False when another instance answers on the socket.
     bool claim();
-    bool isClaimed() const;
+    bool isClaimed() const { return _listener >= 0; }
     const std::string& socketPath() const { return _socketPath; }
+    // Connections from later starts that are still open.
+    std::size_t openConnectionCount() const { return _connections.size(); }
 
     // Called on the main thread with each line a later start sends.
     void setMessageHandler(MessageHandler handler) { _handler = std::move(handler); }
@@ -38,12 +42,16 @@ public:
     static bool sendToRunning(const std::string& socketPath, const std::string& message);
 
 private:
-    static bool someoneAnswers(const std::string& socketPath);
+    struct Connection;
+    bool listenOnSocketPath();
     void acceptConnections();
-    void readLines(QLocalSocket* socket);
+    void readFrom(Connection* connection);
+    void close(Connection* connection);
 
     std::string _socketPath;
-    QLocalServer* _server = nullptr;
+    int _listener = -1;
+    QSocketNotifier* _listenerNotifier = nullptr;
+    std::vector<std::unique_ptr<Connection>> _connections;
     MessageHandler _handler;
 };
 
