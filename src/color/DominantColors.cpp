@@ -134,16 +134,16 @@ HCLColorArray createDominantColorsWithCount(const BitmapImageRep& bitmap, std::u
     pruneLightWeights(records, bins);
     sortByWeight(records, bins);
 
-    const std::uint64_t wanted = std::min<std::uint64_t>(kSpectrumBinCount, count);
+    const std::uint64_t wanted = std::min<std::uint64_t>(std::min<std::uint64_t>(kSpectrumBinCount, count), bins);
+    std::uint64_t found = 0;
+    while (found < wanted && records[found].count != 0) ++found;
+    if (found == 0) return {};  // nothing weighed anything: no colours, not an empty array
+    // Every record keeps its colours for as long as it lives: room for those found only.
     HCLColorArray result;
-    if (wanted == 0) return {};
-    result.colors.reset(static_cast<HCLColor*>(std::calloc(wanted, sizeof(HCLColor))));
+    result.colors.reset(static_cast<HCLColor*>(std::calloc(found, sizeof(HCLColor))));
     if (!result.colors) return {};
-    while (result.count < wanted && result.count < bins && records[result.count].count != 0) {
-        result.colors[result.count] = records[result.count];
-        ++result.count;
-    }
-    if (result.count == 0) return {};  // nothing weighed anything: no colours, not an empty array
+    std::copy(records, records + found, result.colors.get());
+    result.count = found;
     return result;
 }
 
