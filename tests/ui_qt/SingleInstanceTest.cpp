@@ -97,6 +97,16 @@ TEST_F(SingleInstanceTest, AStaleSocketIsRemovedAndTakenOver) {
     EXPECT_TRUE(receive(1));
 }
 
+TEST_F(SingleInstanceTest, ASocketPathTooLongForTheSystemIsRefusedWithAReason) {
+    LogCapture log;
+    const std::string tooLong = _folder.file(std::string(120, 'n'));
+    SingleInstance instance(tooLong);
+    EXPECT_FALSE(instance.claim());
+    EXPECT_FALSE(instance.isClaimed());
+    EXPECT_TRUE(log.contains("Cannot listen on " + tooLong + ": File name too long"));
+    EXPECT_FALSE(SingleInstance::sendToRunning(tooLong, "toggle"));
+}
+
 TEST_F(SingleInstanceTest, TheSocketIsOnlyForItsUser) {
     SingleInstance instance(socketPath());
     ASSERT_TRUE(instance.claim());
