@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "color/ColorConversions.h"
-#include "color/SpectrumHueBin.h"
 #include "support/Log.h"
 
 namespace lumo {
@@ -40,6 +39,11 @@ void addToBin(HCLColor& bin, const LuvColor& luv, std::uint64_t c, bool gray) {
     bin.count = total;
 }
 
+std::size_t hueBin(double hue) {
+    const auto k = static_cast<std::int64_t>(std::floor(hue + 0.5));
+    return k > 359 || k < 0 ? 0 : static_cast<std::size_t>(k);
+}
+
 void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t colorCount) {
     for (std::int64_t i = 0; i < colorCount; ++i) {
         const ColorTableEntry& entry = table[i];
@@ -47,7 +51,7 @@ void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t col
         AnalysedSample sample;
         AnalyseSampleWithoutHue(entry.r, entry.g, entry.b, entry.a, sample);
         const bool gray = grayThreshold(sample.lightness) > sample.chroma;
-        addToBin(bins[gray ? kGrayBin : SpectrumHueBin(sample.luv)], sample.luv, entry.count, gray);
+        addToBin(bins[gray ? kGrayBin : hueBin(HueDegrees(sample.luv))], sample.luv, entry.count, gray);
     }
     for (std::size_t k = 0; k < kSpectrumBinCount; ++k) setPolarFields(bins[k]);
 }
