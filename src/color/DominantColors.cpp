@@ -44,14 +44,29 @@ std::size_t hueBin(double hue) {
     return k > 359 || k < 0 ? 0 : static_cast<std::size_t>(k);
 }
 
+// The colours are converted a block at a time and only then folded into their
+// bins, in table order: a conversion does not wait for the bin of the one before.
 void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t colorCount) {
-    for (std::int64_t i = 0; i < colorCount; ++i) {
-        const ColorTableEntry& entry = table[i];
-        if (entry.count == 0) continue;
-        AnalysedSample sample;
-        AnalyseSampleWithoutHue(entry.r, entry.g, entry.b, entry.a, sample);
-        const bool gray = grayThreshold(sample.lightness) > sample.chroma;
-        addToBin(bins[gray ? kGrayBin : hueBin(HueDegrees(sample.luv))], sample.luv, entry.count, gray);
+    constexpr std::int64_t kBlock = 128;
+    struct Converted {
+        LuvColor luv;
+        std::uint64_t count;
+        std::size_t bin;
+    };
+    Converted block[kBlock];
+    for (std::int64_t first = 0; first < colorCount; first += kBlock) {
+        const std::int64_t end = std::min(colorCount, first + kBlock);
+        std::int64_t n = 0;
+        for (std::int64_t i = first; i < end; ++i) {
+            const ColorTableEntry& entry = table[i];
+            if (entry.count == 0) continue;
+            AnalysedSample sample;
+            AnalyseSampleWithoutHue(entry.r, entry.g, entry.b, entry.a, sample);
+            const bool gray = grayThreshold(sample.lightness) > sample.chroma;
+            block[n++] = Converted{sample.luv, entry.count, gray ? kGrayBin : hueBin(HueDegrees(sample.luv))};
+        }
+        for (std::int64_t k = 0; k < n; ++k)
+            addToBin(bins[block[k].bin], block[k].luv, block[k].count, block[k].bin == kGrayBin);
     }
     for (std::size_t k = 0; k < kSpectrumBinCount; ++k) setPolarFields(bins[k]);
 }
