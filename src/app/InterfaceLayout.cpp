@@ -21,6 +21,7 @@
 #include "platform/linux/XdgApplicationFolders.h"
 #include "platform/linux/XdgFileSystem.h"
 #include "shell/LMController.h"
+#include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
 #include "ui/qt/GridWidget.h"
@@ -80,6 +81,7 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
 }
 
 InterfaceLayout::~InterfaceLayout() {
+    NotificationCenter::defaultCenter().removeObserver(this);
     // The grid's widget goes with the panel window; the grid must not outlive its host.
     _controller.reset();
     _mainWindow.reset();
@@ -126,6 +128,8 @@ void InterfaceLayout::awakeFromNib() {
     _controller->awakeFromNib();
     wireActivation();
     wireScreens();
+    NotificationCenter::defaultCenter().addObserver(this, kAppIconChangedNotification,
+                                                    [this](const Notification&) { _heapTrimmer.noteEvent(); });
 }
 
 void InterfaceLayout::wireActivation() {

@@ -8,6 +8,7 @@
 #include "catalog/AppServices.h"
 #include "app/StartupTrace.h"
 #include "catalog/LMAppManager.h"
+#include "platform/linux/HeapTrimmer.h"
 
 namespace lumo {
 
@@ -33,6 +34,7 @@ class InterfaceLayout {
 public:
     // The grid's place in the panel: the group bar's strip above it, a border around it.
     static constexpr double kTopMargin = 14, kBottomMargin = 14, kSideMargin = 14;
+    static constexpr std::size_t kIconsPerHeapTrim = 200;
 
     InterfaceLayout(Preferences& userDefaults, const std::string& resourceFolder);
     ~InterfaceLayout();
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<QtApplicationHost> _application;
     std::unique_ptr<LMController> _controller;
     StartupTrace _trace;
+    HeapTrimmer _heapTrimmer{kIconsPerHeapTrim};
 };
 
 }  // namespace lumo
