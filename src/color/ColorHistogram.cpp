@@ -85,7 +85,7 @@ constexpr std::size_t kFirstSlotCount = 4096;
 
 // Visits the pixels column by column, so that colours are met (and equal counts
 // come out) as the histogram has always produced them. The layout is copied into
-// locals: the node stores could otherwise alias it and force a reload per pixel.
+// locals: the count stores could otherwise alias it and force a reload per pixel.
 void fillHash(ColorHash& hash, const PixelManipulationOffsets& o) {
     const bool rgbMode = o.samplesPerPixel == 3 || o.samplesPerPixel == 4;
     hash.grayMode = !rgbMode;
@@ -96,7 +96,7 @@ void fillHash(ColorHash& hash, const PixelManipulationOffsets& o) {
     const bool hasAlpha = o.hasAlpha;
     const std::size_t alpha = o.alphaOffset, red = o.redOffset, green = o.greenOffset, blue = o.blueOffset;
     const std::size_t gray = o.grayOffset;
-    // Neighbouring pixels often share their colour; their node is then known
+    // Neighbouring pixels often share their colour; their index is then known
     // without a look into the table.
     std::uint32_t lastCode = 0;
     std::size_t last = SIZE_MAX;
