@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "color/ColorConversions.h"
+#include "color/SpectrumHueBin.h"
 #include "support/Log.h"
 
 namespace lumo {
@@ -39,11 +40,6 @@ void addToBin(HCLColor& bin, const LuvColor& luv, std::uint64_t c, bool gray) {
     bin.count = total;
 }
 
-std::size_t hueBin(double hue) {
-    const auto k = static_cast<std::int64_t>(std::floor(hue + 0.5));
-    return k > 359 || k < 0 ? 0 : static_cast<std::size_t>(k);
-}
-
 // The colours are converted a block at a time and only then folded into their
 // bins, in table order: a conversion does not wait for the bin of the one before.
 void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t colorCount) {
@@ -63,7 +59,7 @@ void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t col
             AnalysedSample sample;
             AnalyseSampleWithoutHue(entry.r, entry.g, entry.b, entry.a, sample);
             const bool gray = grayThreshold(sample.lightness) > sample.chroma;
-            block[n++] = Converted{sample.luv, entry.count, gray ? kGrayBin : hueBin(HueDegrees(sample.luv))};
+            block[n++] = Converted{sample.luv, entry.count, gray ? kGrayBin : SpectrumHueBin(sample.luv)};
         }
         for (std::int64_t k = 0; k < n; ++k)
             addToBin(bins[block[k].bin], block[k].luv, block[k].count, block[k].bin == kGrayBin);
