@@ -77,7 +77,7 @@ void BM_BareHistogramPass(benchmark::State& state) {
 }
 BENCHMARK(BM_BareHistogramPass)->Unit(benchmark::kMicrosecond);
 
-// The share of the bucket array alone: zeroed, walked once as the flattening does, released.
+// The share of the bare pass's bucket array alone: zeroed, walked once, released.
 void BM_BucketArrayOnly(benchmark::State& state) {
     for (auto _ : state) {
         auto** buckets = static_cast<BareNode**>(std::calloc(65536, sizeof(BareNode*)));
@@ -108,7 +108,8 @@ void BM_DominantColors(benchmark::State& state) {
 }
 BENCHMARK(BM_DominantColors)->Unit(benchmark::kMicrosecond);
 
-// What an application record does for a new icon: analyse, pick, make the display colours.
+// What an application record does for a new icon: analyse and pick (the display colours
+// are made only when something asks for them).
 void BM_WholeAnalysis(benchmark::State& state) {
     const ImageRef image = Image::fromBitmap(icon(), "icon");
     const ColorSortParams params{128, 0.05f, false, 0.0f, 0.14f, 0.02f};
