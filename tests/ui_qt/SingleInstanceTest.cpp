@@ -77,13 +77,18 @@ TEST_F(SingleInstanceTest, OnceTheRunningInstanceIsGoneANewOneClaims) {
     EXPECT_TRUE(next.claim());
 }
 
+sockaddr_un addressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    return address;
+}
+
 // A socket file that nobody listens on, as a killed instance leaves it.
 void leaveStaleSocket(const std::string& path) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    sockaddr_un address = addressOf(path);
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ::close(fd);
     ASSERT_TRUE(std::filesystem::exists(path));
@@ -118,9 +123,7 @@ TEST_F(SingleInstanceTest, TheSocketIsOnlyForItsUser) {
 // A client socket connected to `path`, or -1.
 int connectedClient(const std::string& path) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    sockaddr_un address = addressOf(path);
     if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) return fd;
     if (fd >= 0) ::close(fd);
     return -1;
