@@ -149,7 +149,7 @@ HCLColorArray createDominantColorsWithCount(const BitmapImageRep& bitmap, std::u
     pruneLightWeights(records, bins);
     sortByWeight(records, bins);
 
-    const std::uint64_t wanted = std::min<std::uint64_t>(std::min<std::uint64_t>(kSpectrumBinCount, count), bins);
+    const std::uint64_t wanted = std::min<std::uint64_t>(count, bins);
     std::uint64_t found = 0;
     while (found < wanted && records[found].count != 0) ++found;
     if (found == 0) return {};  // nothing weighed anything: no colours, not an empty array
