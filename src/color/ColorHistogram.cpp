@@ -25,6 +25,16 @@ struct ColorHash {
     int slotShift = 32;                 // 32 - log2(slots.size()): the hash's top bits pick the slot
     bool grayMode = false;
 
+    // A quarter full at most: at half, one look-up in three went past its first
+    // slot, and each such miss costs a mispredicted branch.
+    static constexpr std::size_t kSlotsPerColor = 4;
+
+    // Room for `colors` colours before the table has to grow.
+    void reserveFor(std::size_t colors) {
+        makeSlots(std::bit_ceil(colors * kSlotsPerColor));
+        codes.reserve(colors);
+        counts.reserve(colors);
+    }
     void makeSlots(std::size_t count) {
         slots.assign(count, 0);
         slotShift = 32 - std::countr_zero(count);
@@ -48,7 +58,7 @@ struct ColorHash {
         codes.push_back(code);
         counts.push_back(0);
         slots[slot] = static_cast<std::uint32_t>(codes.size());
-        if (codes.size() * 2 > slots.size()) grow();
+        if (codes.size() * kSlotsPerColor > slots.size()) grow();
         return codes.size() - 1;
     }
     std::uint8_t red(std::size_t i) const { return static_cast<std::uint8_t>(grayMode ? codes[i] : codes[i] >> 16); }
@@ -81,7 +91,13 @@ struct ColorHash {
 namespace {
 
 constexpr double kHistogramGamma = 1 / 2.2;
-constexpr std::size_t kFirstSlotCount = 4096;
+// The drawn icons measured had about one colour in four pixels; a 128-pixel icon
+// then fits without the table growing (growing rehashes every colour met so far).
+std::size_t expectedColorCount(const BitmapImageRep& bitmap) {
+    const auto pixels = static_cast<std::size_t>(std::max<std::int64_t>(bitmap.layout().pixelsWide, 1)) *
+                        static_cast<std::size_t>(std::max<std::int64_t>(bitmap.layout().pixelsHigh, 1));
+    return std::clamp<std::size_t>(pixels / 4, 256, 4096);
+}
 
 // Visits the pixels column by column, so that colours are met (and equal counts
 // come out) as the histogram has always produced them. The layout is copied into
@@ -133,7 +149,7 @@ void FreeColorHash(ColorHash* hash) { delete hash; }
 ColorHashRef ComputeColorHash(const BitmapImageRep& bitmap, std::int64_t& colorCount) {
     ColorHashRef hash(new (std::nothrow) ColorHash);
     try {
-        if (hash) hash->makeSlots(kFirstSlotCount);
+        if (hash) hash->reserveFor(expectedColorCount(bitmap));
     } catch (const std::bad_alloc&) {
         hash.reset();
     }
