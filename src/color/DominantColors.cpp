@@ -114,7 +114,13 @@ void pruneLightWeights(HCLColor* records, std::size_t n) {
     }
 }
 
-void sortByWeight(HCLColor* records, std::size_t n) { std::stable_sort(records, records + n, CompareHCLColorsByWeight); }
+// Heaviest first, empty records last in the order they stood. Most of the
+// spectrum's bins are empty, so they are set aside before the sort, which gives
+// the same order as sorting them all.
+void sortByWeight(HCLColor* records, std::size_t n) {
+    HCLColor* weighed = std::stable_partition(records, records + n, [](const HCLColor& c) { return c.count != 0; });
+    std::stable_sort(records, weighed, CompareHCLColorsByWeight);
+}
 
 }  // namespace
 
