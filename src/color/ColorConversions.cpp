@@ -52,22 +52,6 @@ bool MakeLinearRGBTable(double gamma) {
     return true;
 }
 
-XYZColor XYZ_From_LinearRGB(RGBColor c) {
-    return {0.4124564 * c.r + 0.3575761 * c.g + 0.1804375 * c.b,
-            0.2126729 * c.r + 0.7151522 * c.g + 0.0721750 * c.b,
-            0.0193339 * c.r + 0.1191920 * c.g + 0.9503041 * c.b, c.alpha};
-}
-
-LuvColor Luv_From_XYZ(XYZColor c) {
-    // Black is the only colour that reaches here with d = 0; it stays at the origin.
-    if (c.x == 0 && c.y == 0 && c.z == 0) return {0, 0, 0, c.alpha};
-    const double d = c.x + 15 * c.y + 3 * c.z;
-    const double uPrime = 4 * c.x / d;
-    const double vPrime = 9 * c.y / d;
-    const double l = c.y > kEpsilon ? 116 * std::cbrt(c.y) - 16 : kKappa * c.y;
-    return {l, 13 * l * (uPrime - kUnPrime), 13 * l * (vPrime - kVnPrime), c.alpha};
-}
-
 LChColor LCh_From_Luv(LuvColor c) { return {c.l, std::sqrt(c.u * c.u + c.v * c.v), std::atan2(c.v, c.u), c.alpha}; }
 
 XYZColor XYZ_From_Luv(LuvColor c) {
@@ -112,11 +96,7 @@ double HueDegrees(LuvColor luv) { return WrapIntoRange(LCh_From_Luv(luv).h * kDe
 bool AnalyseSampleWithoutHue(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, AnalysedSample& out) {
     const double* table = LinearRGB_Float_From_GammaRGB_UInt8();
     if (!table) return false;
-    const RGBColor linear{table[r], table[g], table[b], a / 255.0};
-    out.luv = Luv_From_XYZ(XYZ_From_LinearRGB(linear));
-    out.lightness = out.luv.l / 100;
-    out.chroma = std::sqrt(out.luv.u * out.luv.u + out.luv.v * out.luv.v) / 100;
-    out.hue = 0;
+    AnalyseSampleWithoutHue(table, r, g, b, a, out);
     return true;
 }
 

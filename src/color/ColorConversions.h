@@ -3,6 +3,7 @@
 // primaries with a D65 white and a pure power-law curve (gamma 2.2, not the
 // piecewise sRGB curve), both on the way in and on the way back.
 
+#include <cmath>
 #include <cstdint>
 
 #include "color/ColorRecords.h"
@@ -35,8 +36,24 @@ std::uint64_t linearRGBTableBuildCount();
 // already made for the clamped gamma. False when no table could be allocated.
 bool MakeLinearRGBTable(double gamma);
 
-XYZColor XYZ_From_LinearRGB(RGBColor rgb);
-LuvColor Luv_From_XYZ(XYZColor xyz);
+// The forward chain is defined here so that the spectrum, which converts
+// thousands of colours per icon, can have it inlined.
+inline XYZColor XYZ_From_LinearRGB(RGBColor c) {
+    return {0.4124564 * c.r + 0.3575761 * c.g + 0.1804375 * c.b,
+            0.2126729 * c.r + 0.7151522 * c.g + 0.0721750 * c.b,
+            0.0193339 * c.r + 0.1191920 * c.g + 0.9503041 * c.b, c.alpha};
+}
+
+inline LuvColor Luv_From_XYZ(XYZColor c) {
+    using namespace color_constants;
+    // Black is the only colour that reaches here with d = 0; it stays at the origin.
+    if (c.x == 0 && c.y == 0 && c.z == 0) return {0, 0, 0, c.alpha};
+    const double d = c.x + 15 * c.y + 3 * c.z;
+    const double uPrime = 4 * c.x / d;
+    const double vPrime = 9 * c.y / d;
+    const double l = c.y > kEpsilon ? 116 * std::cbrt(c.y) - 16 : kKappa * c.y;
+    return {l, 13 * l * (uPrime - kUnPrime), 13 * l * (vPrime - kVnPrime), c.alpha};
+}
 LChColor LCh_From_Luv(LuvColor luv);
 XYZColor XYZ_From_Luv(LuvColor luv);
 // Each channel is clamped to [0, 1] on its own so that out-of-gamut colours stay displayable.
@@ -64,6 +81,17 @@ bool AnalyseSample(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t 
 // The same chain without the hue (left at 0): the hue's arc tangent is the
 // dearest step, and a colour that turns out gray never needs it.
 bool AnalyseSampleWithoutHue(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, AnalysedSample& out);
+
+// The same with the table (LinearRGB_Float_From_GammaRGB_UInt8, not null) looked
+// up once by the caller, for loops over many colours.
+inline void AnalyseSampleWithoutHue(const double* linearTable, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                    std::uint8_t a, AnalysedSample& out) {
+    const RGBColor linear{linearTable[r], linearTable[g], linearTable[b], a / 255.0};
+    out.luv = Luv_From_XYZ(XYZ_From_LinearRGB(linear));
+    out.lightness = out.luv.l / 100;
+    out.chroma = std::sqrt(out.luv.u * out.luv.u + out.luv.v * out.luv.v) / 100;
+    out.hue = 0;
+}
 
 // The hue of an L*u*v* colour in degrees, in [0, 360).
 double HueDegrees(LuvColor luv);

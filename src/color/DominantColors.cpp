@@ -50,6 +50,7 @@ void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t col
         std::size_t bin;
     };
     Converted block[kBlock];
+    const double* linearTable = LinearRGB_Float_From_GammaRGB_UInt8();  // made by the caller
     for (std::int64_t first = 0; first < colorCount; first += kBlock) {
         const std::int64_t end = std::min(colorCount, first + kBlock);
         std::int64_t n = 0;
@@ -57,7 +58,7 @@ void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t col
             const ColorTableEntry& entry = table[i];
             if (entry.count == 0) continue;
             AnalysedSample sample;
-            AnalyseSampleWithoutHue(entry.r, entry.g, entry.b, entry.a, sample);
+            AnalyseSampleWithoutHue(linearTable, entry.r, entry.g, entry.b, entry.a, sample);
             const bool gray = grayThreshold(sample.lightness) > sample.chroma;
             block[n++] = Converted{sample.luv, entry.count, gray ? kGrayBin : SpectrumHueBin(sample.luv)};
         }
