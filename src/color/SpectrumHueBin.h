@@ -43,9 +43,9 @@ struct SpectrumEdgeTable {
 // The same bin as ExactSpectrumHueBin, found for most colours without the
 // library's arc tangent: the tangent of the colour's angle within its octant is
 // compared with those of the edges between bins, and only a colour on an edge but
-// for rounding is decided by the exact function. Inline: the spectrum asks it for
-// thousands of colours per icon.
-inline std::size_t SpectrumHueBin(const LuvColor& luv) {
+// for rounding is decided by the exact function. Always inline: the spectrum asks
+// it for thousands of colours per icon, and GCC kept it out of line there.
+[[gnu::always_inline]] inline std::size_t SpectrumHueBin(const LuvColor& luv) {
     using Table = SpectrumEdgeTable;
     const double au = std::fabs(luv.u), av = std::fabs(luv.v);
     const bool steep = av > au;
