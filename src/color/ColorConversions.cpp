@@ -96,7 +96,7 @@ double HueDegrees(LuvColor luv) { return WrapIntoRange(LCh_From_Luv(luv).h * kDe
 bool AnalyseSampleWithoutHue(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, AnalysedSample& out) {
     const double* table = LinearRGB_Float_From_GammaRGB_UInt8();
     if (!table) return false;
-    AnalyseSampleWithoutHue(table, r, g, b, a, out);
+    MeasureSampleWithoutHue(Luv_From_XYZ(XYZ_From_LinearRGB(LinearRGB_From_Sample(table, r, g, b, a))), out);
     return true;
 }
 

@@ -44,16 +44,26 @@ inline XYZColor XYZ_From_LinearRGB(RGBColor c) {
             0.0193339 * c.r + 0.1191920 * c.g + 0.9503041 * c.b, c.alpha};
 }
 
-inline LuvColor Luv_From_XYZ(XYZColor c) {
+// L* of a luminance Y.
+inline double Lightness_From_Y(double y) {
+    using namespace color_constants;
+    return y > kEpsilon ? 116 * std::cbrt(y) - 16 : kKappa * y;
+}
+
+// L*u*v* of a colour whose L* (Lightness_From_Y of its Y) is known already.
+inline LuvColor Luv_From_XYZ(XYZColor c, double lightness) {
     using namespace color_constants;
     // Black is the only colour that reaches here with d = 0; it stays at the origin.
     if (c.x == 0 && c.y == 0 && c.z == 0) return {0, 0, 0, c.alpha};
     const double d = c.x + 15 * c.y + 3 * c.z;
     const double uPrime = 4 * c.x / d;
     const double vPrime = 9 * c.y / d;
-    const double l = c.y > kEpsilon ? 116 * std::cbrt(c.y) - 16 : kKappa * c.y;
+    const double l = lightness;
     return {l, 13 * l * (uPrime - kUnPrime), 13 * l * (vPrime - kVnPrime), c.alpha};
 }
+
+inline LuvColor Luv_From_XYZ(XYZColor c) { return Luv_From_XYZ(c, Lightness_From_Y(c.y)); }
+
 LChColor LCh_From_Luv(LuvColor luv);
 XYZColor XYZ_From_Luv(LuvColor luv);
 // Each channel is clamped to [0, 1] on its own so that out-of-gamut colours stay displayable.
@@ -82,14 +92,18 @@ bool AnalyseSample(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t 
 // dearest step, and a colour that turns out gray never needs it.
 bool AnalyseSampleWithoutHue(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, AnalysedSample& out);
 
-// The same with the table (LinearRGB_Float_From_GammaRGB_UInt8, not null) looked
-// up once by the caller, for loops over many colours.
-inline void AnalyseSampleWithoutHue(const double* linearTable, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                                    std::uint8_t a, AnalysedSample& out) {
-    const RGBColor linear{linearTable[r], linearTable[g], linearTable[b], a / 255.0};
-    out.luv = Luv_From_XYZ(XYZ_From_LinearRGB(linear));
-    out.lightness = out.luv.l / 100;
-    out.chroma = std::sqrt(out.luv.u * out.luv.u + out.luv.v * out.luv.v) / 100;
+// Linear R, G, B and alpha of an 8-bit sample, with the table
+// (LinearRGB_Float_From_GammaRGB_UInt8, not null) looked up once by the caller.
+inline RGBColor LinearRGB_From_Sample(const double* linearTable, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                      std::uint8_t a) {
+    return {linearTable[r], linearTable[g], linearTable[b], a / 255.0};
+}
+
+// Fills `out` from the colour's L*u*v*: the lightness and chroma fractions, no hue.
+inline void MeasureSampleWithoutHue(const LuvColor& luv, AnalysedSample& out) {
+    out.luv = luv;
+    out.lightness = luv.l / 100;
+    out.chroma = std::sqrt(luv.u * luv.u + luv.v * luv.v) / 100;
     out.hue = 0;
 }
 

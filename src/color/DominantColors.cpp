@@ -40,12 +40,15 @@ void addToBin(HCLColor& bin, const LuvColor& luv, std::uint64_t c, bool gray) {
     bin.count = total;
 }
 
-// The colours are converted a block at a time and only then folded into their
-// bins, in table order: a conversion does not wait for the bin of the one before.
+// The colours are converted a block at a time, in steps over the whole block
+// (the cube roots one after another, then what depends on them), and only then
+// folded into their bins in table order: neighbouring colours' conversions overlap
+// instead of each waiting for the one before.
 void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t colorCount) {
     constexpr std::int64_t kBlock = 128;
     struct Converted {
-        LuvColor luv;
+        XYZColor xyz;
+        AnalysedSample sample;
         std::uint64_t count;
         std::size_t bin;
     };
@@ -57,13 +60,19 @@ void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t col
         for (std::int64_t i = first; i < end; ++i) {
             const ColorTableEntry& entry = table[i];
             if (entry.count == 0) continue;
-            AnalysedSample sample;
-            AnalyseSampleWithoutHue(linearTable, entry.r, entry.g, entry.b, entry.a, sample);
-            const bool gray = grayThreshold(sample.lightness) > sample.chroma;
-            block[n++] = Converted{sample.luv, entry.count, gray ? kGrayBin : SpectrumHueBin(sample.luv)};
+            Converted& c = block[n++];
+            c.xyz = XYZ_From_LinearRGB(LinearRGB_From_Sample(linearTable, entry.r, entry.g, entry.b, entry.a));
+            c.count = entry.count;
+        }
+        for (std::int64_t k = 0; k < n; ++k) block[k].sample.luv.l = Lightness_From_Y(block[k].xyz.y);
+        for (std::int64_t k = 0; k < n; ++k)
+            MeasureSampleWithoutHue(Luv_From_XYZ(block[k].xyz, block[k].sample.luv.l), block[k].sample);
+        for (std::int64_t k = 0; k < n; ++k) {
+            const AnalysedSample& s = block[k].sample;
+            block[k].bin = grayThreshold(s.lightness) > s.chroma ? kGrayBin : SpectrumHueBin(s.luv);
         }
         for (std::int64_t k = 0; k < n; ++k)
-            addToBin(bins[block[k].bin], block[k].luv, block[k].count, block[k].bin == kGrayBin);
+            addToBin(bins[block[k].bin], block[k].sample.luv, block[k].count, block[k].bin == kGrayBin);
     }
     for (std::size_t k = 0; k < kSpectrumBinCount; ++k) setPolarFields(bins[k]);
 }

@@ -6,6 +6,8 @@
 
 #include "ColorFixtures.h"
 #include "color/ColorConversions.h"
+#include "color/ColorHistogram.h"
+#include "color/SpectrumHueBin.h"
 #include "support/Log.h"
 
 namespace lumo {
@@ -112,6 +114,61 @@ TEST(DominantColors, WhiteLandsInHueBin22AndMidGrayInTheGrayBin) {
     EXPECT_EQ(0.0, gray.colors[kGrayBin].hue);
     EXPECT_EQ(0.0, gray.colors[kGrayBin].chroma);
     EXPECT_NEAR(0.53976, gray.colors[kGrayBin].lightness, 5e-6);
+}
+
+// The spectrum against the plainest model of it: every colour of the table, in
+// table order, converted on its own with the exact hue, and folded into its bin
+// with single-precision weights. Thousands of colours, so that they span many of
+// the blocks the spectrum converts at a time, with grays, black, faint pixels
+// (weight 0) and transparent ones among them.
+TEST(DominantColors, TheSpectrumIsEveryColourFoldedIntoItsBinInTableOrder) {
+    std::vector<Rgba> pixels;
+    std::uint32_t seed = 5;
+    for (int i = 0; i < kPixels; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const auto v = std::uint8_t(seed >> 24);
+        const auto a = std::uint8_t(i % 13 == 0 ? 0 : i % 17 == 0 ? 90 : 255);
+        Rgba p{std::uint8_t(seed >> 8), std::uint8_t(seed >> 16), v, a};
+        if (i % 7 == 0) p = Rgba{v, v, v, a};  // grays
+        if (i % 101 == 0) p = Rgba{0, 0, 0, 255};
+        pixels.push_back(p);
+    }
+    const auto rep = test::meshedRep(kSide, kSide, pixels, true);
+    std::int64_t colorCount = 0;
+    const ColorTable table = ComputeColorTable(rep.get(), &colorCount);
+    ASSERT_GT(colorCount, 2000);
+
+    ASSERT_TRUE(MakeLinearRGBTable(color_constants::kAnalysisGamma));
+    std::vector<HCLColor> model(kSpectrumBinCount);
+    std::size_t grayColours = 0;
+    for (std::int64_t i = 0; i < colorCount; ++i) {
+        const ColorTableEntry& e = table[i];
+        if (e.count == 0) continue;
+        AnalysedSample sample;
+        ASSERT_TRUE(AnalyseSample(e.r, e.g, e.b, e.a, sample));
+        const double grayBelow = sample.lightness < 0 ? 1.0 : 0.01 / (sample.lightness + 0.01) - 0.01;
+        const bool gray = grayBelow > sample.chroma;
+        grayColours += gray;
+        HCLColor& bin = model[gray ? kGrayBin : ExactSpectrumHueBin(sample.luv)];
+        const std::uint64_t total = bin.count + e.count;
+        const double wNew = float(e.count) / float(total), wOld = float(bin.count) / float(total);
+        bin.luv.l = wOld * bin.luv.l + wNew * sample.luv.l;
+        bin.luv.u = gray ? 0 : wOld * bin.luv.u + wNew * sample.luv.u;
+        bin.luv.v = gray ? 0 : wOld * bin.luv.v + wNew * sample.luv.v;
+        bin.count = total;
+    }
+    ASSERT_GT(grayColours, 100u);
+
+    const HCLColorArray spectrum = createColorSpectrum(*rep);
+    ASSERT_EQ(kSpectrumBinCount, spectrum.count);
+    for (std::size_t k = 0; k < kSpectrumBinCount; ++k) {
+        const HCLColor& bin = spectrum.colors[k];
+        EXPECT_EQ(model[k].count, bin.count) << "bin " << k;
+        EXPECT_EQ(model[k].luv.l, bin.luv.l) << "bin " << k;
+        EXPECT_EQ(model[k].luv.u, bin.luv.u) << "bin " << k;
+        EXPECT_EQ(model[k].luv.v, bin.luv.v) << "bin " << k;
+        EXPECT_EQ(HueDegrees(model[k].luv), bin.hue) << "bin " << k;
+    }
 }
 
 TEST(DominantColors, ColoursBelowHalfAPercentArePruned) {
