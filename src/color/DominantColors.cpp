@@ -74,7 +74,9 @@ void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t col
         for (std::int64_t k = 0; k < n; ++k)
             addToBin(bins[block[k].bin], block[k].sample.luv, block[k].count, block[k].bin == kGrayBin);
     }
-    for (std::size_t k = 0; k < kSpectrumBinCount; ++k) setPolarFields(bins[k]);
+    // An empty bin keeps the zeros it was made with, which are its polar fields too.
+    for (std::size_t k = 0; k < kSpectrumBinCount; ++k)
+        if (bins[k].count != 0) setPolarFields(bins[k]);
 }
 
 void mergeInto(HCLColor& into, HCLColor& from, bool gray) {
