@@ -4,7 +4,8 @@
 //   reading every file;
 // - 2,000 icons (128-pixel PNGs) loaded through the catalog's 8-worker icon queue
 //   until every record holds its icon, against decoding the same files on 8 threads;
-//   at the default icon size (64: the files are scaled down) and at the largest (128).
+//   at the default icon size (64: the files are scaled down) and at the largest (128),
+//   apart and paired in the same iterations (BM_IconQueueAgainstBareDecode).
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -13,7 +14,10 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -201,14 +205,16 @@ std::vector<std::string> iconFiles() {
 }
 
 // The least any icon loading must do: decode every file, on 8 threads.
+void decodeOnEightThreads(const std::vector<std::string>& files) {
+    onEightThreads(files.size(), [&](std::size_t i) {
+        QImage image = QImageReader(QString::fromStdString(files[i])).read();
+        benchmark::DoNotOptimize(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied).constBits());
+    });
+}
+
 void BM_IconBareDecode8Threads(benchmark::State& state) {
     const std::vector<std::string> files = iconFiles();
-    for (auto _ : state) {
-        onEightThreads(files.size(), [&](std::size_t i) {
-            QImage image = QImageReader(QString::fromStdString(files[i])).read();
-            benchmark::DoNotOptimize(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied).constBits());
-        });
-    }
+    for (auto _ : state) decodeOnEightThreads(files);
     state.SetItemsProcessed(state.iterations() * kIcons);
 }
 BENCHMARK(BM_IconBareDecode8Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -233,44 +239,112 @@ void BM_IconProvider8Threads(benchmark::State& state) {
 }
 BENCHMARK(BM_IconProvider8Threads)->Arg(64)->Arg(kIconSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Every record's icon through the theme lookup, the decode, the 8-worker queue and the
-// hand-over to the main thread, until the queue is empty (each load waits for its hand-over).
-// The argument is the icon size asked for ("maximumIconSize").
-void BM_IconQueue(benchmark::State& state) {
-    Tree& tree = Tree::shared();
-    MainThreadSetting main;
-    ManualRunLoop& loop = main.loop;
-    Preferences& prefs = main.prefs;
-    auto reader = std::make_shared<DesktopEntryReader>();
-    XdgFileSystem fileSystem(reader, XdgApplicationFolders());
-    DesktopEntryBundleInfo bundleInfo(reader, XdgApplicationFolders());
-    IconThemeProvider icons(reader, IconTheme::forEnvironment("hicolor"));
-    auto services = std::make_shared<AppServices>();
-    services->fileSystem = &fileSystem;
-    services->bundleInfo = &bundleInfo;
-    services->iconProvider = &icons;
-    LMAppManager catalog(services, CatalogFolders{tree.root + "/lumo", tree.root + "/lumo-local"}, prefs);
-    prefs.setObject("searchDirectories", Value::array({Value::dictionary({{"path", tree.iconRoot}})}));
-    prefs.setInteger("maximumIconSize", state.range(0));
-    catalog.scanSearchFoldersForAllApps();
-    OperationQueue& queue = IconLoader::sharedIconLoader().queue();
-    std::size_t withIcons = 0;
-    for (auto _ : state) {
-        catalog.clearIconsForAllApps();
-        loop.runUntil([&] { return queue.operationCount() == 0; }, 600.0);
-        loop.runPending();
-        state.PauseTiming();
-        withIcons = 0;
-        for (const LMAppRef& app : catalog.allApps1D())
+// The catalog of the entries with icons, with the Linux services and a main loop,
+// ready to load every record's icon at `iconSize` ("maximumIconSize").
+class IconQueueSetting {
+public:
+    explicit IconQueueSetting(int iconSize)
+        : _tree(Tree::shared()),
+          _reader(std::make_shared<DesktopEntryReader>()),
+          _fileSystem(_reader, XdgApplicationFolders()),
+          _bundleInfo(_reader, XdgApplicationFolders()),
+          _icons(_reader, IconTheme::forEnvironment("hicolor")),
+          _services(makeServices()),
+          _catalog(_services, CatalogFolders{_tree.root + "/lumo", _tree.root + "/lumo-local"}, _main.prefs) {
+        _main.prefs.setObject("searchDirectories", Value::array({Value::dictionary({{"path", _tree.iconRoot}})}));
+        _main.prefs.setInteger("maximumIconSize", iconSize);
+        _catalog.scanSearchFoldersForAllApps();
+    }
+
+    // Every record's icon through the theme lookup, the decode, the 8-worker queue and
+    // the hand-over to the main thread, until the queue is empty (each load waits for
+    // its hand-over).
+    void loadEveryIcon() {
+        OperationQueue& queue = IconLoader::sharedIconLoader().queue();
+        _catalog.clearIconsForAllApps();
+        _main.loop.runUntil([&] { return queue.operationCount() == 0; }, 600.0);
+        _main.loop.runPending();
+    }
+
+    std::size_t recordCount() const { return _catalog.allApps1D().size(); }
+    std::size_t recordsWithIcons() const {
+        std::size_t withIcons = 0;
+        for (const LMAppRef& app : _catalog.allApps1D())
             if (app->loadedIcon() && app->loadedIcon() != LMApp::dotImage() && app->loadedIcon() != LMApp::notFoundImage())
                 ++withIcons;
+        return withIcons;
+    }
+
+private:
+    std::shared_ptr<AppServices> makeServices() {
+        auto services = std::make_shared<AppServices>();
+        services->fileSystem = &_fileSystem;
+        services->bundleInfo = &_bundleInfo;
+        services->iconProvider = &_icons;
+        return services;
+    }
+
+    Tree& _tree;  // first: it sets the XDG environment that the services read
+    MainThreadSetting _main;
+    std::shared_ptr<DesktopEntryReader> _reader;
+    XdgFileSystem _fileSystem;
+    DesktopEntryBundleInfo _bundleInfo;
+    IconThemeProvider _icons;
+    std::shared_ptr<AppServices> _services;
+    LMAppManager _catalog;
+};
+
+// The argument is the icon size asked for.
+void BM_IconQueue(benchmark::State& state) {
+    IconQueueSetting setting(static_cast<int>(state.range(0)));
+    std::size_t withIcons = 0;
+    for (auto _ : state) {
+        setting.loadEveryIcon();
+        state.PauseTiming();
+        withIcons = setting.recordsWithIcons();
         state.ResumeTiming();
     }
-    state.counters["records"] = static_cast<double>(catalog.allApps1D().size());
+    state.counters["records"] = static_cast<double>(setting.recordCount());
     state.counters["withIcons"] = static_cast<double>(withIcons);
     state.SetItemsProcessed(state.iterations() * kIcons);
 }
 BENCHMARK(BM_IconQueue)->Arg(64)->Arg(kIconSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The queue and the bare decode one right after the other in every iteration, so
+// that both meet the same machine: this one's speed changes from second to second.
+// The time is the queue's; `ratio` is the median of the iterations' queue / bare
+// ratios, `bestRatio` the ratio of the two fastest times. The argument is the icon size.
+void BM_IconQueueAgainstBareDecode(benchmark::State& state) {
+    const std::vector<std::string> files = iconFiles();
+    IconQueueSetting setting(static_cast<int>(state.range(0)));
+    std::vector<double> ratios;
+    double bestBare = INFINITY, bestQueue = INFINITY;
+    auto seconds = [](const std::function<void()>& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        const double bare = seconds([&] { decodeOnEightThreads(files); });
+        const double queue = seconds([&] { setting.loadEveryIcon(); });
+        state.SetIterationTime(queue);
+        ratios.push_back(queue / bare);
+        bestBare = std::min(bestBare, bare);
+        bestQueue = std::min(bestQueue, queue);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["bareBest_ms"] = bestBare * 1000;
+    state.counters["queueBest_ms"] = bestQueue * 1000;
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.counters["bestRatio"] = bestQueue / bestBare;
+    state.counters["withIcons"] = static_cast<double>(setting.recordsWithIcons());
+}
+BENCHMARK(BM_IconQueueAgainstBareDecode)
+    ->Arg(64)
+    ->Arg(kIconSize)
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
