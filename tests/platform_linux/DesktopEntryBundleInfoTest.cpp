@@ -1,6 +1,10 @@
 // What a desktop entry tells about its application.
 
+#include <glib.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "DesktopEntryTestFixture.h"
 #include "platform/linux/DesktopEntryBundleInfo.h"
@@ -38,6 +42,50 @@ TEST(DesktopEntryBundleInfoTest, DescribesNameIdAndIcon) {
     EXPECT_FALSE(info.describe(hidden));
     EXPECT_FALSE(info.describe(tree.path("apps/none.desktop")));
     EXPECT_FALSE(info.describe(tree.path("apps")));
+}
+
+// The localised Name and Icon are what GLib's own g_key_file_get_locale_string gives
+// for the same file, whatever the languages: translations for some of them, an empty
+// one, one that is not UTF-8, a translation without a plain value.
+TEST(DesktopEntryBundleInfoTest, LocalisedValuesAreWhatGLibGives) {
+    XdgTree tree;
+    ScopedEnv all("LC_ALL", "C.UTF-8");
+    const std::vector<std::string> entries = {
+        "Name=Calculator\nName[de]=Rechner\nName[de_AT]=Rechenmaschine\nName[fr]=Calculatrice\n"
+        "Icon=calc\nIcon[de]=rechner\n",
+        "Name=Editor\nName[de]=\nIcon=edit\n",
+        "Name=Viewer\nName[de]=Bet\xff" "rachter\nName[fr]=Visionneuse\nIcon=view\n",
+        "Name[de]=Nur deutsch\nIcon=only\n",
+    };
+    const char* languages[] = {"de", "de_AT:fr", "fr:de", "it", "it:de_AT.UTF-8:fr"};
+    auto glibValue = [](const std::string& path, const char* key) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        GKeyFile* file = g_key_file_new();
+        std::string out;
+        if (g_key_file_load_from_data(file, text.str().data(), text.str().size(), G_KEY_FILE_NONE, nullptr)) {
+            gchar* value = g_key_file_get_locale_string(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr, nullptr);
+            out = value ? value : "";
+            g_free(value);
+        }
+        g_key_file_free(file);
+        return out;
+    };
+    for (const char* language : languages) {
+        ScopedEnv languageList("LANGUAGE", language);
+        DesktopEntryBundleInfo info(nullptr, XdgApplicationFolders());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::string path = tree.write("apps/entry" + std::to_string(i) + ".desktop",
+                                                "[Desktop Entry]\nType=Application\nExec=true\n" + entries[i]);
+            const std::string name = glibValue(path, "Name");
+            auto described = info.describe(path);
+            ASSERT_EQ(!name.empty(), described.has_value()) << language << ", entry " << i;
+            if (!described) continue;
+            EXPECT_EQ(name, described->displayName) << language << ", entry " << i;
+            EXPECT_EQ(glibValue(path, "Icon"), described->iconReference) << language << ", entry " << i;
+        }
+    }
 }
 
 TEST(DesktopEntryBundleInfoTest, RereadsAnEntryThatChanged) {

@@ -21,17 +21,45 @@ struct KeyFile {
     ~KeyFile() { g_key_file_free(file); }
 };
 
-// A string value, or empty when the key is missing or not valid UTF-8.
-std::string stringValue(GKeyFile* file, const char* key, bool localised) {
-    gchar* value = localised ? g_key_file_get_locale_string(file, kGroup, key, nullptr, nullptr)
-                             : g_key_file_get_string(file, kGroup, key, nullptr);
-    std::string out = value ? value : "";
+// Whether the entry's group holds `key`. Asked before reading a key that may be
+// missing: reading a missing key makes GLib look up the translation of its error
+// message (under three locks of the message catalogue) even when no error is wanted,
+// and a localised key is looked for in every one of the user's languages.
+bool hasKey(GKeyFile* file, const char* key) { return g_key_file_has_key(file, kGroup, key, nullptr) == TRUE; }
+
+// The string value of `key`; false, with `out` untouched, when the key is missing
+// or its value is not valid UTF-8.
+bool readString(GKeyFile* file, const char* key, std::string& out) {
+    if (!hasKey(file, key)) return false;
+    gchar* value = g_key_file_get_string(file, kGroup, key, nullptr);
+    if (!value) return false;
+    out = value;
     g_free(value);
+    return true;
+}
+
+// A string value, or empty when the key is missing or not valid UTF-8.
+std::string stringValue(GKeyFile* file, const char* key) {
+    std::string out;
+    readString(file, key, out);
+    return out;
+}
+
+// What g_key_file_get_locale_string gives: the value for the first of the user's
+// languages (GLib's list) that has a valid one, else the plain value. Each
+// translation is looked for before it is read (see hasKey).
+std::string localisedValue(GKeyFile* file, const char* key) {
+    std::string out;
+    for (const gchar* const* language = g_get_language_names(); *language; ++language) {
+        const std::string translated = std::string(key) + '[' + *language + ']';
+        if (readString(file, translated.c_str(), out)) return out;
+    }
+    readString(file, key, out);
     return out;
 }
 
 bool booleanValue(GKeyFile* file, const char* key) {
-    return g_key_file_get_boolean(file, kGroup, key, nullptr) == TRUE;
+    return hasKey(file, key) && g_key_file_get_boolean(file, kGroup, key, nullptr) == TRUE;
 }
 
 bool programExists(const std::string& program) {
@@ -107,17 +135,17 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::parse(int fd, const Stam
     if (!g_key_file_load_from_data(keys.file, data.data(), data.size(), G_KEY_FILE_NONE, nullptr))
         return problem("is not a desktop entry");
     if (!g_key_file_has_group(keys.file, kGroup)) return problem("has no Desktop Entry group");
-    if (stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_TYPE, false) != G_KEY_FILE_DESKTOP_TYPE_APPLICATION)
+    if (stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_TYPE) != G_KEY_FILE_DESKTOP_TYPE_APPLICATION)
         return problem("is not of Type Application");
     if (booleanValue(keys.file, G_KEY_FILE_DESKTOP_KEY_HIDDEN)) return problem("is hidden");
     if (booleanValue(keys.file, G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY)) return problem("is not to be displayed");
 
     auto entry = std::make_shared<DesktopEntry>();
-    entry->name = stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_NAME, true);
+    entry->name = localisedValue(keys.file, G_KEY_FILE_DESKTOP_KEY_NAME);
     if (entry->name.empty()) return problem("has no Name");
-    const std::string tryExec = stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC, false);
+    const std::string tryExec = stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
     if (!tryExec.empty() && !programExists(tryExec)) return problem("names a TryExec program that is not installed");
-    entry->iconReference = stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_ICON, true);
+    entry->iconReference = localisedValue(keys.file, G_KEY_FILE_DESKTOP_KEY_ICON);
     return entry;
 }
 
