@@ -68,12 +68,11 @@ struct ColorHash {
         return grayMode ? static_cast<std::uint16_t>(codes[i]) : ColorHashKey(red(i), green(i), blue(i));
     }
     // Colour indexes in bucket order: a stable sort on the key, a byte at a time,
-    // of the colours taken newest first. Fills (and returns) the scratch below.
-    const std::vector<std::uint32_t>& bucketOrder() const {
+    // of the colours taken newest first.
+    std::vector<std::uint32_t> bucketOrder() const {
         const std::size_t n = codes.size();
-        keys.resize(n);
-        order.resize(n);
-        sorted.resize(n);
+        std::vector<std::uint16_t> keys(n);
+        std::vector<std::uint32_t> order(n), sorted(n);
         for (std::size_t i = 0; i < n; ++i) {
             keys[i] = keyOf(i);
             order[i] = static_cast<std::uint32_t>(n - 1 - i);
@@ -86,16 +85,6 @@ struct ColorHash {
             order.swap(sorted);
         }
         return order;
-    }
-    // The sort's working memory, kept with the table so that a reused table
-    // brings it along.
-    mutable std::vector<std::uint16_t> keys;
-    mutable std::vector<std::uint32_t> order, sorted;
-
-    // Empties the table for another bitmap, keeping its memory.
-    void clear() {
-        codes.clear();
-        counts.clear();
     }
 };
 
@@ -155,34 +144,10 @@ void scaleAlphaCounts(ColorHash& hash) {
 
 }  // namespace
 
-namespace {
-
-// A worker analyses icon after icon: the last table is kept for the next one on
-// the same thread, so that its memory is not handed back to the system and
-// faulted in again for every icon (with many threads each such return also
-// interrupts the others' processors). Tables of bitmaps larger than icons are not kept.
-thread_local std::unique_ptr<ColorHash> tSpareHash;
-constexpr std::size_t kLargestKeptSlotCount = 16384;
-
-ColorHash* takeHash() {
-    if (tSpareHash) return tSpareHash.release();
-    return new (std::nothrow) ColorHash;
-}
-
-}  // namespace
-
-void FreeColorHash(ColorHash* hash) {
-    if (!hash) return;
-    if (tSpareHash || hash->slots.capacity() > kLargestKeptSlotCount) {
-        delete hash;
-        return;
-    }
-    hash->clear();
-    tSpareHash.reset(hash);
-}
+void FreeColorHash(ColorHash* hash) { delete hash; }
 
 ColorHashRef ComputeColorHash(const BitmapImageRep& bitmap, std::int64_t& colorCount) {
-    ColorHashRef hash(takeHash());
+    ColorHashRef hash(new (std::nothrow) ColorHash);
     try {
         if (hash) hash->reserveFor(expectedColorCount(bitmap));
     } catch (const std::bad_alloc&) {
@@ -216,16 +181,16 @@ ColorTable ColorTableFromHash(const ColorHash& hash, std::int64_t colorCount) {
         writeStandardError("\nout of memory generating histogram");
         return nullptr;
     }
-    const std::vector<std::uint32_t>* order = nullptr;
+    std::vector<std::uint32_t> order;
     try {
-        order = &hash.bucketOrder();
+        order = hash.bucketOrder();
     } catch (const std::bad_alloc&) {
         writeStandardError("\nout of memory generating histogram");
         return nullptr;
     }
-    const std::size_t filled = std::min(order->size(), static_cast<std::size_t>(colorCount));
+    const std::size_t filled = std::min(order.size(), static_cast<std::size_t>(colorCount));
     for (std::size_t i = 0; i < filled; ++i) {
-        const std::uint32_t c = (*order)[i];
+        const std::uint32_t c = order[i];
         table[i] = ColorTableEntry{hash.red(c), hash.green(c), hash.blue(c), 255, hash.counts[c]};
     }
     return table;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <thread>
 #include <tuple>
 
 #include "ColorFixtures.h"
@@ -220,36 +219,6 @@ TEST(ColorHistogram, ReadsEverySupportedLayout) {
         std::int64_t count = 0;
         EXPECT_EQ(sorted(c.expected), sorted(histogram(rep, count))) << c.name;
     }
-}
-
-// A thread keeps its last table for the next bitmap: what the next one gives must
-// not depend on what came before it (colours, gray or RGB mode, size).
-TEST(ColorHistogram, ATableUsedBeforeOnTheThreadGivesWhatAFreshOneGives) {
-    std::vector<Rgba> many;
-    std::uint32_t seed = 3;
-    for (int i = 0; i < 64 * 64; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        many.push_back(Rgba{std::uint8_t(seed >> 8), std::uint8_t(seed >> 16), std::uint8_t(seed >> 24)});
-    }
-    const auto gray = BitmapImageRep::withLayout(layoutOf(3, 2, 8, 16, 6, false, true, 0, ColorSpaceModel::Gray),
-                                                 {90, 255, 90, 255, 7, 200});
-    const std::vector<BitmapImageRepRef> bitmaps = {test::meshedRep(64, 64, many, false), gray,
-                                                    test::meshedRep(2, 2, {kRed, kRed, kBlue, kRed}, false),
-                                                    test::meshedRep(64, 64, many, true)};
-    auto onThread = [](const std::vector<BitmapImageRepRef>& reps) {
-        std::vector<std::vector<Entry>> tables;
-        std::thread([&] {
-            for (const BitmapImageRepRef& rep : reps) {
-                std::int64_t count = -1;
-                tables.push_back(histogram(rep, count));
-            }
-        }).join();
-        return tables;
-    };
-    const auto oneAfterAnother = onThread(bitmaps);
-    ASSERT_EQ(bitmaps.size(), oneAfterAnother.size());
-    for (std::size_t i = 0; i < bitmaps.size(); ++i)
-        EXPECT_EQ(onThread({bitmaps[i]}).front(), oneAfterAnother[i]) << "bitmap " << i;
 }
 
 TEST(ColorHistogram, UnsupportedLayoutsGiveNoTable) {
