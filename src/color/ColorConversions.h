@@ -51,14 +51,13 @@ inline double Lightness_From_Y(double y) {
 }
 
 // L*u*v* of a colour whose L* (Lightness_From_Y of its Y) is known already.
-inline LuvColor Luv_From_XYZ(XYZColor c, double lightness) {
+inline LuvColor Luv_From_XYZ(XYZColor c, double l) {
     using namespace color_constants;
     // Black is the only colour that reaches here with d = 0; it stays at the origin.
     if (c.x == 0 && c.y == 0 && c.z == 0) return {0, 0, 0, c.alpha};
     const double d = c.x + 15 * c.y + 3 * c.z;
     const double uPrime = 4 * c.x / d;
     const double vPrime = 9 * c.y / d;
-    const double l = lightness;
     return {l, 13 * l * (uPrime - kUnPrime), 13 * l * (vPrime - kVnPrime), c.alpha};
 }
 

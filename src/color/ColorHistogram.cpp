@@ -113,9 +113,9 @@ void fillHash(ColorHash& hash, const PixelManipulationOffsets& o) {
     const std::size_t alpha = o.alphaOffset, red = o.redOffset, green = o.greenOffset, blue = o.blueOffset;
     const std::size_t gray = o.grayOffset;
     // Neighbouring pixels often share their colour; their index is then known
-    // without a look into the table.
-    std::uint32_t lastCode = 0;
-    std::size_t last = SIZE_MAX;
+    // without a look into the table. No pixel has the first code (codes have 24 bits).
+    std::uint32_t lastCode = 0xFFFFFFFFu;
+    std::size_t last = 0;
     for (std::int64_t x = 0; x < wide; ++x) {
         const std::uint8_t* column = data + x * bytesPerPixel;
         for (std::int64_t y = 0; y < high; ++y) {
@@ -128,7 +128,7 @@ void fillHash(ColorHash& hash, const PixelManipulationOffsets& o) {
             const std::uint32_t code = rgbMode ? std::uint32_t{pixel[red]} << 16 | std::uint32_t{pixel[green]} << 8 |
                                                      pixel[blue]
                                                : pixel[gray];
-            if (last == SIZE_MAX || code != lastCode) {
+            if (code != lastCode) {
                 last = hash.indexOf(code);
                 lastCode = code;
             }

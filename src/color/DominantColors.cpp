@@ -48,6 +48,7 @@ void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t col
     constexpr std::int64_t kBlock = 128;
     struct Converted {
         XYZColor xyz;
+        double lightness;  // L*
         AnalysedSample sample;
         std::uint64_t count;
         std::size_t bin;
@@ -64,9 +65,9 @@ void fillSpectrum(HCLColor* bins, const ColorTableEntry* table, std::int64_t col
             c.xyz = XYZ_From_LinearRGB(LinearRGB_From_Sample(linearTable, entry.r, entry.g, entry.b, entry.a));
             c.count = entry.count;
         }
-        for (std::int64_t k = 0; k < n; ++k) block[k].sample.luv.l = Lightness_From_Y(block[k].xyz.y);
+        for (std::int64_t k = 0; k < n; ++k) block[k].lightness = Lightness_From_Y(block[k].xyz.y);
         for (std::int64_t k = 0; k < n; ++k)
-            MeasureSampleWithoutHue(Luv_From_XYZ(block[k].xyz, block[k].sample.luv.l), block[k].sample);
+            MeasureSampleWithoutHue(Luv_From_XYZ(block[k].xyz, block[k].lightness), block[k].sample);
         for (std::int64_t k = 0; k < n; ++k) {
             const AnalysedSample& s = block[k].sample;
             block[k].bin = grayThreshold(s.lightness) > s.chroma ? kGrayBin : SpectrumHueBin(s.luv);
