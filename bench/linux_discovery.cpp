@@ -5,7 +5,9 @@
 // - 2,000 icons (128-pixel PNGs) loaded through the catalog's 8-worker icon queue
 //   until every record holds its icon, against decoding the same files on 8 threads;
 //   at the default icon size (64: the files are scaled down) and at the largest (128),
-//   apart and paired in the same iterations (BM_IconQueueAgainstBareDecode).
+//   apart and paired in the same iterations (BM_IconQueueAgainstBareDecode);
+// - icon names looked up in icon themes laid out as distributions ship them, on one
+//   thread and on 8 at once (what the queue's workers do first for every icon).
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -30,6 +32,7 @@
 #include "catalog/IconLoader.h"
 #include "catalog/LMAppManager.h"
 #include "platform/linux/DesktopEntryBundleInfo.h"
+#include "platform/linux/IconTheme.h"
 #include "platform/linux/IconThemeProvider.h"
 #include "platform/linux/XdgFileSystem.h"
 #include "support/Log.h"
@@ -345,6 +348,68 @@ BENCHMARK(BM_IconQueueAgainstBareDecode)
     ->Iterations(9)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A user's icon theme and hicolor as distributions lay them out: ten sizes of five
+// kinds each (50 folders), under the last of four base folders (the others do not
+// exist, as ~/.icons often does not), with 300 application icons in each apps folder.
+// The user's theme inherits hicolor.
+class RealisticThemes {
+public:
+    static RealisticThemes& shared() {
+        static RealisticThemes themes;
+        return themes;
+    }
+    std::vector<std::string> bases;
+
+private:
+    RealisticThemes() {
+        const std::string root = Tree::shared().root + "/themes";
+        for (int b = 0; b < 4; ++b) bases.push_back(root + "/base-" + std::to_string(b));
+        std::string directories, groups;
+        for (int size : kSizes) {
+            for (const char* kind : {"actions", "devices", "places", "status", "apps"}) {
+                const std::string directory = folderOf(size, kind);
+                directories += (directories.empty() ? "" : ",") + directory;
+                groups += "[" + directory + "]\nSize=" + std::to_string(size) + "\nType=Fixed\n\n";
+            }
+        }
+        for (const std::string theme : {"Distro", "hicolor"}) {
+            const std::string folder = bases.back() + "/" + theme;
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder + "/index.theme") << "[Icon Theme]\nName=" << theme << "\n"
+                                                  << (theme == "Distro" ? "Inherits=hicolor\n" : "")
+                                                  << "Directories=" << directories << "\n\n" << groups;
+            for (int size : kSizes) {
+                const std::string apps = folder + "/" + folderOf(size, "apps");
+                std::filesystem::create_directories(apps);
+                for (int n = 0; n < 300; ++n) std::ofstream(apps + "/" + theme + "-app-" + std::to_string(n) + ".png");
+            }
+        }
+    }
+    static std::string folderOf(int size, const char* kind) {
+        return std::to_string(size) + "x" + std::to_string(size) + "/" + kind;
+    }
+    static constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 96, 128, 256, 512};
+};
+
+// 2,000 look-ups at 64 pixels, half found in the user's theme and half only in hicolor
+// (after every folder of the user's theme); on one thread, then on 8 sharing one theme.
+void BM_IconThemeLookup(benchmark::State& state) {
+    IconTheme theme(RealisticThemes::shared().bases, "Distro", {});
+    std::vector<std::string> names;
+    for (int n = 0; n < kIcons; ++n) names.push_back((n % 2 ? "hicolor" : "Distro") + std::string("-app-") + std::to_string(n % 300));
+    std::atomic<int> missing{0};
+    auto lookUp = [&](std::size_t i) {
+        if (theme.findIcon(names[i], 64).empty()) ++missing;
+    };
+    for (auto _ : state) {
+        if (state.range(0) == 8) onEightThreads(names.size(), lookUp);
+        else for (std::size_t i = 0; i < names.size(); ++i) lookUp(i);
+    }
+    state.counters["missing"] = missing.load();
+    state.SetItemsProcessed(state.iterations() * kIcons);
+}
+BENCHMARK(BM_IconThemeLookup)->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "fakes/TempFolder.h"
 #include "platform/linux/IconTheme.h"
@@ -16,11 +19,19 @@ class IconThemeTest : public ::testing::Test {
 protected:
     IconThemeTest() {
         tmp.write("icons/Mine/index.theme",
-                  "[Icon Theme]\nName=Mine\nInherits=Parent\nDirectories=48x48/apps,scalable/apps\n\n"
+                  "[Icon Theme]\nName=Mine\nInherits=Parent,Other\nDirectories=48x48/apps,scalable/apps\n\n"
                   "[48x48/apps]\nSize=48\n\n[scalable/apps]\nSize=64\nType=Scalable\nMinSize=16\nMaxSize=512\n");
-        // Parent names Mine again: the loop must not be followed.
-        tmp.write("icons/Parent/index.theme",
-                  "[Icon Theme]\nName=Parent\nInherits=Mine\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
+        // Parent names Mine again: the loop must not be followed. Parents are searched depth
+        // first: Parent's own parent Grand before Mine's second parent Other.
+        for (const char* name : {"Parent", "Other", "Grand"}) {
+            const std::string parents = std::string(name) == "Parent" ? "Inherits=Mine,Grand\n" : "";
+            tmp.write(std::string("icons/") + name + "/index.theme",
+                      "[Icon Theme]\nName=" + std::string(name) + "\n" + parents +
+                          "Directories=32x32/apps\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
+        }
+        tmp.write("icons/Grand/32x32/apps/deep.png", "x");
+        tmp.write("icons/Other/32x32/apps/deep.png", "x");
+        tmp.write("icons/Other/32x32/apps/other-only.png", "x");
         tmp.write("icons/hicolor/index.theme",
                   "[Icon Theme]\nName=Hicolor\nDirectories=16x16/apps,128x128/apps\n\n"
                   "[16x16/apps]\nSize=16\n\n[128x128/apps]\nSize=128\n");
@@ -49,6 +60,8 @@ TEST_F(IconThemeTest, ChoosesByThemeThenSize) {
     } cases[] = {
         {"both", 128, "icons/Mine/48x48/apps/both.png"},  // the user's theme wins over a better size
         {"parent-only", 128, "icons/Parent/32x32/apps/parent-only.png"},
+        {"deep", 32, "icons/Grand/32x32/apps/deep.png"},
+        {"other-only", 32, "icons/Other/32x32/apps/other-only.png"},
         {"hicolor-only", 128, "icons/hicolor/128x128/apps/hicolor-only.png"},
         {"second-base", 128, "more-icons/hicolor/128x128/apps/second-base.png"},
         {"unthemed", 64, "pixmaps/unthemed.xpm"},
@@ -80,6 +93,29 @@ TEST_F(IconThemeTest, SeesIconsInstalledAfterAMiss) {
     EXPECT_EQ(theme.findIcon("late", 48), "");
     tmp.write("icons/Mine/48x48/apps/late.png", "x");
     EXPECT_EQ(theme.findIcon("late", 48), tmp.file("icons/Mine/48x48/apps/late.png"));
+}
+
+// The icon queue's workers ask at the same time, the first of them on a theme that
+// has read nothing yet; misses take the exclusive way (they look for changed folders).
+TEST_F(IconThemeTest, EightThreadsOnAColdThemeAgreeWithOne) {
+    const std::vector<std::string> names = {"both", "parent-only", "deep", "hicolor-only", "unthemed", "missing", "tiny"};
+    std::vector<std::string> expected;
+    IconTheme warm = themeNamed("Mine");
+    for (const std::string& name : names) expected.push_back(warm.findIcon(name, 48));
+    IconTheme cold = themeNamed("Mine");
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 8; ++t) {
+        workers.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                const std::size_t i = static_cast<std::size_t>(round + t) % names.size();
+                if (cold.findIcon(names[i], 48) != expected[i]) ++mismatches;
+            }
+        });
+    }
+    for (std::thread& w : workers) w.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(expected[2], tmp.file("icons/Grand/32x32/apps/deep.png"));
 }
 
 }  // namespace

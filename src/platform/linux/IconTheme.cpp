@@ -4,8 +4,10 @@
 #include <glib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 
 #include "support/XdgPaths.h"
 
@@ -112,61 +114,70 @@ std::shared_ptr<IconTheme> IconTheme::forEnvironment(const std::string& themeNam
 std::string IconTheme::findIcon(const std::string& requested, int size) {
     const std::string name = withoutImageExtension(requested);
     if (!isPlainName(name) || size <= 0) return {};
-    std::lock_guard lock(_mutex);
-    std::string found = findIconLocked(name, size);
+    NamedFiles files;
+    for (const char* extension : kExtensions) files.push_back(name + extension);
+    {
+        std::shared_lock lock(_mutex);
+        if (_loaded) {
+            std::string found = findLoaded(files, size);
+            if (!found.empty()) return found;
+        }
+    }
+    std::unique_lock lock(_mutex);
+    loadOnce();
+    std::string found = findLoaded(files, size);
     // An application installed while Lumo runs brings its icons along: look again
     // when a folder read earlier has changed since.
-    if (found.empty() && refreshChangedListings()) found = findIconLocked(name, size);
+    if (found.empty() && refreshChangedListings()) found = findLoaded(files, size);
     return found;
 }
 
-std::string IconTheme::findIconLocked(const std::string& name, int size) {
-    std::set<std::string> seen;
-    std::string found = findInTheme(name, size, _themeName, seen);
-    if (found.empty()) found = findInTheme(name, size, kFallbackTheme, seen);
-    if (found.empty()) found = lookupFallback(name);
-    return found;
+void IconTheme::loadOnce() {
+    if (_loaded) return;
+    addToSearchOrder(_themeName);
+    addToSearchOrder(kFallbackTheme);
+    for (const std::string& folder : _fallbackFolders) _fallbackListings.push_back(&listing(folder));
+    _loaded = true;
 }
 
-std::string IconTheme::findInTheme(const std::string& name, int size, const std::string& themeName,
-                                   std::set<std::string>& seen) {
-    // Parents may name each other; each theme is searched once.
-    if (!isPlainName(themeName) || !seen.insert(themeName).second) return {};
+// Depth first, each theme once: parents may name each other.
+void IconTheme::addToSearchOrder(const std::string& themeName) {
+    if (!isPlainName(themeName)) return;
     const Theme& described = theme(themeName);
-    std::string found = lookupInTheme(name, size, described, themeName);
-    for (std::size_t i = 0; found.empty() && i < described.parents.size(); ++i)
-        found = findInTheme(name, size, described.parents[i], seen);
-    return found;
+    if (std::find(_searchOrder.begin(), _searchOrder.end(), &described) != _searchOrder.end()) return;
+    _searchOrder.push_back(&described);
+    for (const std::string& parent : described.parents) addToSearchOrder(parent);
 }
 
-std::string IconTheme::lookupInTheme(const std::string& name, int size, const Theme& described,
-                                     const std::string& themeName) {
-    std::string closest;
+std::string IconTheme::findLoaded(const NamedFiles& files, int size) const {
+    for (const Theme* described : _searchOrder)
+        if (std::string found = lookupInTheme(files, size, *described); !found.empty()) return found;
+    return lookupFallback(files);
+}
+
+std::string IconTheme::lookupInTheme(const NamedFiles& files, int size, const Theme& described) {
+    const Place* closest = nullptr;
+    const std::string* closestFile = nullptr;
     int closestDistance = INT_MAX;
-    for (const Directory& directory : described.directories) {
-        for (const std::string& base : _baseFolders) {
-            const std::string folder = base + "/" + themeName + "/" + directory.path;
-            const Listing& files = listing(folder);
-            for (const char* extension : kExtensions) {
-                if (!files.names.count(name + extension)) continue;
-                if (directory.matches(size)) return folder + "/" + name + extension;
-                const int distance = directory.distance(size);
-                if (distance < closestDistance) {
-                    closest = folder + "/" + name + extension;
-                    closestDistance = distance;
-                }
+    for (const Place& place : described.places) {
+        for (const std::string& file : files) {
+            if (!place.files->names.count(file)) continue;
+            if (place.directory->matches(size)) return place.folder + "/" + file;
+            const int distance = place.directory->distance(size);
+            if (distance < closestDistance) {
+                closest = &place;
+                closestFile = &file;
+                closestDistance = distance;
             }
         }
     }
-    return closest;
+    return closest ? closest->folder + "/" + *closestFile : std::string();
 }
 
-std::string IconTheme::lookupFallback(const std::string& name) {
-    for (const std::string& folder : _fallbackFolders) {
-        const Listing& files = listing(folder);
-        for (const char* extension : kExtensions) {
-            if (files.names.count(name + extension)) return folder + "/" + name + extension;
-        }
+std::string IconTheme::lookupFallback(const NamedFiles& files) const {
+    for (std::size_t i = 0; i < _fallbackListings.size(); ++i) {
+        for (const std::string& file : files)
+            if (_fallbackListings[i]->names.count(file)) return _fallbackFolders[i] + "/" + file;
     }
     return {};
 }
@@ -202,7 +213,15 @@ const IconTheme::Theme& IconTheme::theme(const std::string& name) {
         break;  // the first index of the theme describes it
     }
     g_key_file_free(file);
-    return _themes.emplace(name, std::move(described)).first->second;
+    Theme& stored = _themes.emplace(name, std::move(described)).first->second;
+    for (const Directory& directory : stored.directories) {
+        for (const std::string& base : _baseFolders) {
+            std::string folder = base + "/" + name + "/" + directory.path;
+            const Listing& files = listing(folder);
+            stored.places.push_back(Place{&directory, std::move(folder), &files});
+        }
+    }
+    return stored;
 }
 
 const IconTheme::Listing& IconTheme::listing(const std::string& folder) {

@@ -3,12 +3,14 @@
 // the chosen theme, then its parents, then "hicolor", then the plain fallback
 // folders; in each theme the folder made for the size wins, else the closest.
 // Safe to call from several threads: the theme descriptions and the folder
-// listings are read once under one lock, and the answer is a plain path.
+// listings are read once, under an exclusive lock; after that, lookups share
+// the lock (the icon queue's workers look up at the same time) and the answer
+// is a plain path.
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,31 +39,46 @@ private:
         bool matches(int wanted) const;
         int distance(int wanted) const;
     };
-    struct Theme {
-        std::vector<std::string> parents;
-        std::vector<Directory> directories;
-    };
     struct Listing {
         std::int64_t modified = -1;  // of the folder when it was listed; -1 when it does not exist
         std::set<std::string> names;
     };
+    // One of a theme's folders: a directory of the theme under one base folder.
+    struct Place {
+        const Directory* directory = nullptr;
+        std::string folder;
+        const Listing* files = nullptr;
+    };
+    struct Theme {
+        std::vector<std::string> parents;
+        std::vector<Directory> directories;
+        std::vector<Place> places;  // directory by directory, each under every base folder in order
+    };
+    // The icon name with each image extension, in the order they are tried.
+    using NamedFiles = std::vector<std::string>;
 
-    std::string findInTheme(const std::string& name, int size, const std::string& theme, std::set<std::string>& seen);
-    std::string lookupInTheme(const std::string& name, int size, const Theme& theme, const std::string& themeName);
-    std::string lookupFallback(const std::string& name);
+    // Reads every theme a search can reach and every folder it can look into.
+    void loadOnce();
+    void addToSearchOrder(const std::string& themeName);
     const Theme& theme(const std::string& name);
     const Listing& listing(const std::string& folder);
     // Whether a listed folder changed since it was read; refreshes those that did.
     bool refreshChangedListings();
-    std::string findIconLocked(const std::string& name, int size);
+    // The search itself, on what loadOnce() read: it changes nothing.
+    std::string findLoaded(const NamedFiles& files, int size) const;
+    static std::string lookupInTheme(const NamedFiles& files, int size, const Theme& theme);
+    std::string lookupFallback(const NamedFiles& files) const;
 
     std::vector<std::string> _baseFolders;
     std::string _themeName;
     std::vector<std::string> _fallbackFolders;
 
-    std::mutex _mutex;
-    std::map<std::string, Theme> _themes;
-    std::map<std::string, Listing> _listings;
+    mutable std::shared_mutex _mutex;
+    bool _loaded = false;
+    std::map<std::string, Theme> _themes;      // nodes stay put: places point into
+    std::map<std::string, Listing> _listings;  // these maps
+    std::vector<const Theme*> _searchOrder;    // the user's theme, its parents depth first, then hicolor
+    std::vector<const Listing*> _fallbackListings;
 };
 
 }  // namespace lumo
