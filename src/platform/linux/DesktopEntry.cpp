@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "support/Log.h"
@@ -108,7 +109,7 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& 
 std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& path, const struct stat& status) {
     if (!S_ISREG(status.st_mode)) return problem("is not a regular file");
     {
-        std::lock_guard lock(_mutex);
+        std::shared_lock lock(_mutex);
         auto hit = _cache.find(path);
         if (hit != _cache.end() && hit->second.stamp == stampOf(status)) return hit->second.entry;
     }
@@ -151,7 +152,7 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::parse(int fd, const Stam
 
 std::vector<std::string> DesktopEntryReader::unknownPaths(const std::vector<std::string>& paths) {
     std::vector<std::string> unknown;
-    std::lock_guard lock(_mutex);
+    std::shared_lock lock(_mutex);
     for (const std::string& path : paths) {
         if (!_cache.count(path)) unknown.push_back(path);
     }

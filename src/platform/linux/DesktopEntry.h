@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 #include <sys/stat.h>
 #include <set>
 #include <string>
@@ -55,7 +55,7 @@ private:
     static std::shared_ptr<const DesktopEntry> parse(int fd, const Stamp& stamp);
     static std::shared_ptr<const DesktopEntry> problem(const char* text);
 
-    std::mutex _mutex;
+    std::shared_mutex _mutex;  // shared while the cache is only read: the icon workers read at once
     std::unordered_map<std::string, Cached> _cache;
     std::set<std::string> _logged;
 };
