@@ -3,7 +3,8 @@
 //   records (kinds and records, no icons), against listing the same folders and
 //   reading every file;
 // - 2,000 icons (128-pixel PNGs) loaded through the catalog's 8-worker icon queue
-//   until every record holds its icon, against decoding the same files on 8 threads;
+//   until every record holds its icon (handed over through the program's own Qt main
+//   loop), against decoding the same files on 8 threads;
 //   at the default icon size (64: the files are scaled down) and at the largest (128),
 //   apart and paired in the same iterations (BM_IconQueueAgainstBareDecode);
 // - icon names looked up in icon themes laid out as distributions ship them, on one
@@ -14,8 +15,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -38,6 +41,7 @@
 #include "support/Log.h"
 #include "support/ManualRunLoop.h"
 #include "support/Preferences.h"
+#include "ui/qt/QtRunLoop.h"
 #include "realistic_icon.h"
 
 namespace {
@@ -129,9 +133,32 @@ private:
     }
 };
 
+// Makes the QCoreApplication of the run, once, before the Qt main loop that needs it.
+struct QtApplicationOnce {
+    QtApplicationOnce() {
+        static int argc = 1;
+        static char name[] = "bench_linux_discovery";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+    }
+};
+
+// The program's own main loop: icon hand-overs take the way they take in Lumo.
+struct QtMainLoop : QtApplicationOnce, QtRunLoop {
+    // Runs the loop until `done` answers true. A 1 ms timer wakes the loop now and then:
+    // a worker can count itself done after its last hand-over was handled.
+    void runUntil(const std::function<bool()>& done) {
+        QTimer tick;
+        tick.start(1);
+        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+    }
+};
+
 // The main run loop, the preferences store and a quiet log for one benchmark.
+template <class Loop>
 struct MainThreadSetting {
-    ManualRunLoop loop;
+    Loop loop;
     Preferences prefs;
     LogCapture quiet;
     MainThreadSetting() {
@@ -171,7 +198,7 @@ BENCHMARK(BM_BareListAndRead)->Unit(benchmark::kMillisecond);
 // reader of the previous scan (a rescan: unchanged entries are not parsed again).
 void scanTree(benchmark::State& state, bool freshEntries) {
     Tree& tree = Tree::shared();
-    MainThreadSetting main;
+    MainThreadSetting<ManualRunLoop> main;
     Preferences& prefs = main.prefs;
     auto reader = std::make_shared<DesktopEntryReader>();
     std::size_t found = 0;
@@ -265,8 +292,7 @@ public:
     void loadEveryIcon() {
         OperationQueue& queue = IconLoader::sharedIconLoader().queue();
         _catalog.clearIconsForAllApps();
-        _main.loop.runUntil([&] { return queue.operationCount() == 0; }, 600.0);
-        _main.loop.runPending();
+        _main.loop.runUntil([&] { return queue.operationCount() == 0; });
     }
 
     std::size_t recordCount() const { return _catalog.allApps1D().size(); }
@@ -288,7 +314,7 @@ private:
     }
 
     Tree& _tree;  // first: it sets the XDG environment that the services read
-    MainThreadSetting _main;
+    MainThreadSetting<QtMainLoop> _main;
     std::shared_ptr<DesktopEntryReader> _reader;
     XdgFileSystem _fileSystem;
     DesktopEntryBundleInfo _bundleInfo;
