@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "catalog/CatalogResources.h"
 #include "catalog/IconLoader.h"
 #include "catalog/LMAppManager.h"
 #include "platform/linux/DesktopEntryBundleInfo.h"
@@ -281,6 +282,7 @@ public:
           _icons(_reader, IconTheme::forEnvironment("hicolor")),
           _services(makeServices()),
           _catalog(_services, CatalogFolders{_tree.root + "/lumo", _tree.root + "/lumo-local"}, _main.prefs) {
+        setResourceFolder(std::string(LUMO_SOURCE_DIR) + "/resources");  // the keywords that mark helpers
         _main.prefs.setObject("searchDirectories", Value::array({Value::dictionary({{"path", _tree.iconRoot}})}));
         _main.prefs.setInteger("maximumIconSize", iconSize);
         _catalog.scanSearchFoldersForAllApps();
@@ -288,11 +290,15 @@ public:
 
     // Every record's icon through the theme lookup, the decode, the 8-worker queue and
     // the hand-over to the main thread, until the queue is empty (each load waits for
-    // its hand-over).
-    void loadEveryIcon() {
+    // its hand-over). Answers the seconds the main thread took to queue the loads: the
+    // icons decoded meanwhile wait for it.
+    double loadEveryIcon() {
         OperationQueue& queue = IconLoader::sharedIconLoader().queue();
+        const auto start = std::chrono::steady_clock::now();
         _catalog.clearIconsForAllApps();
+        const double queueing = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         _main.loop.runUntil([&] { return queue.operationCount() == 0; });
+        return queueing;
     }
 
     std::size_t recordCount() const { return _catalog.allApps1D().size(); }
@@ -327,14 +333,16 @@ private:
 void BM_IconQueue(benchmark::State& state) {
     IconQueueSetting setting(static_cast<int>(state.range(0)));
     std::size_t withIcons = 0;
+    double queueing = 0;
     for (auto _ : state) {
-        setting.loadEveryIcon();
+        queueing += setting.loadEveryIcon();
         state.PauseTiming();
         withIcons = setting.recordsWithIcons();
         state.ResumeTiming();
     }
     state.counters["records"] = static_cast<double>(setting.recordCount());
     state.counters["withIcons"] = static_cast<double>(withIcons);
+    state.counters["queueing_ms"] = 1000 * queueing / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kIcons);
 }
 BENCHMARK(BM_IconQueue)->Arg(64)->Arg(kIconSize)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -109,26 +109,36 @@ void LMApp::resetIconToDot() {
 void LMApp::setIconParameters(const ColorSortParams& params) {
     findLetters();
     findExcludedStringsInName();
-    FileSystem* fs = _services ? _services->fileSystem : nullptr;
-    if (!fs || !fs->exists(_path)) {
+    // One look at the file says whether it exists and which file it is: the catalog
+    // asks this of every record in a row, on the main thread.
+    const std::optional<std::uint64_t> fileNumber = lookAtFile();
+    if (!fileNumber) {
         _pathIsValid = false;
         _colorSortParams = params;
         setIcon(nullptr);
         return;
     }
     _pathIsValid = true;
-    loadIconWithParameters(params);
+    loadIconOfFile(params, *fileNumber);
 }
 
 void LMApp::loadIconWithParameters(const ColorSortParams& params) {
-    FileSystem* fs = _services ? _services->fileSystem : nullptr;
-    if (!fs || !fs->exists(_path)) {
+    const std::optional<std::uint64_t> fileNumber = lookAtFile();
+    if (!fileNumber) {
         logFormat("%s", ("The file \"" + _path + "\" couldn't be read because there is no such file.").c_str());
         _colorSortParams = params;
         setIcon(nullptr);
         return;
     }
-    const std::uint64_t fileNumber = fs->fileNumber(_path);
+    loadIconOfFile(params, *fileNumber);
+}
+
+std::optional<std::uint64_t> LMApp::lookAtFile() const {
+    FileSystem* fs = _services ? _services->fileSystem : nullptr;
+    return fs ? fs->fileNumber(_path) : std::nullopt;
+}
+
+void LMApp::loadIconOfFile(const ColorSortParams& params, std::uint64_t fileNumber) {
     if (params.iconSize == _colorSortParams.iconSize && fileNumber == _fileID && hasLoadedIcon()) {
         setColorSortParameters(params);  // the icon is current; only the analysis may change
         return;

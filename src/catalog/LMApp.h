@@ -153,6 +153,10 @@ public:
     static ImageRef notFoundImage();
 
 private:
+    // The file number of the bundle; nullopt when there is no file at the path.
+    std::optional<std::uint64_t> lookAtFile() const;
+    // The icon load once the file is known to exist (the second half of loadIconWithParameters).
+    void loadIconOfFile(const ColorSortParams& params, std::uint64_t fileNumber);
     void deliverLaunchFailure(long errorCode);
 
     std::string _path;

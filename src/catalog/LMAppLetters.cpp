@@ -38,7 +38,8 @@ private:
 };
 
 std::mutex gKeywordsMutex;
-std::vector<std::string> gKeywords;  // empty: not read yet, or nothing to hold
+std::vector<std::string> gKeywords;        // empty: not read yet, or nothing to hold
+std::vector<std::string> gFoldedKeywords;  // the same, case-folded
 
 std::vector<std::string> readKeywordResource() {
     std::vector<std::string> words;
@@ -85,8 +86,10 @@ std::string LMApp::lettersForName(const std::string& name) {
 }
 
 void LMApp::findLetters() {
-    // A new buffer replaces the old one, so a reader never sees a half-written set.
-    _letters = std::make_shared<const std::string>(lettersForName(name()));
+    // A new buffer replaces the old one, so a reader never sees a half-written set. The
+    // same letters keep their buffer: a catalog-wide icon load asks this of every record.
+    std::string letters = lettersForName(name());
+    if (!_letters || *_letters != letters) _letters = std::make_shared<const std::string>(std::move(letters));
 }
 
 bool LMApp::containsLetter(char letter) const {
@@ -100,22 +103,37 @@ std::string LMApp::letters() const {
     return letters ? *letters : std::string();
 }
 
+namespace {
+// With the keyword mutex held.
+void readKeywordsIfNeeded() {
+    if (!gKeywords.empty()) return;
+    gKeywords = readKeywordResource();
+    gFoldedKeywords.clear();
+    for (const std::string& word : gKeywords) gFoldedKeywords.push_back(foldCase(word));
+}
+}  // namespace
+
 std::vector<std::string> LMApp::excludedNameSubstrings() {
     std::lock_guard lock(gKeywordsMutex);
-    if (gKeywords.empty()) gKeywords = readKeywordResource();
+    readKeywordsIfNeeded();
     return gKeywords;
 }
 
 void LMApp::forgetExcludedNameSubstrings() {
     std::lock_guard lock(gKeywordsMutex);
     gKeywords.clear();
+    gFoldedKeywords.clear();
 }
 
 void LMApp::findExcludedStringsInName() {
     _containsExcludedKeywords = false;
-    const std::string& appName = name();
-    for (const std::string& word : excludedNameSubstrings()) {
-        if (containsCaseInsensitive(appName, word)) {
+    // Both sides folded once (the name by the record, the words when read) rather than
+    // for every word of every record: a catalog-wide icon load asks this of each record.
+    const std::string& folded = foldedName();
+    std::lock_guard lock(gKeywordsMutex);
+    readKeywordsIfNeeded();
+    for (const std::string& word : gFoldedKeywords) {
+        if (folded.find(word) != std::string::npos) {
             _containsExcludedKeywords = true;
             return;
         }

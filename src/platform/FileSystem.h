@@ -22,8 +22,9 @@ public:
     virtual ScanKind scanKind(const std::string& path) = 0;
     // The names of a folder's items (not "." or ".."); nullopt when it cannot be listed.
     virtual std::optional<std::vector<std::string>> listFolder(const std::string& path) = 0;
-    // A number identifying the item on its volume (the inode), 0 when it does not exist.
-    virtual std::uint64_t fileNumber(const std::string& path) = 0;
+    // A number identifying the item on its volume (the inode); nullopt when it does not
+    // exist, so that one look tells both.
+    virtual std::optional<std::uint64_t> fileNumber(const std::string& path) = 0;
     virtual bool exists(const std::string& path) = 0;
     // Whether the item is a symbolic link (an alias).
     virtual bool isSymbolicLink(const std::string& path) = 0;

@@ -155,6 +155,24 @@ TEST_F(LMAppWithServices, ExcludedKeywordsIgnoreCase) {
     }
 }
 
+// Case is ignored the Unicode way: full case folding of the name and of the words.
+TEST_F(LMAppWithServices, ExcludedKeywordsFoldBeyondAscii) {
+    setResourceFolder(temp.file("words"));
+    LMApp::forgetExcludedNameSubstrings();
+    temp.write("words/ExcludedNameSubstrings.plist", toXmlPropertyList(Value::array({"Straße", "ÉDITEUR"})));
+    const std::pair<const char*, bool> cases[] = {
+        {"/Applications/STRASSE Karte.app", true},  // ß folds to ss
+        {"/Applications/éditeur de texte.app", true},
+        {"/Applications/Editeur.app", false},  // an accent is not a case
+        {"/Applications/Strase.app", false},
+    };
+    for (const auto& [path, flagged] : cases) {
+        LMAppRef app = record(path);
+        app->findExcludedStringsInName();
+        EXPECT_EQ(app->containsExcludedKeywords(), flagged) << path;
+    }
+}
+
 TEST_F(LMAppWithServices, MissingKeywordListFlagsNothingAndIsTriedAgain) {
     setResourceFolder(temp.file("no-resources"));
     LMApp::forgetExcludedNameSubstrings();

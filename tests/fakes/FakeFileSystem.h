@@ -31,9 +31,10 @@ public:
         if (ec) return std::nullopt;
         return names;
     }
-    std::uint64_t fileNumber(const std::string& path) override {
+    std::optional<std::uint64_t> fileNumber(const std::string& path) override {
         struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+        if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+        return static_cast<std::uint64_t>(st.st_ino);
     }
     bool exists(const std::string& path) override {
         std::error_code ec;

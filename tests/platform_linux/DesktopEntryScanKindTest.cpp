@@ -152,8 +152,10 @@ TEST_F(DesktopEntryScanKindTest, ListingAFolder) {
     EXPECT_EQ(fs.listFolder(tree.path("scan")), (std::vector<std::string>{".a.desktop", "b.desktop", "c"}));
     EXPECT_EQ(fs.listFolder(tree.path("no-such-folder")), std::nullopt);
     EXPECT_EQ(fs.listFolder(tree.path("scan/b.desktop")), std::nullopt);
-    EXPECT_NE(fs.fileNumber(tree.path("scan/b.desktop")), 0u);
-    EXPECT_EQ(fs.fileNumber(tree.path("scan/none")), 0u);
+    struct stat b {};
+    ASSERT_EQ(::stat(tree.path("scan/b.desktop").c_str(), &b), 0);
+    EXPECT_EQ(fs.fileNumber(tree.path("scan/b.desktop")), std::optional<std::uint64_t>(b.st_ino));
+    EXPECT_EQ(fs.fileNumber(tree.path("scan/none")), std::nullopt);
     EXPECT_TRUE(fs.exists(tree.path("scan/c")));
     EXPECT_FALSE(fs.exists(tree.path("scan/none")));
 }

@@ -104,9 +104,10 @@ void XdgFileSystem::readEntriesAhead(const std::string& folder, const std::vecto
     for (std::thread& helper : helpers) helper.join();
 }
 
-std::uint64_t XdgFileSystem::fileNumber(const std::string& path) {
+std::optional<std::uint64_t> XdgFileSystem::fileNumber(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_ino) : 0;
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_ino);
 }
 
 bool XdgFileSystem::exists(const std::string& path) {

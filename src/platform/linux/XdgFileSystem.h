@@ -20,7 +20,7 @@ public:
 
     ScanKind scanKind(const std::string& path) override;
     std::optional<std::vector<std::string>> listFolder(const std::string& path) override;
-    std::uint64_t fileNumber(const std::string& path) override;
+    std::optional<std::uint64_t> fileNumber(const std::string& path) override;
     bool exists(const std::string& path) override;
     bool isSymbolicLink(const std::string& path) override;
     std::optional<std::string> resolveSymbolicLink(const std::string& path) override;
