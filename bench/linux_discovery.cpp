@@ -239,7 +239,7 @@ std::vector<std::string> iconFiles() {
 void decodeOnEightThreads(const std::vector<std::string>& files) {
     onEightThreads(files.size(), [&](std::size_t i) {
         QImage image = QImageReader(QString::fromStdString(files[i])).read();
-        benchmark::DoNotOptimize(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied).constBits());
+        benchmark::DoNotOptimize(std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied).constBits());
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <cstring>
+#include <utility>
 
 namespace lumo {
 
@@ -30,10 +31,10 @@ QImage decode(QImageReader& reader, int pixelSize) {
     QImage image = reader.read();
     if (image.isNull()) return {};
     if (image.size() != fit) {
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied)
                     .scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    return std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);  // in place
 }
 
 // A file is read in the format its name gives without asking every image plugin
