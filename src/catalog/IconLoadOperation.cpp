@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "catalog/IconHandOver.h"
 #include "catalog/LMApp.h"
 #include "color/AppColorState.h"
 #include "catalog/StandardPath.h"
 #include "platform/IconProvider.h"
 #include "support/Image.h"
 #include "support/Log.h"
-#include "support/RunLoop.h"
 
 namespace lumo {
 
@@ -35,13 +35,14 @@ void resampleInto(const Bitmap& source, Bitmap& target) {
 }  // namespace
 
 IconLoadOperation::IconLoadOperation(std::string path, const ColorSortParams& params, std::shared_ptr<LMApp> sender,
-                                     IconProvider* provider)
+                                     IconProvider* provider, IconHandOver& handOver)
     : _filePath(std::move(path)),
       _params(params),
       _appName(sender ? sender->name() : std::string()),
       _iconSize(std::min<std::uint64_t>(params.iconSize, kMaximumLoadedIconSize)),
       _sender(std::move(sender)),
-      _provider(provider) {}
+      _provider(provider),
+      _handOver(handOver) {}
 
 std::shared_ptr<const Bitmap> IconLoadOperation::fitToSquare(const std::shared_ptr<const Bitmap>& icon, int size) {
     if (!icon || icon->isEmpty() || size <= 0) return nullptr;
@@ -57,20 +58,20 @@ void IconLoadOperation::main() {
     std::shared_ptr<LMApp> sender = _sender;
     if (!icon || icon->isEmpty()) {
         logFormat("%s Error loading icon for path: %s", kCompletionName, _filePath.c_str());
-        RunLoop::main().performOnMain([sender] { sender->setIcon(nullptr); }, false);
+        _handOver.send([sender] { sender->setIcon(nullptr); }, false);
         return;
     }
     std::shared_ptr<const Bitmap> bitmap = fitToSquare(icon, size);
     if (!bitmap) {
         logFormat("Needed to resample the bitmap image, but couldn't create a new bitmap image in %s", __func__);
-        RunLoop::main().performOnMain([sender] { sender->setIcon(nullptr); }, false);
+        _handOver.send([sender] { sender->setIcon(nullptr); }, false);
         return;
     }
     ImageRef image = Image::fromBitmap(bitmap, lastPathComponent(_filePath));
     auto colours = std::make_shared<AppColorState>();
     colours->setColorSortParameters(_params, image, _appName);
     // Waiting here keeps at most one rendered bitmap per worker in flight.
-    RunLoop::main().performOnMain([sender, image, colours] { sender->setIcon(image, std::move(*colours)); }, true);
+    _handOver.send([sender, image, colours] { sender->setIcon(image, std::move(*colours)); }, true);
 }
 
 }  // namespace lumo

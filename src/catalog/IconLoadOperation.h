@@ -16,13 +16,14 @@ namespace lumo {
 
 class LMApp;
 class IconProvider;
+class IconHandOver;
 
 inline constexpr std::uint64_t kMaximumLoadedIconSize = 128;
 
 class IconLoadOperation {
 public:
     IconLoadOperation(std::string path, const ColorSortParams& params, std::shared_ptr<LMApp> sender,
-                      IconProvider* provider);
+                      IconProvider* provider, IconHandOver& handOver);
 
     const std::string& filePath() const { return _filePath; }
     std::uint64_t iconSize() const { return _iconSize; }
@@ -40,6 +41,7 @@ private:
     std::uint64_t _iconSize;
     std::shared_ptr<LMApp> _sender;
     IconProvider* _provider;
+    IconHandOver& _handOver;
 };
 
 }  // namespace lumo

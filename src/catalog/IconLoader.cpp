@@ -13,7 +13,7 @@ IconLoader& IconLoader::sharedIconLoader() {
 
 void IconLoader::loadIcon(const std::string& path, const ColorSortParams& params, std::shared_ptr<LMApp> sender,
                           IconProvider* provider) {
-    auto operation = std::make_shared<IconLoadOperation>(path, params, std::move(sender), provider);
+    auto operation = std::make_shared<IconLoadOperation>(path, params, std::move(sender), provider, _handOver);
     _queue.addOperation([operation] { operation->main(); });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "catalog/IconHandOver.h"
 #include "catalog/OperationQueue.h"
 #include "color/ColorSortParams.h"
 
@@ -19,6 +20,8 @@ public:
     // Made on first use; C++ makes that first use thread-safe.
     static IconLoader& sharedIconLoader();
     OperationQueue& queue() { return _queue; }
+    // Where the loads hand their icons to the main thread.
+    IconHandOver& handOver() { return _handOver; }
 
     // Queues an IconLoadOperation for `path` whose result goes to `sender`'s setIcon.
     void loadIcon(const std::string& path, const ColorSortParams& params, std::shared_ptr<LMApp> sender,
@@ -30,6 +33,7 @@ public:
 private:
     IconLoader() : _queue(kMaxConcurrentLoads) {}
     OperationQueue _queue;
+    IconHandOver _handOver;
 };
 
 }  // namespace lumo

@@ -2,6 +2,7 @@
 // the colour re-sort one second after the last icon changed.
 
 #include "catalog/AppPathSet.h"
+#include "catalog/IconLoader.h"
 #include "catalog/LMAppManager.h"
 #include "support/Preferences.h"
 #include "support/PreferenceTable.h"
@@ -11,6 +12,7 @@ namespace lumo {
 namespace {
 constexpr double kColorSortDelay = 1.0;
 constexpr std::int64_t kColorSortOrder = 2;
+constexpr std::size_t kRecordsBetweenHandOvers = 32;
 
 // The icon size is the grid's setting; a catalog used without a grid still reads
 // the table's default rather than a size of 0.
@@ -41,8 +43,13 @@ void LMAppManager::loadIconsForApps(const AppList& apps) {
     const ColorSortParams params = iconParametersFromPreferences();
     // A copy: a record's icon step may post notifications whose observers edit lists.
     const AppList records = apps;
-    for (const LMAppRef& app : records)
+    std::size_t done = 0;
+    for (const LMAppRef& app : records) {
         if (app) app->setIconParameters(params);
+        // Thousands of records take the main thread a while; the workers that have their
+        // first icons ready meanwhile hand them over now instead of waiting to the end.
+        if (++done % kRecordsBetweenHandOvers == 0) IconLoader::sharedIconLoader().handOver().deliverPending();
+    }
 }
 
 void LMAppManager::loadIconsForApps(const AppColumns& apps) {

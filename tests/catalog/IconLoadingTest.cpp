@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "CatalogFixture.h"
@@ -153,6 +155,29 @@ TEST_F(IconLoading, QueueRunsAtMostEightInOrderAndDeliversOnTheMainThread) {
     EXPECT_TRUE(allOnMain);
     for (const LMAppRef& app : apps) EXPECT_TRUE(app->hasLoadedIcon());
     EXPECT_LE(IconLoader::sharedIconLoader().queue().peakConcurrency(), IconLoader::kMaxConcurrentLoads);
+}
+
+// A long catalog-wide load hands over the icons that are ready between its records:
+// the workers done with their first icons need not wait until every load is queued.
+TEST_F(IconLoading, IconsReadyDuringALongLoadAreHandedOverBeforeItEnds) {
+    AppList apps;
+    for (int i = 0; i < 100; ++i) apps.push_back(record(bundle("App" + std::to_string(i) + ".app")));
+    // The main thread stops at the 41st record until an icon waits for it.
+    IconHandOver& handOver = IconLoader::sharedIconLoader().handOver();
+    bool iconWaited = false;
+    fileSystem.beforeFileNumber = [&, holdAt = apps[40]->path()](const std::string& path) {
+        if (path != holdAt) return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (handOver.pendingCount() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        iconWaited = handOver.pendingCount() > 0;
+    };
+    catalog().loadIconsForApps(apps);
+    fileSystem.beforeFileNumber = nullptr;
+    ASSERT_TRUE(iconWaited);
+    const auto withIcons = std::count_if(apps.begin(), apps.end(), [](const LMAppRef& a) { return a->hasLoadedIcon(); });
+    EXPECT_GT(withIcons, 0) << "handed over during the load, before the run loop ran";
+    drainIconQueue();
+    for (const LMAppRef& app : apps) EXPECT_TRUE(app->hasLoadedIcon());
 }
 
 TEST_F(IconLoading, LoadAllPrioritizesTheGroupOnScreen) {

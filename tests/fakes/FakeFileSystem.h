@@ -4,6 +4,7 @@
 // ".app" or ".desktop" and it exists.
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 #include "platform/FileSystem.h"
@@ -12,6 +13,9 @@ namespace lumo::testing {
 
 class FakeFileSystem : public FileSystem {
 public:
+    // Called with the path before each file-number question (tests hold the caller there).
+    std::function<void(const std::string&)> beforeFileNumber;
+
     ScanKind scanKind(const std::string& path) override {
         namespace fs = std::filesystem;
         std::error_code ec;
@@ -32,6 +36,7 @@ public:
         return names;
     }
     std::optional<std::uint64_t> fileNumber(const std::string& path) override {
+        if (beforeFileNumber) beforeFileNumber(path);
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) return std::nullopt;
         return static_cast<std::uint64_t>(st.st_ino);

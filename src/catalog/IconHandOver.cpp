@@ -1,0 +1,92 @@
+#include "catalog/IconHandOver.h"
+
+#include <memory>
+
+#include "support/RunLoop.h"
+
+namespace lumo {
+
+// Posted to the main loop; a loop that is going away drops it without running it, and
+// then it lets the senders that wait go on.
+class IconHandOver::PostedDelivery {
+public:
+    explicit PostedDelivery(IconHandOver& owner) : _owner(owner) {}
+    ~PostedDelivery() {
+        if (!_ran) _owner.releaseUndelivered();
+    }
+    PostedDelivery(const PostedDelivery&) = delete;
+    PostedDelivery& operator=(const PostedDelivery&) = delete;
+
+    void run() {
+        _ran = true;
+        _owner.deliverPending();
+    }
+
+private:
+    IconHandOver& _owner;
+    bool _ran = false;
+};
+
+void IconHandOver::send(Task task, bool wait) {
+    std::binary_semaphore done(0);
+    bool post = false;
+    {
+        std::lock_guard lock(_mutex);
+        _pending.push_back(Pending{std::move(task), wait ? &done : nullptr});
+        post = !_deliveryPosted;
+        _deliveryPosted = true;
+    }
+    if (post) postDelivery();
+    if (wait) done.acquire();
+}
+
+void IconHandOver::postDelivery() {
+    auto delivery = std::make_shared<PostedDelivery>(*this);
+    RunLoop::main().performOnMain([delivery] { delivery->run(); }, false);
+}
+
+std::size_t IconHandOver::deliverPending() {
+    std::deque<Pending> batch;
+    {
+        std::lock_guard lock(_mutex);
+        batch.swap(_pending);
+        // What is sent from now on needs a delivery of its own.
+        _deliveryPosted = false;
+    }
+    // Every sender goes on, also when a task throws (the tasks after it then do not run).
+    std::size_t next = 0;
+    struct ReleaseTheRest {
+        std::deque<Pending>& batch;
+        std::size_t& next;
+        ~ReleaseTheRest() {
+            for (; next < batch.size(); ++next)
+                if (batch[next].done) batch[next].done->release();
+        }
+    } releaseTheRest{batch, next};
+    while (next < batch.size()) {
+        Pending& pending = batch[next];
+        Task task = std::move(pending.task);
+        task();
+        ++next;
+        if (pending.done) pending.done->release();
+    }
+    return batch.size();
+}
+
+std::size_t IconHandOver::pendingCount() const {
+    std::lock_guard lock(_mutex);
+    return _pending.size();
+}
+
+void IconHandOver::releaseUndelivered() {
+    std::deque<Pending> dropped;
+    {
+        std::lock_guard lock(_mutex);
+        dropped.swap(_pending);
+        _deliveryPosted = false;
+    }
+    for (Pending& pending : dropped)
+        if (pending.done) pending.done->release();
+}
+
+}  // namespace lumo
