@@ -45,23 +45,22 @@ void IconHandOver::postDelivery() {
     RunLoop::main().performOnMain([delivery] { delivery->run(); }, false);
 }
 
+std::deque<IconHandOver::Pending> IconHandOver::takePending() {
+    std::lock_guard lock(_mutex);
+    std::deque<Pending> taken;
+    taken.swap(_pending);
+    _deliveryPosted = false;  // what is sent from now on needs a delivery of its own
+    return taken;
+}
+
 std::size_t IconHandOver::deliverPending() {
-    std::deque<Pending> batch;
-    {
-        std::lock_guard lock(_mutex);
-        batch.swap(_pending);
-        // What is sent from now on needs a delivery of its own.
-        _deliveryPosted = false;
-    }
+    std::deque<Pending> batch = takePending();
     // Every sender goes on, also when a task throws (the tasks after it then do not run).
     std::size_t next = 0;
     struct ReleaseTheRest {
         std::deque<Pending>& batch;
         std::size_t& next;
-        ~ReleaseTheRest() {
-            for (; next < batch.size(); ++next)
-                if (batch[next].done) batch[next].done->release();
-        }
+        ~ReleaseTheRest() { releaseSenders(batch, next); }
     } releaseTheRest{batch, next};
     while (next < batch.size()) {
         Pending& pending = batch[next];
@@ -79,14 +78,13 @@ std::size_t IconHandOver::pendingCount() const {
 }
 
 void IconHandOver::releaseUndelivered() {
-    std::deque<Pending> dropped;
-    {
-        std::lock_guard lock(_mutex);
-        dropped.swap(_pending);
-        _deliveryPosted = false;
-    }
-    for (Pending& pending : dropped)
-        if (pending.done) pending.done->release();
+    std::deque<Pending> dropped = takePending();
+    releaseSenders(dropped, 0);
+}
+
+void IconHandOver::releaseSenders(std::deque<Pending>& batch, std::size_t from) {
+    for (; from < batch.size(); ++from)
+        if (batch[from].done) batch[from].done->release();
 }
 
 }  // namespace lumo

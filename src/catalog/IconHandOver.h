@@ -34,8 +34,12 @@ private:
     class PostedDelivery;
 
     void postDelivery();
+    // Empties the list of what waits and answers it.
+    std::deque<Pending> takePending();
     // The main loop dropped the posted delivery unrun: the waiting senders go on.
     void releaseUndelivered();
+    // Lets the waiting senders of batch[from] onwards go on.
+    static void releaseSenders(std::deque<Pending>& batch, std::size_t from);
 
     mutable std::mutex _mutex;
     std::deque<Pending> _pending;
