@@ -80,6 +80,13 @@ void onEightThreads(std::size_t count, const std::function<void(std::size_t)>& w
     for (std::thread& w : workers) w.join();
 }
 
+// The seconds `work` takes, on the steady clock.
+double secondsTaken(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The generated XDG tree, made once per run and removed at exit.
 class Tree {
 public:
@@ -146,12 +153,15 @@ struct QtApplicationOnce {
 
 // The program's own main loop: icon hand-overs take the way they take in Lumo.
 struct QtMainLoop : QtApplicationOnce, QtRunLoop {
-    // Runs the loop until `done` answers true. A 1 ms timer wakes the loop now and then:
-    // a worker can count itself done after its last hand-over was handled.
+    // Runs the loop until `done` answers true, or 600 s have passed (a broken queue does not
+    // hang the run). A 1 ms timer wakes the loop now and then: a worker can count itself
+    // done after its last hand-over was handled.
     void runUntil(const std::function<bool()>& done) {
         QTimer tick;
         tick.start(1);
-        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
     }
 };
@@ -294,9 +304,7 @@ public:
     // icons decoded meanwhile wait for it.
     double loadEveryIcon() {
         OperationQueue& queue = IconLoader::sharedIconLoader().queue();
-        const auto start = std::chrono::steady_clock::now();
-        _catalog.clearIconsForAllApps();
-        const double queueing = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double queueing = secondsTaken([&] { _catalog.clearIconsForAllApps(); });
         _main.loop.runUntil([&] { return queue.operationCount() == 0; });
         return queueing;
     }
@@ -356,14 +364,9 @@ void BM_IconQueueAgainstBareDecode(benchmark::State& state) {
     IconQueueSetting setting(static_cast<int>(state.range(0)));
     std::vector<double> ratios;
     double bestBare = INFINITY, bestQueue = INFINITY;
-    auto seconds = [](const std::function<void()>& work) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     for (auto _ : state) {
-        const double bare = seconds([&] { decodeOnEightThreads(files); });
-        const double queue = seconds([&] { setting.loadEveryIcon(); });
+        const double bare = secondsTaken([&] { decodeOnEightThreads(files); });
+        const double queue = secondsTaken([&] { setting.loadEveryIcon(); });
         state.SetIterationTime(queue);
         ratios.push_back(queue / bare);
         bestBare = std::min(bestBare, bare);
