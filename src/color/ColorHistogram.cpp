@@ -29,8 +29,11 @@ struct ColorHash {
     // slot, and each such miss costs a mispredicted branch.
     static constexpr std::size_t kSlotsPerColor = 4;
 
-    // Room for `colors` colours before the table has to grow.
-    void reserveFor(std::size_t colors) {
+    // Empty, with room for `colors` colours before the table has to grow. The room
+    // a table had already is kept.
+    void resetFor(std::size_t colors) {
+        codes.clear();
+        counts.clear();
         makeSlots(std::bit_ceil(colors * kSlotsPerColor));
         codes.reserve(colors);
         counts.reserve(colors);
@@ -38,6 +41,11 @@ struct ColorHash {
     void makeSlots(std::size_t count) {
         slots.assign(count, 0);
         slotShift = 32 - std::countr_zero(count);
+    }
+    std::size_t heldBytes() const {
+        return codes.capacity() * sizeof(codes[0]) + counts.capacity() * sizeof(counts[0]) +
+               slots.capacity() * sizeof(slots[0]) + orderKeys.capacity() * sizeof(orderKeys[0]) +
+               (order.capacity() + orderScratch.capacity()) * sizeof(order[0]);
     }
     std::size_t slotOf(std::uint32_t code) const { return (code * 0x9E3779B1u) >> slotShift; }
     std::size_t nextSlot(std::size_t slot) const { return (slot + 1) & (slots.size() - 1); }
@@ -68,24 +76,30 @@ struct ColorHash {
         return grayMode ? static_cast<std::uint16_t>(codes[i]) : ColorHashKey(red(i), green(i), blue(i));
     }
     // Colour indexes in bucket order: a stable sort on the key, a byte at a time,
-    // of the colours taken newest first.
-    std::vector<std::uint32_t> bucketOrder() const {
+    // of the colours taken newest first. Valid until the next call.
+    const std::vector<std::uint32_t>& bucketOrder() const {
         const std::size_t n = codes.size();
-        std::vector<std::uint16_t> keys(n);
-        std::vector<std::uint32_t> order(n), sorted(n);
+        orderKeys.resize(n);
+        order.resize(n);
+        orderScratch.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
-            keys[i] = keyOf(i);
+            orderKeys[i] = keyOf(i);
             order[i] = static_cast<std::uint32_t>(n - 1 - i);
         }
         for (int shift : {0, 8}) {
             std::array<std::size_t, 257> start{};
-            for (std::uint32_t i : order) ++start[((keys[i] >> shift) & 0xFF) + 1];
+            for (std::uint32_t i : order) ++start[((orderKeys[i] >> shift) & 0xFF) + 1];
             for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-            for (std::uint32_t i : order) sorted[start[(keys[i] >> shift) & 0xFF]++] = i;
-            order.swap(sorted);
+            for (std::uint32_t i : order) orderScratch[start[(orderKeys[i] >> shift) & 0xFF]++] = i;
+            order.swap(orderScratch);
         }
         return order;
     }
+
+private:
+    // Room for bucketOrder, kept with the table.
+    mutable std::vector<std::uint16_t> orderKeys;
+    mutable std::vector<std::uint32_t> order, orderScratch;
 };
 
 namespace {
@@ -144,12 +158,33 @@ void scaleAlphaCounts(ColorHash& hash) {
 
 }  // namespace
 
-void FreeColorHash(ColorHash* hash) { delete hash; }
+namespace {
+
+// An icon worker analyses one icon after another. Keeping its last table (and the
+// room that table had) for the next icon spares the allocator a few hundred
+// kilobytes per icon, which it would otherwise hand back to the system and fault
+// in again: with eight workers, each hand-back stopped every other processor.
+constexpr std::size_t kMostBytesKept = 1 << 20;
+thread_local std::unique_ptr<ColorHash> tSpareHash;
+
+ColorHash* takeSpareOrNewHash() {
+    if (tSpareHash) return tSpareHash.release();
+    return new (std::nothrow) ColorHash;
+}
+
+}  // namespace
+
+void FreeColorHash(ColorHash* hash) {
+    if (hash && !tSpareHash && hash->heldBytes() <= kMostBytesKept)
+        tSpareHash.reset(hash);
+    else
+        delete hash;
+}
 
 ColorHashRef ComputeColorHash(const BitmapImageRep& bitmap, std::int64_t& colorCount) {
-    ColorHashRef hash(new (std::nothrow) ColorHash);
+    ColorHashRef hash(takeSpareOrNewHash());
     try {
-        if (hash) hash->reserveFor(expectedColorCount(bitmap));
+        if (hash) hash->resetFor(expectedColorCount(bitmap));
     } catch (const std::bad_alloc&) {
         hash.reset();
     }
@@ -171,29 +206,54 @@ ColorHashRef ComputeColorHash(const BitmapImageRep& bitmap, std::int64_t& colorC
     return hash;
 }
 
-ColorTable ColorTableFromHash(const ColorHash& hash, std::int64_t colorCount) {
-    if (colorCount < 1) {
-        writeStandardError("\nzero colors specified for histogram");
-        return nullptr;
+namespace {
+
+// Writes the first `colorCount` colours in bucket order into `table`.
+bool writeBucketOrder(const ColorHash& hash, std::int64_t colorCount, ColorTableEntry* table) {
+    const std::vector<std::uint32_t>* order = nullptr;
+    try {
+        order = &hash.bucketOrder();
+    } catch (const std::bad_alloc&) {
+        writeStandardError("\nout of memory generating histogram");
+        return false;
     }
+    const std::size_t filled = std::min(order->size(), static_cast<std::size_t>(colorCount));
+    for (std::size_t i = 0; i < filled; ++i) {
+        const std::uint32_t c = (*order)[i];
+        table[i] = ColorTableEntry{hash.red(c), hash.green(c), hash.blue(c), 255, hash.counts[c]};
+    }
+    return true;
+}
+
+bool checkColorCount(std::int64_t colorCount) {
+    if (colorCount >= 1) return true;
+    writeStandardError("\nzero colors specified for histogram");
+    return false;
+}
+
+}  // namespace
+
+ColorTable ColorTableFromHash(const ColorHash& hash, std::int64_t colorCount) {
+    if (!checkColorCount(colorCount)) return nullptr;
     ColorTable table(static_cast<ColorTableEntry*>(std::malloc(sizeof(ColorTableEntry) * std::size_t(colorCount))));
     if (!table) {
         writeStandardError("\nout of memory generating histogram");
         return nullptr;
     }
-    std::vector<std::uint32_t> order;
+    if (!writeBucketOrder(hash, colorCount, table.get())) return nullptr;
+    return table;
+}
+
+bool ComputeColorTableInto(const BitmapImageRep& bitmap, std::vector<ColorTableEntry>& table, std::int64_t& colorCount) {
+    ColorHashRef hash = ComputeColorHash(bitmap, colorCount);
+    if (!hash || !checkColorCount(colorCount)) return false;
     try {
-        order = hash.bucketOrder();
+        table.resize(static_cast<std::size_t>(colorCount));
     } catch (const std::bad_alloc&) {
         writeStandardError("\nout of memory generating histogram");
-        return nullptr;
+        return false;
     }
-    const std::size_t filled = std::min(order.size(), static_cast<std::size_t>(colorCount));
-    for (std::size_t i = 0; i < filled; ++i) {
-        const std::uint32_t c = order[i];
-        table[i] = ColorTableEntry{hash.red(c), hash.green(c), hash.blue(c), 255, hash.counts[c]};
-    }
-    return table;
+    return writeBucketOrder(*hash, colorCount, table.data());
 }
 
 ColorTable ComputeColorTable(const BitmapImageRep* bitmap, std::int64_t* colorCount) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "color/BitmapImageRep.h"
 
@@ -43,6 +44,10 @@ ColorHashRef ComputeColorHash(const BitmapImageRep& bitmap, std::int64_t& colorC
 // The distinct colours in bucket order, each bucket newest first. Null when
 // `colorCount` is below 1 or memory runs out.
 ColorTable ColorTableFromHash(const ColorHash& hash, std::int64_t colorCount);
+
+// As ComputeColorTable, into a table of the caller's that keeps its room from one
+// bitmap to the next. False when any step fails.
+bool ComputeColorTableInto(const BitmapImageRep& bitmap, std::vector<ColorTableEntry>& table, std::int64_t& colorCount);
 
 // Hash, flatten, release. Null when either is missing or any step fails.
 ColorTable ComputeColorTable(const BitmapImageRep* bitmap, std::int64_t* colorCount);

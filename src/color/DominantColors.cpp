@@ -1,7 +1,9 @@
 #include "color/DominantColors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "color/ColorConversions.h"
 #include "color/SpectrumHueBin.h"
@@ -135,40 +137,45 @@ void sortByWeight(HCLColor* records, std::size_t n) {
     std::stable_sort(records, weighed, CompareHCLColorsByWeight);
 }
 
+// Sorts the bitmap's colours into `bins` (kSpectrumBinCount of them, all empty). The
+// colour table is the calling thread's own and keeps its room for the next icon.
+bool fillSpectrumOf(const BitmapImageRep& bitmap, HCLColor* bins) {
+    if (!MakeLinearRGBTable(color_constants::kAnalysisGamma)) return false;
+    thread_local std::vector<ColorTableEntry> table;
+    std::int64_t colorCount = 0;
+    if (!ComputeColorTableInto(bitmap, table, colorCount)) return false;
+    fillSpectrum(bins, table.data(), colorCount);
+    return true;
+}
+
 }  // namespace
 
 HCLColorArray createColorSpectrum(const BitmapImageRep& bitmap) {
-    if (!MakeLinearRGBTable(color_constants::kAnalysisGamma)) return {};
-    std::int64_t colorCount = 0;
-    ColorTable table = ComputeColorTable(&bitmap, &colorCount);
-    if (!table) return {};
-    if (colorCount <= 0) {
-        writeStandardError("\nbad color spectrum parameter");
-        return {};
-    }
     HCLColorArray spectrum;
     spectrum.colors.reset(static_cast<HCLColor*>(std::calloc(kSpectrumBinCount, sizeof(HCLColor))));
     if (!spectrum.colors) {
         writeStandardError("\nout of memory making color spectrum");
         return {};
     }
+    if (!fillSpectrumOf(bitmap, spectrum.colors.get())) return {};
     spectrum.count = kSpectrumBinCount;
-    fillSpectrum(spectrum.colors.get(), table.get(), colorCount);
     return spectrum;
 }
 
 HCLColorArray createDominantColorsWithCount(const BitmapImageRep& bitmap, std::uint64_t count,
                                             double minSaturation, double /*minLuminosity*/, double deltaE) {
-    HCLColorArray spectrum = createColorSpectrum(bitmap);
-    if (spectrum.failed()) return {};
-    HCLColor* records = spectrum.colors.get();
-    const std::size_t bins = spectrum.count;
-    sortByWeight(records, bins);
-    mergeNeighbours(records, bins, minSaturation, deltaE);
-    pruneLightWeights(records, bins);
-    sortByWeight(records, bins);
+    // The bins are worked on and dropped here: a thread keeps its own for the next icon.
+    thread_local std::array<HCLColor, kSpectrumBinCount> bins;
+    bins.fill(HCLColor{});
+    if (!fillSpectrumOf(bitmap, bins.data())) return {};
+    HCLColor* records = bins.data();
+    const std::size_t binCount = bins.size();
+    sortByWeight(records, binCount);
+    mergeNeighbours(records, binCount, minSaturation, deltaE);
+    pruneLightWeights(records, binCount);
+    sortByWeight(records, binCount);
 
-    const std::uint64_t wanted = std::min<std::uint64_t>(count, bins);
+    const std::uint64_t wanted = std::min<std::uint64_t>(count, binCount);
     std::uint64_t found = 0;
     while (found < wanted && records[found].count != 0) ++found;
     if (found == 0) return {};  // nothing weighed anything: no colours, not an empty array

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "ColorFixtures.h"
 #include "color/ColorConversions.h"
@@ -169,6 +171,64 @@ TEST(DominantColors, TheSpectrumIsEveryColourFoldedIntoItsBinInTableOrder) {
         EXPECT_EQ(model[k].luv.v, bin.luv.v) << "bin " << k;
         EXPECT_EQ(HueDegrees(model[k].luv), bin.hue) << "bin " << k;
     }
+}
+
+// What one analysis leaves behind on its thread (the histogram's table, the colour
+// table, the bins) is reused by the next: an icon analysed after others, larger and
+// smaller, opaque and not, with thousands of colours or two, comes out as it does on
+// a thread that never analysed anything.
+TEST(DominantColors, AThreadsEarlierAnalysesLeaveNoTraceInItsLaterOnes) {
+    auto noisy = [](int side, std::uint32_t seed, bool withAlpha) {
+        std::vector<Rgba> pixels;
+        for (int i = 0; i < side * side; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            pixels.push_back({std::uint8_t(seed >> 8), std::uint8_t(seed >> 16), std::uint8_t(seed >> 24),
+                              std::uint8_t(withAlpha && i % 5 == 0 ? 100 : 255)});
+        }
+        return test::meshedRep(side, side, pixels, withAlpha);
+    };
+    const std::vector<BitmapImageRepRef> bitmaps = {
+        noisy(kSide, 11, true),                                 // grows the table past its first room
+        test::iconRep(16, {{kRed, 100}, {kBlue, 156}}),         // two colours, far fewer pixels
+        noisy(40, 12, false),                                   // no alpha
+        test::iconRep(kSide, {{kGreen, 9000}, {kMidGray, 7000}}),
+    };
+    struct Result {
+        std::vector<ColorTableEntry> table;
+        std::vector<HCLColor> colors;
+    };
+    auto analyse = [](const BitmapImageRep& rep) {
+        Result result;
+        std::int64_t count = 0;
+        const ColorTable table = ComputeColorTable(&rep, &count);
+        if (table) result.table.assign(table.get(), table.get() + count);
+        const HCLColorArray colors = createDominantColorsWithCount(rep, 6, kMinSaturation, 0.02, kDeltaE);
+        if (!colors.failed()) result.colors.assign(colors.colors.get(), colors.colors.get() + colors.count);
+        return result;
+    };
+    auto expectSame = [](const Result& fresh, const Result& later, std::size_t which) {
+        ASSERT_EQ(fresh.table.size(), later.table.size()) << "bitmap " << which;
+        for (std::size_t i = 0; i < fresh.table.size(); ++i) {
+            const ColorTableEntry &a = fresh.table[i], &b = later.table[i];
+            EXPECT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.count == b.count) << "bitmap " << which << " colour " << i;
+        }
+        ASSERT_EQ(fresh.colors.size(), later.colors.size()) << "bitmap " << which;
+        for (std::size_t i = 0; i < fresh.colors.size(); ++i) {
+            EXPECT_EQ(fresh.colors[i].count, later.colors[i].count) << "bitmap " << which << " record " << i;
+            EXPECT_EQ(fresh.colors[i].luv.l, later.colors[i].luv.l) << "bitmap " << which << " record " << i;
+            EXPECT_EQ(fresh.colors[i].luv.u, later.colors[i].luv.u) << "bitmap " << which << " record " << i;
+            EXPECT_EQ(fresh.colors[i].hue, later.colors[i].hue) << "bitmap " << which << " record " << i;
+        }
+    };
+    std::vector<Result> fresh(bitmaps.size());
+    for (std::size_t k = 0; k < bitmaps.size(); ++k) std::thread([&] { fresh[k] = analyse(*bitmaps[k]); }).join();
+    ASSERT_GT(fresh[0].table.size(), 5000u);
+    ASSERT_EQ(2u, fresh[1].table.size());
+    // Every bitmap once after every other, on one thread: forwards, then backwards.
+    std::thread([&] {
+        for (std::size_t k = 0; k < bitmaps.size(); ++k) expectSame(fresh[k], analyse(*bitmaps[k]), k);
+        for (std::size_t k = bitmaps.size(); k-- > 0;) expectSame(fresh[k], analyse(*bitmaps[k]), k);
+    }).join();
 }
 
 TEST(DominantColors, ColoursBelowHalfAPercentArePruned) {
