@@ -1,10 +1,28 @@
 #include "catalog/IconHandOver.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "support/RunLoop.h"
 
 namespace lumo {
+
+namespace {
+// The main thread usually takes an icon within a few tens of microseconds. A sender
+// that went to sleep at once would add its own wake-up to that (on a virtual machine
+// as long again), so it first keeps asking for a while, giving way between asks.
+constexpr std::chrono::microseconds kAskingBeforeSleeping{200};
+
+void waitFor(std::binary_semaphore& done) {
+    const auto until = std::chrono::steady_clock::now() + kAskingBeforeSleeping;
+    while (std::chrono::steady_clock::now() < until) {
+        if (done.try_acquire()) return;
+        std::this_thread::yield();
+    }
+    done.acquire();
+}
+}  // namespace
 
 // Posted to the main loop; a loop that is going away drops it without running it, and
 // then it lets the senders that wait go on.
@@ -37,7 +55,7 @@ void IconHandOver::send(Task task, bool wait) {
         _deliveryPosted = true;
     }
     if (post) postDelivery();
-    if (wait) done.acquire();
+    if (wait) waitFor(done);
 }
 
 void IconHandOver::postDelivery() {

@@ -7,6 +7,7 @@
 #include "catalog/IconHandOver.h"
 #include "catalog/OperationQueue.h"
 #include "color/ColorSortParams.h"
+#include "support/ThreadPriority.h"
 
 namespace lumo {
 
@@ -31,7 +32,9 @@ public:
     IconLoader& operator=(const IconLoader&) = delete;
 
 private:
-    IconLoader() : _queue(kMaxConcurrentLoads) {}
+    // The workers give way to the main thread, which takes their icons: with every
+    // processor decoding, it would otherwise wait for a time slice at each hand-over.
+    IconLoader() : _queue(kMaxConcurrentLoads, [] { lowerCurrentThreadPriority(); }) {}
     OperationQueue _queue;
     IconHandOver _handOver;
 };

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace lumo {
 
-OperationQueue::OperationQueue(std::size_t maxConcurrentOperationCount)
-    : _maxConcurrent(std::max<std::size_t>(1, maxConcurrentOperationCount)) {}
+OperationQueue::OperationQueue(std::size_t maxConcurrentOperationCount, WorkerSetUp workerSetUp)
+    : _maxConcurrent(std::max<std::size_t>(1, maxConcurrentOperationCount)), _workerSetUp(std::move(workerSetUp)) {}
 
 void OperationQueue::addOperation(Operation operation) {
     bool startWorker = false;
@@ -25,6 +26,7 @@ void OperationQueue::addOperation(Operation operation) {
 }
 
 void OperationQueue::workerLoop() {
+    if (_workerSetUp) _workerSetUp();
     std::unique_lock lock(_mutex);
     for (;;) {
         ++_idleWorkers;

@@ -13,8 +13,10 @@ namespace lumo {
 class OperationQueue {
 public:
     using Operation = std::function<void()>;
+    using WorkerSetUp = std::function<void()>;
 
-    explicit OperationQueue(std::size_t maxConcurrentOperationCount);
+    // `workerSetUp`, if any, runs first on every worker thread the queue starts.
+    explicit OperationQueue(std::size_t maxConcurrentOperationCount, WorkerSetUp workerSetUp = {});
     // Workers are detached: the queue must outlive them, as the process-wide queue does.
     ~OperationQueue() = default;
     OperationQueue(const OperationQueue&) = delete;
@@ -31,6 +33,7 @@ private:
     void workerLoop();
 
     const std::size_t _maxConcurrent;
+    const WorkerSetUp _workerSetUp;
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<Operation> _pending;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "catalog/IconLoadOperation.h"
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
+#include "support/ThreadPriority.h"
 
 namespace lumo::testing {
 namespace {
@@ -155,6 +157,15 @@ TEST_F(IconLoading, QueueRunsAtMostEightInOrderAndDeliversOnTheMainThread) {
     EXPECT_TRUE(allOnMain);
     for (const LMAppRef& app : apps) EXPECT_TRUE(app->hasLoadedIcon());
     EXPECT_LE(IconLoader::sharedIconLoader().queue().peakConcurrency(), IconLoader::kMaxConcurrentLoads);
+}
+
+// The workers give way to the main thread that takes their icons.
+TEST_F(IconLoading, WorkersRunAtBackgroundPriority) {
+    std::atomic<int> workerNiceness{-100};
+    IconLoader::sharedIconLoader().queue().addOperation([&] { workerNiceness = currentThreadNiceness(); });
+    drainIconQueue();
+    EXPECT_EQ(kBackgroundNiceness, workerNiceness.load());
+    EXPECT_LT(currentThreadNiceness(), kBackgroundNiceness);
 }
 
 // A long catalog-wide load hands over the icons that are ready between its records:

@@ -1,0 +1,23 @@
+#include "support/ThreadPriority.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace lumo {
+
+namespace {
+// On Linux a thread has a niceness of its own, addressed by its thread id.
+id_t currentThreadId() { return static_cast<id_t>(::syscall(SYS_gettid)); }
+}  // namespace
+
+bool lowerCurrentThreadPriority() { return ::setpriority(PRIO_PROCESS, currentThreadId(), kBackgroundNiceness) == 0; }
+
+int currentThreadNiceness() {
+    errno = 0;  // -1 is also a niceness
+    return ::getpriority(PRIO_PROCESS, currentThreadId());
+}
+
+}  // namespace lumo
