@@ -13,7 +13,12 @@ namespace {
 id_t currentThreadId() { return static_cast<id_t>(::syscall(SYS_gettid)); }
 }  // namespace
 
-bool lowerCurrentThreadPriority() { return ::setpriority(PRIO_PROCESS, currentThreadId(), kBackgroundNiceness) == 0; }
+bool lowerCurrentThreadPriority() {
+    // A thread that runs lower already (Lumo started with nice, say) stays where it is.
+    const int niceness = currentThreadNiceness();
+    if (niceness >= kBackgroundNiceness) return true;
+    return ::setpriority(PRIO_PROCESS, currentThreadId(), kBackgroundNiceness) == 0;
+}
 
 int currentThreadNiceness() {
     errno = 0;  // -1 is also a niceness

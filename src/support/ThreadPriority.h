@@ -6,7 +6,8 @@
 namespace lumo {
 
 // Lowers the calling thread's scheduling priority (and only that thread's) to
-// kBackgroundNiceness. Answers false when the system refused.
+// kBackgroundNiceness; a thread that runs lower already is left as it is. Answers
+// false when the system refused.
 bool lowerCurrentThreadPriority();
 
 // The niceness of background threads (0 is normal, 19 the lowest priority).

@@ -164,8 +164,7 @@ TEST_F(IconLoading, WorkersRunAtBackgroundPriority) {
     std::atomic<int> workerNiceness{-100};
     IconLoader::sharedIconLoader().queue().addOperation([&] { workerNiceness = currentThreadNiceness(); });
     drainIconQueue();
-    EXPECT_EQ(kBackgroundNiceness, workerNiceness.load());
-    EXPECT_LT(currentThreadNiceness(), kBackgroundNiceness);
+    EXPECT_EQ(std::max(kBackgroundNiceness, currentThreadNiceness()), workerNiceness.load());
 }
 
 // A long catalog-wide load hands over the icons that are ready between its records:
