@@ -156,57 +156,28 @@ void scaleAlphaCounts(ColorHash& hash) {
     for (std::uint64_t& count : hash.counts) count /= 255;
 }
 
-}  // namespace
-
-namespace {
-
-// An icon worker analyses one icon after another. Keeping its last table (and the
-// room that table had) for the next icon spares the allocator a few hundred
-// kilobytes per icon, which it would otherwise hand back to the system and fault
-// in again: with eight workers, each hand-back stopped every other processor.
-constexpr std::size_t kMostBytesKept = 1 << 20;
-thread_local std::unique_ptr<ColorHash> tSpareHash;
-
-ColorHash* takeSpareOrNewHash() {
-    if (tSpareHash) return tSpareHash.release();
-    return new (std::nothrow) ColorHash;
-}
-
-}  // namespace
-
-void FreeColorHash(ColorHash* hash) {
-    if (hash && !tSpareHash && hash->heldBytes() <= kMostBytesKept)
-        tSpareHash.reset(hash);
-    else
-        delete hash;
-}
-
-ColorHashRef ComputeColorHash(const BitmapImageRep& bitmap, std::int64_t& colorCount) {
-    ColorHashRef hash(takeSpareOrNewHash());
+// Empties `hash` and counts the bitmap's colours into it. False, with the reason
+// written out, for an unsupported layout or when memory runs out.
+bool countColors(ColorHash& hash, const BitmapImageRep& bitmap, std::int64_t& colorCount) {
     try {
-        if (hash) hash->resetFor(expectedColorCount(bitmap));
+        hash.resetFor(expectedColorCount(bitmap));
     } catch (const std::bad_alloc&) {
-        hash.reset();
-    }
-    if (!hash) {
         writeStandardError("\nout of memory allocating hash table");
-        return nullptr;
+        return false;
     }
     PixelManipulationOffsets offsets;
-    if (!initializePixelManipulationOffsets(bitmap, offsets, kHistogramGamma)) return nullptr;
+    if (!initializePixelManipulationOffsets(bitmap, offsets, kHistogramGamma)) return false;
     try {
-        fillHash(*hash, offsets);
+        fillHash(hash, offsets);
     } catch (const std::bad_alloc&) {
-        colorCount = static_cast<std::int64_t>(hash->codes.size());
+        colorCount = static_cast<std::int64_t>(hash.codes.size());
         writeStandardError("\nout of memory computing hash table");
-        return nullptr;
+        return false;
     }
-    colorCount = static_cast<std::int64_t>(hash->codes.size());
-    if (offsets.hasAlpha) scaleAlphaCounts(*hash);
-    return hash;
+    colorCount = static_cast<std::int64_t>(hash.codes.size());
+    if (offsets.hasAlpha) scaleAlphaCounts(hash);
+    return true;
 }
-
-namespace {
 
 // Writes the first `colorCount` colours in bucket order into `table`.
 bool writeBucketOrder(const ColorHash& hash, std::int64_t colorCount, ColorTableEntry* table) {
@@ -231,7 +202,36 @@ bool checkColorCount(std::int64_t colorCount) {
     return false;
 }
 
+// An icon worker analyses one icon after another. Keeping its hash and colour table
+// (and the room they had) for the next icon spares the allocator a few hundred
+// kilobytes per icon, which it would otherwise hand back to the system and fault
+// in again: with eight workers, each hand-back stopped every other processor.
+struct ThreadTables {
+    // The room of a very colourful bitmap is not kept for the next one.
+    static constexpr std::size_t kMostBytesKept = 1 << 20;
+
+    ColorHash hash;
+    std::vector<ColorTableEntry> table;
+
+    void dropLargeRoom() {
+        if (hash.heldBytes() + table.capacity() * sizeof(ColorTableEntry) > kMostBytesKept) *this = ThreadTables{};
+    }
+};
+thread_local ThreadTables tTables;
+
 }  // namespace
+
+void FreeColorHash(ColorHash* hash) { delete hash; }
+
+ColorHashRef ComputeColorHash(const BitmapImageRep& bitmap, std::int64_t& colorCount) {
+    ColorHashRef hash(new (std::nothrow) ColorHash);
+    if (!hash) {
+        writeStandardError("\nout of memory allocating hash table");
+        return nullptr;
+    }
+    if (!countColors(*hash, bitmap, colorCount)) return nullptr;
+    return hash;
+}
 
 ColorTable ColorTableFromHash(const ColorHash& hash, std::int64_t colorCount) {
     if (!checkColorCount(colorCount)) return nullptr;
@@ -244,16 +244,17 @@ ColorTable ColorTableFromHash(const ColorHash& hash, std::int64_t colorCount) {
     return table;
 }
 
-bool ComputeColorTableInto(const BitmapImageRep& bitmap, std::vector<ColorTableEntry>& table, std::int64_t& colorCount) {
-    ColorHashRef hash = ComputeColorHash(bitmap, colorCount);
-    if (!hash || !checkColorCount(colorCount)) return false;
+const ColorTableEntry* ComputeThreadColorTable(const BitmapImageRep& bitmap, std::int64_t& colorCount) {
+    ThreadTables& tables = tTables;
+    tables.dropLargeRoom();
+    if (!countColors(tables.hash, bitmap, colorCount) || !checkColorCount(colorCount)) return nullptr;
     try {
-        table.resize(static_cast<std::size_t>(colorCount));
+        tables.table.resize(static_cast<std::size_t>(colorCount));
     } catch (const std::bad_alloc&) {
         writeStandardError("\nout of memory generating histogram");
-        return false;
+        return nullptr;
     }
-    return writeBucketOrder(*hash, colorCount, table.data());
+    return writeBucketOrder(tables.hash, colorCount, tables.table.data()) ? tables.table.data() : nullptr;
 }
 
 ColorTable ComputeColorTable(const BitmapImageRep* bitmap, std::int64_t* colorCount) {

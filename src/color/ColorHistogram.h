@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "color/BitmapImageRep.h"
 
@@ -45,9 +44,10 @@ ColorHashRef ComputeColorHash(const BitmapImageRep& bitmap, std::int64_t& colorC
 // `colorCount` is below 1 or memory runs out.
 ColorTable ColorTableFromHash(const ColorHash& hash, std::int64_t colorCount);
 
-// As ComputeColorTable, into a table of the caller's that keeps its room from one
-// bitmap to the next. False when any step fails.
-bool ComputeColorTableInto(const BitmapImageRep& bitmap, std::vector<ColorTableEntry>& table, std::int64_t& colorCount);
+// As ComputeColorTable, into the calling thread's own table, which keeps its room
+// (and the hash table's) for the thread's next bitmap. Valid until the thread's next
+// call. Null when any step fails.
+const ColorTableEntry* ComputeThreadColorTable(const BitmapImageRep& bitmap, std::int64_t& colorCount);
 
 // Hash, flatten, release. Null when either is missing or any step fails.
 ColorTable ComputeColorTable(const BitmapImageRep* bitmap, std::int64_t* colorCount);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
 
 #include "color/ColorConversions.h"
 #include "color/SpectrumHueBin.h"
@@ -137,14 +136,13 @@ void sortByWeight(HCLColor* records, std::size_t n) {
     std::stable_sort(records, weighed, CompareHCLColorsByWeight);
 }
 
-// Sorts the bitmap's colours into `bins` (kSpectrumBinCount of them, all empty). The
-// colour table is the calling thread's own and keeps its room for the next icon.
+// Sorts the bitmap's colours into `bins` (kSpectrumBinCount of them, all empty).
 bool fillSpectrumOf(const BitmapImageRep& bitmap, HCLColor* bins) {
     if (!MakeLinearRGBTable(color_constants::kAnalysisGamma)) return false;
-    thread_local std::vector<ColorTableEntry> table;
     std::int64_t colorCount = 0;
-    if (!ComputeColorTableInto(bitmap, table, colorCount)) return false;
-    fillSpectrum(bins, table.data(), colorCount);
+    const ColorTableEntry* table = ComputeThreadColorTable(bitmap, colorCount);
+    if (!table) return false;
+    fillSpectrum(bins, table, colorCount);
     return true;
 }
 

@@ -4,8 +4,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace lumo {
 
 namespace {
@@ -20,9 +18,6 @@ bool lowerCurrentThreadPriority() {
     return ::setpriority(PRIO_PROCESS, currentThreadId(), kBackgroundNiceness) == 0;
 }
 
-int currentThreadNiceness() {
-    errno = 0;  // -1 is also a niceness
-    return ::getpriority(PRIO_PROCESS, currentThreadId());
-}
+int currentThreadNiceness() { return ::getpriority(PRIO_PROCESS, currentThreadId()); }
 
 }  // namespace lumo

@@ -175,8 +175,8 @@ TEST(DominantColors, TheSpectrumIsEveryColourFoldedIntoItsBinInTableOrder) {
 
 // What one analysis leaves behind on its thread (the histogram's table, the colour
 // table, the bins) is reused by the next: an icon analysed after others, larger and
-// smaller, opaque and not, with thousands of colours or two, comes out as it does on
-// a thread that never analysed anything.
+// smaller, opaque and not, with tens of thousands of colours or two, comes out as it
+// does on a thread that never analysed anything.
 TEST(DominantColors, AThreadsEarlierAnalysesLeaveNoTraceInItsLaterOnes) {
     auto noisy = [](int side, std::uint32_t seed, bool withAlpha) {
         std::vector<Rgba> pixels;
@@ -192,6 +192,7 @@ TEST(DominantColors, AThreadsEarlierAnalysesLeaveNoTraceInItsLaterOnes) {
         test::iconRep(16, {{kRed, 100}, {kBlue, 156}}),         // two colours, far fewer pixels
         noisy(40, 12, false),                                   // no alpha
         test::iconRep(kSide, {{kGreen, 9000}, {kMidGray, 7000}}),
+        noisy(300, 13, true),                                   // more room than a thread keeps
     };
     struct Result {
         std::vector<ColorTableEntry> table;
