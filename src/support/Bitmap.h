@@ -1,5 +1,6 @@
 #pragma once
 // An RGBA pixel buffer, 8 bits per sample, premultiplied alpha, rows top first.
+// Its pixels come from, and go back to, the PixelBufferPool while that is open.
 
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,11 @@ class Bitmap {
 public:
     Bitmap() = default;
     Bitmap(int width, int height);  // cleared to transparent black
+    Bitmap(const Bitmap&) = default;
+    Bitmap(Bitmap&&) noexcept = default;
+    Bitmap& operator=(const Bitmap&) = default;
+    Bitmap& operator=(Bitmap&&) noexcept = default;
+    ~Bitmap();
 
     int width() const { return _width; }
     int height() const { return _height; }
