@@ -2,6 +2,7 @@
 
 #include "catalog/IconLoadOperation.h"
 #include "catalog/LMApp.h"
+#include "support/PixelBufferPool.h"
 
 namespace lumo {
 
@@ -14,7 +15,8 @@ IconLoader& IconLoader::sharedIconLoader() {
 void IconLoader::loadIcon(const std::string& path, const ColorSortParams& params, std::shared_ptr<LMApp> sender,
                           IconProvider* provider) {
     auto operation = std::make_shared<IconLoadOperation>(path, params, std::move(sender), provider, _handOver);
-    _queue.addOperation([operation] { operation->main(); });
+    // A load queued while the bitmaps given up are kept for reuse keeps them until it ran.
+    _queue.addOperation([operation, recycling = PixelBufferPool::shared().holdIfOpen()] { operation->main(); });
 }
 
 }  // namespace lumo

@@ -4,6 +4,7 @@
 #include "catalog/AppPathSet.h"
 #include "catalog/IconLoader.h"
 #include "catalog/LMAppManager.h"
+#include "support/PixelBufferPool.h"
 #include "support/Preferences.h"
 #include "support/PreferenceTable.h"
 
@@ -73,6 +74,8 @@ void LMAppManager::loadAllIconsPrioritizingGroup(std::int64_t group) {
 }
 
 void LMAppManager::clearIconsForAllApps() {
+    // The reload makes the same bitmaps again: the ones given up here lend it their memory.
+    const PixelBufferPool::Hold recycling = PixelBufferPool::shared().hold();
     for (const LMAppRef& app : _allApps1D) app->resetIconToDot();
     loadIconsForApps(_allApps1D);
 }

@@ -38,6 +38,7 @@ void OperationQueue::workerLoop() {
         _peak = std::max(_peak, _running);
         lock.unlock();
         operation();
+        operation = nullptr;  // what it held is freed outside the lock: that can take a while
         lock.lock();
         --_running;
     }

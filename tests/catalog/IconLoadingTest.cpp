@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "CatalogFixture.h"
 #include "catalog/IconLoadOperation.h"
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
+#include "support/PixelBufferPool.h"
 #include "support/ThreadPriority.h"
 
 namespace lumo::testing {
@@ -238,6 +240,36 @@ TEST_F(IconLoading, ClearReloadsEveryIcon) {
     cat.loadIconsForApps(AppColumns{});
     drainIconQueue();
     EXPECT_EQ(icons.started().size(), 4u);
+}
+
+// A reload makes the same bitmaps again: they take the memory of the ones given up
+// (fresh memory costs more than the decoding on some machines), and what nobody took
+// is freed when the last load has run, also when some loads found no icon.
+TEST_F(IconLoading, ClearReloadsIntoTheMemoryOfTheIconsItGaveUp) {
+    LMAppManager& cat = catalog();
+    AppList apps;
+    for (int i = 0; i < 30; ++i) apps.push_back(cat.appForPath(bundle("App" + std::to_string(i) + ".app")));
+    cat.setAllApps({apps});
+    cat.loadIconsForApps(cat.allApps1D());
+    drainIconQueue();
+    std::set<const std::uint8_t*> given;
+    for (const LMAppRef& app : apps) {
+        ASSERT_TRUE(app->hasLoadedIcon());
+        given.insert(app->icon()->bitmap()->data());
+    }
+    icons.withoutIcon.insert(apps.back()->path());
+
+    cat.clearIconsForAllApps();
+    drainIconQueue();
+    std::size_t reused = 0;
+    for (std::size_t i = 0; i + 1 < apps.size(); ++i) {
+        ASSERT_TRUE(apps[i]->hasLoadedIcon());
+        reused += given.count(apps[i]->icon()->bitmap()->data());
+    }
+    EXPECT_EQ(reused, apps.size() - 1);
+    EXPECT_EQ(apps.back()->icon(), LMApp::notFoundImage());
+    EXPECT_FALSE(PixelBufferPool::shared().isOpen());
+    EXPECT_EQ(PixelBufferPool::shared().keptCount(), 0u) << "the icon not made again is freed";
 }
 
 TEST_F(IconLoading, ParametersComeFromThePreferences) {
