@@ -359,6 +359,9 @@ BENCHMARK(BM_IconQueue)->Arg(64)->Arg(kIconSize)->Unit(benchmark::kMillisecond)-
 // that both meet the same machine: this one's speed changes from second to second.
 // The time is the queue's; `ratio` is the median of the iterations' queue / bare
 // ratios, `bestRatio` the ratio of the two fastest times. The argument is the icon size.
+// Every load after the first is a reload (the catalog's rescan: the icons are cleared
+// and loaded again), whose bitmaps reuse the memory of those given up; `firstRatio` is
+// the first load's, whose bitmaps all need fresh memory.
 void BM_IconQueueAgainstBareDecode(benchmark::State& state) {
     const std::vector<std::string> files = iconFiles();
     IconQueueSetting setting(static_cast<int>(state.range(0)));
@@ -372,6 +375,7 @@ void BM_IconQueueAgainstBareDecode(benchmark::State& state) {
         bestBare = std::min(bestBare, bare);
         bestQueue = std::min(bestQueue, queue);
     }
+    state.counters["firstRatio"] = ratios.front();
     std::sort(ratios.begin(), ratios.end());
     state.counters["bareBest_ms"] = bestBare * 1000;
     state.counters["queueBest_ms"] = bestQueue * 1000;
