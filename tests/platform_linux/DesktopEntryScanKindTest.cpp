@@ -1,10 +1,12 @@
 // Which items of a folder the scan takes as applications, folders or skips.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "DesktopEntryTestFixture.h"
 #include "platform/linux/XdgFileSystem.h"
@@ -141,6 +143,39 @@ TEST_F(DesktopEntryScanKindTest, EarlierFolderHidesTheSameId) {
     std::filesystem::remove(tree.userApps() + "/alone.desktop");
     fs.listFolder(tree.sys2Apps());
     EXPECT_EQ(fs.scanKind(alone), ScanKind::Application);
+}
+
+// A folder of many entries is parsed at its listing, on the read-ahead threads: the
+// kinds are those of entries read one by one, and the listing has parsed them.
+TEST_F(DesktopEntryScanKindTest, ListingAFolderOfManyEntriesParsesThemAhead) {
+    const char* contents[] = {
+        "[Desktop Entry]\nType=Application\nName=App\nExec=true\n",
+        "[Desktop Entry]\nType=Application\nName=Hidden\nHidden=true\n",
+        "[Desktop Entry]\nType=Application\nExec=true\n",
+        "\x01\x02\xff\xfe garbage \x00\x10",
+        "[Desktop Entry]\nType=Application\nName=T\nTryExec=/no/such/program\n",
+    };
+    std::vector<std::string> paths;
+    for (int i = 0; i < 60; ++i)
+        paths.push_back(tree.write("many/e" + std::to_string(100 + i) + ".desktop", contents[i % 5]));
+    ASSERT_EQ(::mkfifo(tree.path("many/pipe.desktop").c_str(), 0600), 0);
+    tree.folder("many/sub.desktop");
+
+    XdgFileSystem fs;
+    const LogCapture log;
+    ASSERT_EQ(fs.listFolder(tree.path("many"))->size(), 62u);
+    // Overwritten in place with as many bytes and the old times: only an entry parsed
+    // already still reads as an application.
+    struct stat before {};
+    ASSERT_EQ(::stat(paths[0].c_str(), &before), 0);
+    tree.write("many/e100.desktop", std::string(static_cast<std::size_t>(before.st_size), 'x'));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, paths[0].c_str(), times, 0), 0);
+
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_STREQ(kindName(fs.scanKind(paths[i])), i % 5 == 0 ? "application" : "skip") << paths[i];
+    EXPECT_EQ(fs.scanKind(tree.path("many/pipe.desktop")), ScanKind::Skip);
+    EXPECT_EQ(fs.scanKind(tree.path("many/sub.desktop")), ScanKind::Folder);
 }
 
 TEST_F(DesktopEntryScanKindTest, ListingAFolder) {

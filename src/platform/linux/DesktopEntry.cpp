@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/Log.h"
+#include "support/WorkerTeam.h"
 
 namespace lumo {
 
@@ -113,17 +114,37 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& 
         auto hit = _cache.find(path);
         if (hit != _cache.end() && hit->second.stamp == stampOf(status)) return hit->second.entry;
     }
+    std::optional<Cached> loaded = load(path, status);
+    if (!loaded) return problem("cannot be read");
+    std::lock_guard lock(_mutex);
+    return (_cache[path] = std::move(*loaded)).entry;
+}
+
+std::optional<DesktopEntryReader::Cached> DesktopEntryReader::load(const std::string& path, const struct stat& status) {
     // Non-blocking, so that a file swapped for a named pipe since its status was taken
     // cannot stall the scan: reading it then fails. A file changed in between is kept
     // with the older stamp, so it is read again next time.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return problem("cannot be read");
+    if (fd < 0) return std::nullopt;
     const Stamp stamp = stampOf(status);
-    std::shared_ptr<const DesktopEntry> entry = parse(fd, stamp);
+    Cached loaded{stamp, parse(fd, stamp)};
     ::close(fd);
+    return loaded;
+}
+
+void DesktopEntryReader::readAhead(const std::vector<std::string>& paths, WorkerTeam& team) {
+    constexpr std::size_t kEnoughToShare = 32;
+    const std::vector<std::string> unknown = unknownPaths(paths);
+    if (unknown.size() < kEnoughToShare) return;
+    std::vector<std::optional<Cached>> loaded(unknown.size());
+    team.forEach(unknown.size(), [&](std::size_t i) {
+        struct stat status {};
+        if (::stat(unknown[i].c_str(), &status) == 0 && S_ISREG(status.st_mode)) loaded[i] = load(unknown[i], status);
+    });
     std::lock_guard lock(_mutex);
-    _cache[path] = Cached{stamp, entry};
-    return entry;
+    for (std::size_t i = 0; i < unknown.size(); ++i) {
+        if (loaded[i]) _cache[unknown[i]] = std::move(*loaded[i]);
+    }
 }
 
 std::shared_ptr<const DesktopEntry> DesktopEntryReader::parse(int fd, const Stamp& stamp) {

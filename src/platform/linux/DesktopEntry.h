@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <sys/stat.h>
 #include <set>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace lumo {
+
+class WorkerTeam;
 
 struct DesktopEntry {
     // Empty when the file is a usable application entry; otherwise the fixed text of
@@ -35,8 +38,11 @@ public:
     // an unchanged entry is then answered without touching the file again.
     std::shared_ptr<const DesktopEntry> read(const std::string& path, const struct stat& status);
 
-    // The paths of `paths` never read so far.
-    std::vector<std::string> unknownPaths(const std::vector<std::string>& paths);
+    // Reads those of `paths` never read so far on the threads of `team`, for the calls
+    // of read() that come next. A handful is left to those calls: waking the team
+    // would cost more. The cache's lock is taken once, not once per entry: threads
+    // that queue for it wake each other at every entry.
+    void readAhead(const std::vector<std::string>& paths, WorkerTeam& team);
 
     // Writes "Skipping desktop entry PATH: PROBLEM" to the log, once per path and problem.
     void logSkipOnce(const std::string& path, const std::string& problem);
@@ -52,6 +58,9 @@ private:
         std::shared_ptr<const DesktopEntry> entry;
     };
     static Stamp stampOf(const struct stat& status);
+    // The entry at `path`, whose status was just taken; nothing when it cannot be opened.
+    static std::optional<Cached> load(const std::string& path, const struct stat& status);
+    std::vector<std::string> unknownPaths(const std::vector<std::string>& paths);
     static std::shared_ptr<const DesktopEntry> parse(int fd, const Stamp& stamp);
     static std::shared_ptr<const DesktopEntry> problem(const char* text);
 

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <climits>
 #include <cstdlib>
 
@@ -84,24 +82,13 @@ void XdgFileSystem::readEntriesAhead(const std::string& folder, const std::vecto
     // The scan asks for the kind of each listed item next, one after the other, and
     // parsing an entry costs several times reading it. Parsing the folder's entries on a
     // few threads first lets those questions find them parsed. Nothing but the reader's
-    // cache is touched, and every thread has ended before the listing is answered.
+    // cache is touched, and every helper is done before the listing is answered.
     std::vector<std::string> entries;
     for (const std::string& name : names) {
         if (name[0] != '.' && endsWith(name, ".desktop")) entries.push_back(folder + "/" + name);
     }
     // A rescan finds them read already; one that changed is read again when asked.
-    entries = _reader->unknownPaths(entries);
-    constexpr std::size_t kEntriesPerThread = 16;
-    const std::size_t threads = std::min<std::size_t>(kReadAheadThreads, entries.size() / kEntriesPerThread);
-    if (threads < 2) return;
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next++) < entries.size();) _reader->read(entries[i]);
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers) helper.join();
+    _reader->readAhead(entries, _readAhead);
 }
 
 std::optional<std::uint64_t> XdgFileSystem::fileNumber(const std::string& path) {

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/XdgApplicationFolders.h"
+#include "support/WorkerTeam.h"
 
 namespace lumo {
 
@@ -28,7 +29,8 @@ public:
     const std::shared_ptr<DesktopEntryReader>& reader() const { return _reader; }
     const XdgApplicationFolders& applicationFolders() const { return _folders; }
 
-    // Threads that parse a listed folder's entries ahead of the scan's questions.
+    // Threads that parse a listed folder's entries ahead of the scan's questions
+    // (the scanning thread and helpers kept from one folder to the next).
     static constexpr std::size_t kReadAheadThreads = 8;
 
 private:
@@ -38,6 +40,7 @@ private:
 
     std::shared_ptr<DesktopEntryReader> _reader;
     XdgApplicationFolders _folders;
+    WorkerTeam _readAhead{kReadAheadThreads};
 };
 
 }  // namespace lumo
