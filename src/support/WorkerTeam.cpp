@@ -1,6 +1,7 @@
 #include "support/WorkerTeam.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "support/ThreadPriority.h"
 
@@ -78,10 +79,17 @@ void WorkerTeam::forEach(std::size_t count, const Work& work) {
     _helpersLeft.wait(lock, [this] { return _helpersInBurst == 0; });
     _work = nullptr;
     _count = 0;
+    if (std::exception_ptr failure = std::exchange(_failure, nullptr)) std::rethrow_exception(failure);
 }
 
 void WorkerTeam::runShare(const Work& work, std::size_t count) {
-    for (std::size_t i; (i = _next.fetch_add(1, std::memory_order_relaxed)) < count;) work(i);
+    try {
+        for (std::size_t i; (i = _next.fetch_add(1, std::memory_order_relaxed)) < count;) work(i);
+    } catch (...) {
+        _next = count;  // the others take no more
+        std::lock_guard lock(_mutex);
+        if (!_failure) _failure = std::current_exception();
+    }
 }
 
 // False when the helper is to end: the team ends, or no burst came for the idle time.

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -34,7 +35,9 @@ public:
     WorkerTeam& operator=(const WorkerTeam&) = delete;
 
     // Runs work(0) .. work(count - 1) on the caller and the helpers, each index once,
-    // and returns when every one has run. One caller at a time.
+    // and returns when every one has run. One caller at a time. When work throws, the
+    // indices not yet taken are not run, and the first exception is thrown here once
+    // every helper is done with the burst.
     void forEach(std::size_t count, const Work& work);
 
     std::size_t threadCount() const { return _helperCount + 1; }
@@ -57,6 +60,7 @@ private:
     std::atomic<std::size_t> _next{0};
     std::atomic<std::uint64_t> _burst{0};  // counts the bursts posted
     std::size_t _helpersInBurst = 0;
+    std::exception_ptr _failure;  // the burst's first exception
     std::size_t _liveHelpers = 0;
     bool _ending = false;
     std::vector<std::thread> _helpers;  // live ones, and ended ones not joined yet

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -87,6 +88,23 @@ TEST(WorkerTeam, HelpersShareTheWorkAtBackgroundPriorityAndLeaveTheCallersAlone)
     EXPECT_EQ(team.liveHelperCount(), team.threadCount() - 1);
     EXPECT_EQ(currentThreadNiceness(), callerNiceness);
     for (int value : helperNiceness) EXPECT_EQ(value, std::max(callerNiceness, kBackgroundNiceness));
+}
+
+// Wherever the failing index runs, the caller gets the exception after the burst,
+// and the team runs the next burst whole.
+TEST(WorkerTeam, AnExceptionFromTheWorkReachesTheCallerAndTheTeamGoesOn) {
+    WorkerTeam team(8);
+    for (std::size_t failing : {0, 37, 199}) {
+        std::atomic<int> ran{0};
+        EXPECT_THROW(team.forEach(200,
+                                  [&](std::size_t i) {
+                                      if (i == failing) throw std::runtime_error("broken entry");
+                                      ++ran;
+                                  }),
+                     std::runtime_error);
+        EXPECT_LT(ran.load(), 200);
+        expectEachIndexOnce(team, 200);
+    }
 }
 
 TEST(WorkerTeam, EndsAtOnceWhetherItsHelpersSleepOrStillLookForWork) {
