@@ -58,7 +58,7 @@ TEST(WorkerTeam, EveryIndexRunsOnceInBurstsOfAnySizeWhereverTheHelpersAre) {
 
 TEST(WorkerTeam, HelpersEndAfterTheIdleTimeAndAWholeTeamComesBackForTheNextBurst) {
     if (processors() < 2) GTEST_SKIP() << "one processor: the team is the caller alone";
-    WorkerTeam team(4, std::chrono::milliseconds(30));
+    WorkerTeam team(4, std::chrono::milliseconds(200));  // long beside the checks right after a burst
     expectEachIndexOnce(team, 100);
     EXPECT_EQ(team.liveHelperCount(), team.threadCount() - 1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
