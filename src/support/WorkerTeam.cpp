@@ -13,6 +13,9 @@ namespace {
 // more than the scan takes between two folders. Waking a sleeping thread costs a
 // good part of a millisecond on some virtual machines.
 constexpr auto kLookForNextBurst = std::chrono::milliseconds(3);
+// How long the caller looks for the last helper to finish before it sleeps: what is
+// left of a burst when the caller runs out of indices is a few items at most.
+constexpr auto kLookForLastHelper = std::chrono::microseconds(500);
 
 std::size_t helpersFor(std::size_t threads) {
     const std::size_t processors = std::thread::hardware_concurrency();
@@ -74,12 +77,21 @@ void WorkerTeam::forEach(std::size_t count, const Work& work) {
     _burstPosted.notify_all();
     runShare(work, count);
     std::unique_lock lock(_mutex);
-    // Every index has been taken; a helper still running one is waited for. A helper
-    // that comes late finds no burst and waits for the next.
-    _helpersLeft.wait(lock, [this] { return _helpersInBurst == 0; });
+    waitForHelpersToLeave(lock);
     _work = nullptr;
     _count = 0;
     if (std::exception_ptr failure = std::exchange(_failure, nullptr)) std::rethrow_exception(failure);
+}
+
+// Every index has been taken; a helper still running one is waited for. A helper that
+// comes late finds no burst and waits for the next.
+void WorkerTeam::waitForHelpersToLeave(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    const auto giveUp = std::chrono::steady_clock::now() + kLookForLastHelper;
+    while (_helpersInBurst.load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    lock.lock();
+    _helpersLeft.wait(lock, [this] { return _helpersInBurst.load(std::memory_order_relaxed) == 0; });
 }
 
 void WorkerTeam::runShare(const Work& work, std::size_t count) {

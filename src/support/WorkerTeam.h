@@ -48,6 +48,7 @@ private:
     void startHelpersIfNoneLive();
     void helperLoop();
     bool waitForBurst(std::unique_lock<std::mutex>& lock, std::uint64_t seen);
+    void waitForHelpersToLeave(std::unique_lock<std::mutex>& lock);
     void runShare(const Work& work, std::size_t count);
 
     const std::size_t _helperCount;
@@ -59,7 +60,8 @@ private:
     std::size_t _count = 0;
     std::atomic<std::size_t> _next{0};
     std::atomic<std::uint64_t> _burst{0};  // counts the bursts posted
-    std::size_t _helpersInBurst = 0;
+    // Changed under the lock; read without it while the caller waits for the last helper.
+    std::atomic<std::size_t> _helpersInBurst{0};
     std::exception_ptr _failure;  // the burst's first exception
     std::size_t _liveHelpers = 0;
     bool _ending = false;
