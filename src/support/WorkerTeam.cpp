@@ -34,6 +34,7 @@ WorkerTeam::WorkerTeam(std::size_t threads, std::chrono::milliseconds idleTime)
 
 WorkerTeam::~WorkerTeam() {
     {
+        // A burst still running is left to the helpers that run it; untaken indices stay untaken.
         std::lock_guard lock(_mutex);
         _ending = true;
     }
@@ -61,6 +62,12 @@ void WorkerTeam::startHelpersIfNoneLive() {
 }
 
 void WorkerTeam::forEach(std::size_t count, const Work& work) {
+    start(count, work);
+    finish();
+}
+
+void WorkerTeam::start(std::size_t count, Work work) {
+    finish();
     if (count == 0) return;
     if (_helperCount == 0 || count == 1) {
         for (std::size_t i = 0; i < count; ++i) work(i);
@@ -69,18 +76,26 @@ void WorkerTeam::forEach(std::size_t count, const Work& work) {
     startHelpersIfNoneLive();
     {
         std::lock_guard lock(_mutex);
-        _work = &work;
+        _work = std::move(work);
         _count = count;
         _next = 0;
         _burst.fetch_add(1, std::memory_order_release);
     }
     _burstPosted.notify_all();
-    runShare(work, count);
+}
+
+void WorkerTeam::finish() {
     std::unique_lock lock(_mutex);
+    if (!_work) return;
+    lock.unlock();
+    runShare(_work, _count);
+    lock.lock();
     waitForHelpersToLeave(lock);
-    _work = nullptr;
     _count = 0;
-    if (std::exception_ptr failure = std::exchange(_failure, nullptr)) std::rethrow_exception(failure);
+    const Work done = std::exchange(_work, nullptr);  // released outside the lock
+    const std::exception_ptr failure = std::exchange(_failure, nullptr);
+    lock.unlock();
+    if (failure) std::rethrow_exception(failure);
 }
 
 // Every index has been taken; a helper still running one is waited for. A helper that
@@ -125,7 +140,7 @@ void WorkerTeam::helperLoop() {
     while (waitForBurst(lock, seen)) {
         seen = _burst.load(std::memory_order_relaxed);
         if (!_work) continue;  // that burst has been run already
-        const Work& work = *_work;
+        const Work& work = _work;  // kept until every helper has left the burst
         const std::size_t count = _count;
         ++_helpersInBurst;
         lock.unlock();

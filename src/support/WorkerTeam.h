@@ -40,6 +40,14 @@ public:
     // every helper is done with the burst.
     void forEach(std::size_t count, const Work& work);
 
+    // The same in two halves: start posts the burst to the helpers and returns at once
+    // (after finishing a burst still running); finish has the caller run the indices
+    // not taken yet and returns when every one has run. Between the two the caller is
+    // free; work must then be safe to call with any index at any time, and finish is
+    // called from the same thread. A team of one runs the whole burst in start.
+    void start(std::size_t count, Work work);
+    void finish();
+
     std::size_t threadCount() const { return _helperCount + 1; }
     // Helpers running now (none before the first burst and after an idle time).
     std::size_t liveHelperCount() const;
@@ -55,8 +63,8 @@ private:
     const std::chrono::milliseconds _idleTime;
     mutable std::mutex _mutex;
     std::condition_variable _burstPosted, _helpersLeft;
-    // The burst being run; null between bursts. Helpers take it under the lock only.
-    const Work* _work = nullptr;
+    // The burst being run; empty between bursts. Helpers take it under the lock only.
+    Work _work;
     std::size_t _count = 0;
     std::atomic<std::size_t> _next{0};
     std::atomic<std::uint64_t> _burst{0};  // counts the bursts posted

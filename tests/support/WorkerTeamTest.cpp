@@ -90,6 +90,30 @@ TEST(WorkerTeam, HelpersShareTheWorkAtBackgroundPriorityAndLeaveTheCallersAlone)
     for (int value : helperNiceness) EXPECT_EQ(value, std::max(callerNiceness, kBackgroundNiceness));
 }
 
+// Started, a burst runs on the helpers while the caller goes on; finish (or the next
+// start) runs what is left and waits for the rest.
+TEST(WorkerTeam, AStartedBurstRunsWhileTheCallerGoesOnAndEndsAtFinishOrTheNextStart) {
+    if (processors() < 2) GTEST_SKIP() << "one processor: the team is the caller alone";
+    WorkerTeam team(4);
+    std::atomic<bool> callerWentOn{false}, sawCallerGoOn{false};
+    std::vector<std::atomic<int>> first(300), second(50);
+    team.start(first.size(), [&](std::size_t i) {
+        if (i == 0) {  // blocks its thread until the caller is back from start, 5 s at most
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!callerWentOn && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            sawCallerGoOn = callerWentOn.load();
+        }
+        ++first[i];
+    });
+    callerWentOn = true;
+    team.start(second.size(), [&](std::size_t i) { ++second[i]; });
+    for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i].load(), 1) << "first burst, index " << i;
+    EXPECT_TRUE(sawCallerGoOn) << "start returned before the burst had run";
+    team.finish();
+    for (std::size_t i = 0; i < second.size(); ++i) ASSERT_EQ(second[i].load(), 1) << "second burst, index " << i;
+    team.finish();  // nothing running: returns at once
+}
+
 // Wherever the failing index runs, the caller gets the exception after the burst,
 // and the team runs the next burst whole.
 TEST(WorkerTeam, AnExceptionFromTheWorkReachesTheCallerAndTheTeamGoesOn) {
