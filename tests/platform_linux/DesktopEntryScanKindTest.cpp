@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DesktopEntryTestFixture.h"
@@ -145,37 +147,52 @@ TEST_F(DesktopEntryScanKindTest, EarlierFolderHidesTheSameId) {
     EXPECT_EQ(fs.scanKind(alone), ScanKind::Application);
 }
 
-// A folder of many entries is parsed at its listing, on the read-ahead threads: the
-// kinds are those of entries read one by one, and the listing has parsed them.
-TEST_F(DesktopEntryScanKindTest, ListingAFolderOfManyEntriesParsesThemAhead) {
+// A folder of many entries is read ahead on helpers while the scan goes through its
+// listing: the kinds are those of entries read one by one, other threads asking the
+// reader meanwhile get the same entries, and an entry nobody asked for is read too.
+TEST_F(DesktopEntryScanKindTest, ListingAFolderOfManyEntriesReadsThemAhead) {
     const char* contents[] = {
         "[Desktop Entry]\nType=Application\nName=App\nExec=true\n",
         "[Desktop Entry]\nType=Application\nName=Hidden\nHidden=true\n",
         "[Desktop Entry]\nType=Application\nExec=true\n",
-        "\x01\x02\xff\xfe garbage \x00\x10",
+        "\x01\x02\xff\xfe garbage",
         "[Desktop Entry]\nType=Application\nName=T\nTryExec=/no/such/program\n",
     };
     std::vector<std::string> paths;
     for (int i = 0; i < 60; ++i)
         paths.push_back(tree.write("many/e" + std::to_string(100 + i) + ".desktop", contents[i % 5]));
+    const std::string unasked = tree.write("many/unasked.desktop", contents[0]);
     ASSERT_EQ(::mkfifo(tree.path("many/pipe.desktop").c_str(), 0600), 0);
     tree.folder("many/sub.desktop");
+    tree.folder("other");
 
     XdgFileSystem fs;
     const LogCapture log;
-    ASSERT_EQ(fs.listFolder(tree.path("many"))->size(), 62u);
-    // Overwritten in place with as many bytes and the old times: only an entry parsed
-    // already still reads as an application.
-    struct stat before {};
-    ASSERT_EQ(::stat(paths[0].c_str(), &before), 0);
-    tree.write("many/e100.desktop", std::string(static_cast<std::size_t>(before.st_size), 'x'));
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, paths[0].c_str(), times, 0), 0);
-
+    ASSERT_EQ(fs.listFolder(tree.path("many"))->size(), 63u);
+    // Icon workers ask the reader for entries while the scan asks for their kinds.
+    std::atomic<int> wrongNames{0};
+    std::vector<std::thread> askers;
+    for (int t = 0; t < 4; ++t)
+        askers.emplace_back([&] {
+            for (std::size_t i = 0; i < paths.size(); i += 5)
+                if (fs.reader()->read(paths[i])->name != "App") ++wrongNames;
+        });
     for (std::size_t i = 0; i < paths.size(); ++i)
         EXPECT_STREQ(kindName(fs.scanKind(paths[i])), i % 5 == 0 ? "application" : "skip") << paths[i];
     EXPECT_EQ(fs.scanKind(tree.path("many/pipe.desktop")), ScanKind::Skip);
     EXPECT_EQ(fs.scanKind(tree.path("many/sub.desktop")), ScanKind::Folder);
+    for (std::thread& asker : askers) asker.join();
+    EXPECT_EQ(wrongNames.load(), 0);
+
+    // The next listing keeps what the read-ahead read. Overwritten in place with as
+    // many bytes and the old times, only an entry read already still reads as one.
+    fs.listFolder(tree.path("other"));
+    struct stat before {};
+    ASSERT_EQ(::stat(unasked.c_str(), &before), 0);
+    tree.write("many/unasked.desktop", std::string(static_cast<std::size_t>(before.st_size), 'x'));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, unasked.c_str(), times, 0), 0);
+    EXPECT_EQ(fs.scanKind(unasked), ScanKind::Application);
 }
 
 TEST_F(DesktopEntryScanKindTest, ListingAFolder) {

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <new>
 #include <string>
+#include <thread>
 
 #include "support/Log.h"
 #include "support/WorkerTeam.h"
@@ -107,12 +110,56 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& 
     return read(path, info);
 }
 
+// A read-ahead's entries: each is read once, by the helper or the caller of read()
+// that takes it first; whoever comes second waits for it.
+struct DesktopEntryReader::ReadAheadBatch {
+    enum State : int { kFree, kTaken, kDone };
+    std::vector<std::string> paths;
+    std::unordered_map<std::string, std::size_t> indexOf;
+    std::vector<std::optional<Cached>> loaded;  // written by the taker, read once done
+    std::unique_ptr<std::atomic<int>[]> states;
+
+    explicit ReadAheadBatch(std::vector<std::string> entryPaths)
+        : paths(std::move(entryPaths)), loaded(paths.size()), states(new std::atomic<int>[paths.size()]) {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            indexOf.emplace(paths[i], i);
+            states[i].store(kFree, std::memory_order_relaxed);
+        }
+    }
+    bool isDone(std::size_t i) const { return states[i].load(std::memory_order_acquire) == kDone; }
+    void readIfFree(std::size_t i) {
+        int expected = kFree;
+        if (!states[i].compare_exchange_strong(expected, kTaken, std::memory_order_acq_rel)) return;
+        struct stat status {};
+        try {
+            if (::stat(paths[i].c_str(), &status) == 0 && S_ISREG(status.st_mode)) loaded[i] = load(paths[i], status);
+        } catch (const std::bad_alloc&) {
+            // left unread: read() then reads it itself
+        }
+        states[i].store(kDone, std::memory_order_release);
+    }
+    const std::optional<Cached>& result(std::size_t i) {
+        readIfFree(i);
+        while (!isDone(i)) std::this_thread::yield();  // a helper is reading it: one entry's time
+        return loaded[i];
+    }
+};
+
 std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& path, const struct stat& status) {
     if (!S_ISREG(status.st_mode)) return problem("is not a regular file");
+    std::shared_ptr<ReadAheadBatch> batch;
     {
         std::shared_lock lock(_mutex);
         auto hit = _cache.find(path);
         if (hit != _cache.end() && hit->second.stamp == stampOf(status)) return hit->second.entry;
+        batch = _readAhead;
+    }
+    if (batch) {
+        auto ahead = batch->indexOf.find(path);
+        if (ahead != batch->indexOf.end()) {
+            const std::optional<Cached>& loaded = batch->result(ahead->second);
+            if (loaded && loaded->stamp == stampOf(status)) return loaded->entry;
+        }
     }
     std::optional<Cached> loaded = load(path, status);
     if (!loaded) return problem("cannot be read");
@@ -134,17 +181,29 @@ std::optional<DesktopEntryReader::Cached> DesktopEntryReader::load(const std::st
 
 void DesktopEntryReader::readAhead(const std::vector<std::string>& paths, WorkerTeam& team) {
     constexpr std::size_t kEnoughToShare = 32;
-    const std::vector<std::string> unknown = unknownPaths(paths);
-    if (unknown.size() < kEnoughToShare) return;
-    std::vector<std::optional<Cached>> loaded(unknown.size());
-    team.forEach(unknown.size(), [&](std::size_t i) {
-        struct stat status {};
-        if (::stat(unknown[i].c_str(), &status) == 0 && S_ISREG(status.st_mode)) loaded[i] = load(unknown[i], status);
-    });
-    std::lock_guard lock(_mutex);
-    for (std::size_t i = 0; i < unknown.size(); ++i) {
-        if (loaded[i]) _cache[unknown[i]] = std::move(*loaded[i]);
+    team.finish();
+    {
+        std::lock_guard lock(_mutex);
+        keepReadAhead();
     }
+    std::vector<std::string> unknown = unknownPaths(paths);
+    if (unknown.size() < kEnoughToShare) return;
+    auto batch = std::make_shared<ReadAheadBatch>(std::move(unknown));
+    {
+        std::lock_guard lock(_mutex);
+        _readAhead = batch;
+    }
+    team.start(batch->paths.size(), [batch](std::size_t i) { batch->readIfFree(i); });
+}
+
+void DesktopEntryReader::keepReadAhead() {
+    if (!_readAhead) return;
+    const ReadAheadBatch& batch = *_readAhead;
+    // An entry read since by read() itself (it had changed) is newer than the batch's.
+    for (std::size_t i = 0; i < batch.paths.size(); ++i) {
+        if (batch.isDone(i) && batch.loaded[i]) _cache.try_emplace(batch.paths[i], *batch.loaded[i]);
+    }
+    _readAhead.reset();
 }
 
 std::shared_ptr<const DesktopEntry> DesktopEntryReader::parse(int fd, const Stamp& stamp) {

@@ -38,10 +38,12 @@ public:
     // an unchanged entry is then answered without touching the file again.
     std::shared_ptr<const DesktopEntry> read(const std::string& path, const struct stat& status);
 
-    // Reads those of `paths` never read so far on the threads of `team`, for the calls
-    // of read() that come next. A handful is left to those calls: waking the team
-    // would cost more. The cache's lock is taken once, not once per entry: threads
-    // that queue for it wake each other at every entry.
+    // Starts reading those of `paths` never read so far on the helpers of `team`, and
+    // returns at once: read() then takes an entry from them (it reads it itself when no
+    // helper has taken it yet, and waits for the one that has). The next call finishes
+    // the read-ahead before and keeps what it read. A handful of entries is left to
+    // read(): waking the team would cost more. The cache's lock is taken once per
+    // read-ahead, not once per entry: threads that queue for it wake each other.
     void readAhead(const std::vector<std::string>& paths, WorkerTeam& team);
 
     // Writes "Skipping desktop entry PATH: PROBLEM" to the log, once per path and problem.
@@ -61,12 +63,17 @@ private:
     // The entry at `path`, whose status was just taken; nothing when it cannot be opened.
     static std::optional<Cached> load(const std::string& path, const struct stat& status);
     std::vector<std::string> unknownPaths(const std::vector<std::string>& paths);
+    // The entries of one read-ahead while it runs (DesktopEntry.cpp).
+    struct ReadAheadBatch;
+    // Puts what the last read-ahead has read into the cache; called with the lock held.
+    void keepReadAhead();
     static std::shared_ptr<const DesktopEntry> parse(int fd, const Stamp& stamp);
     static std::shared_ptr<const DesktopEntry> problem(const char* text);
 
     std::shared_mutex _mutex;  // shared while the cache is only read: the icon workers read at once
     std::unordered_map<std::string, Cached> _cache;
     std::set<std::string> _logged;
+    std::shared_ptr<ReadAheadBatch> _readAhead;  // the last one, until the next
 };
 
 }  // namespace lumo

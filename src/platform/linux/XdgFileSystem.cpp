@@ -80,9 +80,9 @@ std::optional<std::vector<std::string>> XdgFileSystem::listFolder(const std::str
 
 void XdgFileSystem::readEntriesAhead(const std::string& folder, const std::vector<std::string>& names) {
     // The scan asks for the kind of each listed item next, one after the other, and
-    // parsing an entry costs several times reading it. Parsing the folder's entries on a
-    // few threads first lets those questions find them parsed. Nothing but the reader's
-    // cache is touched, and every helper is done before the listing is answered.
+    // parsing an entry costs several times reading it. Helpers parse the folder's entries
+    // while the scan goes through the listing, so that its questions find most of them
+    // parsed. Nothing but the reader is touched.
     std::vector<std::string> entries;
     for (const std::string& name : names) {
         if (name[0] != '.' && endsWith(name, ".desktop")) entries.push_back(folder + "/" + name);
