@@ -40,10 +40,11 @@ public:
 
     // Starts reading those of `paths` never read so far on the helpers of `team`, and
     // returns at once: read() then takes an entry from them (it reads it itself when no
-    // helper has taken it yet, and waits for the one that has). The next call finishes
-    // the read-ahead before and keeps what it read. A handful of entries is left to
-    // read(): waking the team would cost more. The cache's lock is taken once per
-    // read-ahead, not once per entry: threads that queue for it wake each other.
+    // helper has taken it yet, and waits for the one that has). The next call first
+    // finishes the read-ahead before it and keeps what that read. A handful of entries
+    // is left to read(): waking the team would cost more. The cache's lock is taken once
+    // per read-ahead, not once per entry: threads that queue for it wake each other.
+    // Called from one thread only (the scan's), with one team.
     void readAhead(const std::vector<std::string>& paths, WorkerTeam& team);
 
     // Writes "Skipping desktop entry PATH: PROBLEM" to the log, once per path and problem.
