@@ -2,25 +2,18 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
+#include "support/AskBriefly.h"
 #include "support/RunLoop.h"
 
 namespace lumo {
 
 namespace {
-// The main thread usually takes an icon within a few tens of microseconds. A sender
-// that went to sleep at once would add its own wake-up to that (on a virtual machine
-// as long again), so it first keeps asking for a while, giving way between asks.
+// The main thread usually takes an icon within a few tens of microseconds.
 constexpr std::chrono::microseconds kAskingBeforeSleeping{200};
 
 void waitFor(std::binary_semaphore& done) {
-    const auto until = std::chrono::steady_clock::now() + kAskingBeforeSleeping;
-    while (std::chrono::steady_clock::now() < until) {
-        if (done.try_acquire()) return;
-        std::this_thread::yield();
-    }
-    done.acquire();
+    if (!askBriefly(kAskingBeforeSleeping, [&] { return done.try_acquire(); })) done.acquire();
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "support/AskBriefly.h"
 #include "support/ThreadPriority.h"
 
 namespace lumo {
@@ -102,9 +103,7 @@ void WorkerTeam::finish() {
 // comes late finds no burst and waits for the next.
 void WorkerTeam::waitForHelpersToLeave(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
-    const auto giveUp = std::chrono::steady_clock::now() + kLookForLastHelper;
-    while (_helpersInBurst.load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::yield();
+    askBriefly(kLookForLastHelper, [this] { return _helpersInBurst.load(std::memory_order_acquire) == 0; });
     lock.lock();
     _helpersLeft.wait(lock, [this] { return _helpersInBurst.load(std::memory_order_relaxed) == 0; });
 }
@@ -122,9 +121,7 @@ void WorkerTeam::runShare(const Work& work, std::size_t count) {
 // False when the helper is to end: the team ends, or no burst came for the idle time.
 bool WorkerTeam::waitForBurst(std::unique_lock<std::mutex>& lock, std::uint64_t seen) {
     lock.unlock();
-    const auto giveUp = std::chrono::steady_clock::now() + kLookForNextBurst;
-    while (_burst.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::yield();
+    askBriefly(kLookForNextBurst, [&] { return _burst.load(std::memory_order_acquire) != seen; });
     lock.lock();
     const bool posted = _burstPosted.wait_for(
         lock, _idleTime, [&] { return _ending || _burst.load(std::memory_order_relaxed) != seen; });
