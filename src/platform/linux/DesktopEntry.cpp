@@ -182,16 +182,13 @@ std::optional<DesktopEntryReader::Cached> DesktopEntryReader::load(const std::st
 void DesktopEntryReader::readAhead(const std::vector<std::string>& paths, WorkerTeam& team) {
     constexpr std::size_t kEnoughToShare = 32;
     team.finish();
+    std::shared_ptr<ReadAheadBatch> batch;
     {
         std::lock_guard lock(_mutex);
         keepReadAhead();
-    }
-    std::vector<std::string> unknown = unknownPaths(paths);
-    if (unknown.size() < kEnoughToShare) return;
-    auto batch = std::make_shared<ReadAheadBatch>(std::move(unknown));
-    {
-        std::lock_guard lock(_mutex);
-        _readAhead = batch;
+        std::vector<std::string> unknown = unknownPaths(paths);
+        if (unknown.size() < kEnoughToShare) return;
+        batch = _readAhead = std::make_shared<ReadAheadBatch>(std::move(unknown));
     }
     team.start(batch->paths.size(), [batch](std::size_t i) { batch->readIfFree(i); });
 }
@@ -230,9 +227,8 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::parse(int fd, const Stam
     return entry;
 }
 
-std::vector<std::string> DesktopEntryReader::unknownPaths(const std::vector<std::string>& paths) {
+std::vector<std::string> DesktopEntryReader::unknownPaths(const std::vector<std::string>& paths) const {
     std::vector<std::string> unknown;
-    std::shared_lock lock(_mutex);
     for (const std::string& path : paths) {
         if (!_cache.count(path)) unknown.push_back(path);
     }

@@ -63,11 +63,12 @@ private:
     static Stamp stampOf(const struct stat& status);
     // The entry at `path`, whose status was just taken; nothing when it cannot be opened.
     static std::optional<Cached> load(const std::string& path, const struct stat& status);
-    std::vector<std::string> unknownPaths(const std::vector<std::string>& paths);
     // The entries of one read-ahead while it runs (DesktopEntry.cpp).
     struct ReadAheadBatch;
-    // Puts what the last read-ahead has read into the cache; called with the lock held.
+    // Both called with the lock held. Puts what the last read-ahead has read into the cache.
     void keepReadAhead();
+    // The paths of `paths` that the cache does not hold.
+    std::vector<std::string> unknownPaths(const std::vector<std::string>& paths) const;
     static std::shared_ptr<const DesktopEntry> parse(int fd, const Stamp& stamp);
     static std::shared_ptr<const DesktopEntry> problem(const char* text);
 
