@@ -15,9 +15,11 @@
 #include "platform/linux/IconTheme.h"
 #include "platform/linux/IconThemeProvider.h"
 #include "platform/linux/InotifyDirectoryWatch.h"
-#include "platform/linux/KeyCodeTable.h"
+#include "support/KeyCodeTable.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/X11HotKey.h"
+#include "platform/linux/XdgAutostart.h"
+#include "platform/linux/XkbModifierTap.h"
 #include "platform/linux/XdgApplicationFolders.h"
 #include "platform/linux/XdgFileSystem.h"
 #include "shell/LMController.h"
@@ -26,6 +28,7 @@
 #include "support/Preferences.h"
 #include "ui/qt/GridWidget.h"
 #include "ui/qt/PanelWindow.h"
+#include "ui/qt/QtAlerts.h"
 #include "ui/qt/QtApplicationHost.h"
 #include "ui/qt/WindowPresentationObserver.h"
 #include "window/LMWindow.h"
@@ -59,6 +62,9 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _watch = std::make_unique<InotifyDirectoryWatch>();
     _desktopSettings = std::make_unique<GnomeDesktopSettings>(folders);
     _hotKeys = std::make_unique<X11HotKey>(KeyCodeTable::fromFile(pathForResource("USExtendedKeycodes", "")));
+    _modifierTap = std::make_unique<XkbModifierTap>();
+    _autostart = std::make_unique<XdgAutostart>(XdgAutostart::forEnvironment(kDesktopFileId));
+    _alerts = std::make_unique<QtAlerts>();
 
     auto services = std::make_shared<AppServices>();
     services->workspace = _workspace.get();
@@ -76,7 +82,12 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _clicks = std::make_unique<GridClicks>(*_iconView, *_gridWidget);
     _mainWindow = std::make_unique<LMWindow>(*_panelWindow, userDefaults);
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
-    _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
+    ShellServices shellServices;
+    shellServices.hotKeys = _hotKeys.get();
+    shellServices.modifierTap = _modifierTap.get();
+    shellServices.alerts = _alerts.get();
+    shellServices.loginItems = _autostart.get();
+    _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, shellServices,
                                                  userDefaults);
 }
 
@@ -154,6 +165,8 @@ void InterfaceLayout::wireScreens() {
     for (QScreen* screen : QGuiApplication::screens())
         QObject::connect(screen, &QScreen::availableGeometryChanged, _panelWindow.get(), changed);
 }
+
+void InterfaceLayout::applicationWillFinishLaunching() { _controller->applicationWillFinishLaunching(); }
 
 void InterfaceLayout::applicationDidFinishLaunching() { _controller->applicationDidFinishLaunching(); }
 

@@ -26,7 +26,10 @@ class LinuxWorkspace;
 class PanelWindow;
 class Preferences;
 class QtApplicationHost;
+class QtAlerts;
 class X11HotKey;
+class XdgAutostart;
+class XkbModifierTap;
 class XdgFileSystem;
 class DesktopEntryBundleInfo;
 
@@ -35,6 +38,8 @@ public:
     // The grid's place in the panel: the group bar's strip above it, a border around it.
     static constexpr double kTopMargin = 14, kBottomMargin = 14, kSideMargin = 14;
     static constexpr std::size_t kIconsPerHeapTrim = 200;
+    // Lumo's own desktop entry, as installed: what autostart and docks name it by.
+    static constexpr const char* kDesktopFileId = "lumo.desktop";
 
     InterfaceLayout(Preferences& userDefaults, const std::string& resourceFolder);
     ~InterfaceLayout();
@@ -44,6 +49,7 @@ public:
 
     // The layout is loaded: observers, subscriptions and the hot key.
     void awakeFromNib();
+    void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
 
@@ -63,6 +69,9 @@ private:
     std::unique_ptr<InotifyDirectoryWatch> _watch;
     std::unique_ptr<GnomeDesktopSettings> _desktopSettings;
     std::unique_ptr<X11HotKey> _hotKeys;
+    std::unique_ptr<XkbModifierTap> _modifierTap;
+    std::unique_ptr<XdgAutostart> _autostart;
+    std::unique_ptr<QtAlerts> _alerts;
     std::unique_ptr<LMAppManager> _appManager;
     std::unique_ptr<PanelWindow> _panelWindow;
     GridWidget* _gridWidget = nullptr;  // owned by the panel window

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     {
         lumo::InterfaceLayout layout(userDefaults, resourceFolder());
         layout.awakeFromNib();
+        layout.applicationWillFinishLaunching();
         bool heardFromLaterStart = false;
         instance.setMessageHandler([&layout, &heardFromLaterStart](const std::string& message) {
             heardFromLaterStart = true;

@@ -5,6 +5,7 @@
 #include "catalog/LMApp.h"
 #include "catalog/LMAppManager.h"
 #include "platform/HotKeys.h"
+#include "platform/ModifierTap.h"
 #include "shell/ApplicationHost.h"
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
@@ -15,17 +16,28 @@
 namespace lumo {
 
 LMController::LMController(LMAppManager& appManager, LMWindow& mainWindow, ApplicationHost& application,
-                           HotKeys* hotKeys, Preferences& userDefaults)
+                           ShellServices services, Preferences& userDefaults)
     : _appManager(appManager),
       _mainWindow(mainWindow),
       _application(application),
-      _hotKeys(hotKeys),
-      _userDefaults(userDefaults) {}
+      _services(services),
+      _userDefaults(userDefaults) {
+    defineObserverMethods();
+}
 
 LMController::~LMController() {
-    if (_hotKeys) {
-        _hotKeys->unregisterHotKey();
-        _hotKeys->setHandler(nullptr);
+    if (_awake) {
+        unregisterVaneKeyPathObservers(_observerTable);
+        _userDefaults.removeObserver(this, "hotKeyCode", this);
+        _userDefaults.removeObserver(this, "hotKeyModifiers", this);
+    }
+    if (HotKeys* hotKeys = _services.hotKeys) {
+        hotKeys->unregisterHotKey();
+        hotKeys->setHandler(nullptr);
+    }
+    if (ModifierTap* tap = _services.modifierTap) {
+        tap->disable();
+        tap->setHandler(nullptr);
     }
 }
 
@@ -33,7 +45,23 @@ void LMController::registerDefaults(Preferences& userDefaults) {
     registerUserDefaultsFromVaneKeyPathObservers(observerTableFor(Registrar::Controller, userDefaults));
 }
 
-void LMController::awakeFromNib() { registerHotKey(); }
+void LMController::awakeFromNib() {
+    if (!_awake) {
+        _awake = true;
+        _observerTable = observerTableFor(Registrar::Controller, _userDefaults);
+        registerVaneKeyPathObservers(_observerTable);
+        observeHotKeySettings();
+    }
+    buildHotKeyMenu();
+    registerHotKey();
+}
+
+void LMController::applicationWillFinishLaunching() {
+    // Whether Lumo is listed in the dock is settled by its desktop entry when the session
+    // starts it, so a change of the setting shows at the next launch.
+    _runningDockless = !_userDefaults.boolForKey("showIconInDock");
+    setupEventTap();
+}
 
 void LMController::applicationDidFinishLaunching() {
     _finishedLaunching = true;
@@ -41,6 +69,9 @@ void LMController::applicationDidFinishLaunching() {
     rescanAllApps(false);
     std::int64_t launches = _userDefaults.integerForKey("applicationLaunchCount");
     if (launches == 0) _appManager.autoExcludeDockApps(false, true);
+    showStartUpAccessWarning();
+    updatePrefsQuitButton();
+    if (_takenHotKeyToTell) tellUserTheHotKeyIsTaken();
     _userDefaults.setInteger("applicationLaunchCount", launches + 1);
     if (!_application.isActive()) hideMainWindow();
     if (std::getenv("NSZombieEnabled") || std::getenv("NSAutoreleaseFreedObjectCheckEnabled")) {
@@ -142,10 +173,12 @@ void LMController::applicationWillBecomeActive() { cancelWindowCloseTimer(); }
 
 void LMController::applicationDidBecomeActive() {
     if (_userDefaults.boolForKey("showOnBecomeActive") && !_mainWindow.isVisible()) applicationOpenUntitledFile();
+    enableEventTap();
     _didBecomeActiveTime = RunLoop::main().now();
 }
 
 void LMController::applicationWillResignActive() {
+    disableEventTap();
     implicitHideMainWindow();
     if (_userDefaults.boolForKey("hideOnResignActive") && _mainWindow.isVisible()) {
         _application.beep();
@@ -162,21 +195,6 @@ std::int64_t LMController::groupToLoadFirst() const { return LMWindow::groupToOp
 void LMController::rescanAllApps(bool fromInterface) {
     if (fromInterface) _appManager.clearIconsForAllApps();
     _appManager.rescanAllAppsPrioritizingGroup(groupToLoadFirst());
-}
-
-// ---- the hot key ----
-
-void LMController::registerHotKey() {
-    if (!_hotKeys) return;
-    if (!_hotKeyHandlerInstalled) {
-        _hotKeys->setHandler([this] { showHideMainWindow(); });
-        _hotKeyHandlerInstalled = true;
-    }
-    if (_hotKeys->isRegistered()) _hotKeys->unregisterHotKey();
-    std::int64_t code = _userDefaults.integerForKey("hotKeyCode");
-    if (code < 0) return;
-    // A refused key leaves no hot key; the desktop layer says why in the log.
-    _hotKeys->registerHotKey(static_cast<int>(code), static_cast<int>(_userDefaults.integerForKey("hotKeyModifiers")));
 }
 
 }  // namespace lumo

@@ -2,18 +2,28 @@
 // The application's controller: the start-up sequence, the one path by which
 // the panel is shown, the ways it is hidden (explicitly, or because Lumo lost
 // the focus), the toggle that the hot key and the other triggers use, handing
-// the focus back to the application that was in front, and the hot key.
+// the focus back to the application that was in front, the hot key and the
+// modifier tap (LMControllerHotKey.cpp), and the ways back to the panel that
+// remain: access checks, their warnings and start at login (LMControllerAccess.cpp).
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "platform/HotKeys.h"
+#include "platform/Menus.h"
+#include "shell/HotKeyNames.h"
+#include "shell/PreferenceSheetsHost.h"
+#include "shell/ShellServices.h"
+#include "support/KeyCodeTable.h"
 #include "support/ObservingObject.h"
 #include "support/RunLoop.h"
 
 namespace lumo {
 
 class ApplicationHost;
-class HotKeys;
 class LMAppManager;
 class LMWindow;
 class Preferences;
@@ -24,7 +34,7 @@ public:
     static constexpr double kReopenToggleInterval = 0.25;
 
     LMController(LMAppManager& appManager, LMWindow& mainWindow, ApplicationHost& application,
-                 HotKeys* hotKeys, Preferences& userDefaults);
+                 ShellServices services, Preferences& userDefaults);
     ~LMController() override;
     LMController(const LMController&) = delete;
     LMController& operator=(const LMController&) = delete;
@@ -32,8 +42,10 @@ public:
     // The controller's defaults (its rows of the preference table), once before the first controller.
     static void registerDefaults(Preferences& userDefaults);
 
-    // The interface layout was loaded: register the hot key.
+    // The interface layout was loaded: observers, the hot-key menu and the hot key.
     void awakeFromNib();
+    // Before the panel can show: the dock decision and the modifier tap.
+    void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
 
@@ -67,19 +79,85 @@ public:
     void rescanAllApps(bool fromInterface);
 
     // ---- the hot key ----
+    // Grabs the hot key of the settings (none for a negative code), replacing the
+    // one before. A key another program holds is told to the user once per run.
     void registerHotKey();
+    // The hot-key controls' action: the pop-up's key code and the four check boxes.
+    void setHotKey(std::int64_t keyCode, const HotKeyModifierBoxes& boxes);
+    // The hot key of the settings in words; observers of kHotKeyStringKey hear of changes
+    // (of the key, or of whether it works).
+    std::string hotKeyString() const;
+    // Reads the key-name table (the resource "USExtendedKeycodes" when none is given).
+    void buildHotKeyMenu();
+    void setKeyNames(KeyCodeTable keyNames) {
+        _keyNames = std::move(keyNames);
+        _keyNamesRead = true;
+    }
+    const Menu& hotKeyMenu() const { return _hotKeyMenu; }
+    // How the last registration went; a refused key stays in the settings, shown as not working.
+    const HotKeyRegistration& hotKeyRegistration() const { return _hotKeyRegistration; }
+
+    // ---- the modifier tap: modifier changes reach "N_EventFlagsChanged" while active ----
+    void setupEventTap();
+    void enableEventTap();
+    void disableEventTap();
+
+    // ---- the ways back to the panel ----
+    bool hasMenuAccess() const;
+    bool hasMouseAccess() const;
+    bool hasKeyboardAccess() const;
+    void alertIfNoAccess();
+    void alertIfNoMouseAccess();
+    bool isAppRunningDockless() const { return _runningDockless; }
+    // The preferences window's Quit button: hidden while there is menu access.
+    void setPrefsQuitButtonHider(std::function<void(bool hidden)> hider);
+    bool prefsQuitButtonHidden() const { return _prefsQuitButtonHidden; }
+    // What the preferences show when they open: the login state as the desktop has it.
+    void readStartAtLoginFromLoginItems();
 
     bool finishedLaunching() const { return _finishedLaunching; }
     bool isWindowCloseTimerPending() const { return _windowCloseTimer.isPending(); }
 
+    void observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange& change,
+                                void* context) override;
+
 private:
+    void defineObserverMethods();
+    void observeHotKeySettings();
+    void hotKeySettingChanged();
+    void tellUserTheHotKeyIsTaken();
+    void modifierFlagsChanged(std::uint64_t flags);
+    void showStartUpAccessWarning();
+    void updatePrefsQuitButton();
+    void showAlert(const std::string& title, const std::string& message, bool informational = false);
+    void startAtLoginChanged(bool start);
+    void setStartAtLoginQuietly(bool start);
+
     LMAppManager& _appManager;
     LMWindow& _mainWindow;
     ApplicationHost& _application;
-    HotKeys* _hotKeys;
+    ShellServices _services;
     Preferences& _userDefaults;
+    ObserverTable _observerTable;
+    bool _awake = false;
     bool _finishedLaunching = false;
+    bool _runningDockless = false;
+    bool _haveAlertedUserAboutRequiredRestart = false;
+    bool _prefsQuitButtonHidden = false;
+    std::function<void(bool)> _prefsQuitButtonHider;
+
     bool _hotKeyHandlerInstalled = false;
+    bool _settingHotKey = false;  // setHotKey writes both settings, then registers once
+    KeyCodeTable _keyNames;
+    bool _keyNamesRead = false;
+    Menu _hotKeyMenu;
+    HotKeyRegistration _hotKeyRegistration;
+    std::set<std::pair<std::int64_t, std::int64_t>> _takenHotKeysTold;  // (code, modifiers)
+    bool _takenHotKeyToTell = false;  // found before launching finished: told once it has
+    OneShotTimer _hotKeyRegistrationTimer;
+
+    bool _settingStartAtLoginQuietly = false;
+    RepeatedValueFilter<bool> _startAtLoginFilter, _showAppInStatusBarFilter, _showIconInDockFilter;
     OneShotTimer _windowCloseTimer;
     double _didBecomeActiveTime = -1;  // run-loop seconds; negative while inactive
 };

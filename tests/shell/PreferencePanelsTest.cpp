@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/CatalogFixture.h"
+#include "fakes/RecordingAlerts.h"
 #include "platform/Alerts.h"
 #include "shell/PreferenceSheetsHost.h"
 #include "support/Log.h"
@@ -43,15 +44,6 @@ public:
     bool advancedVisible = true;
     std::string substrings;
     std::optional<std::string> chosen;
-};
-
-class RecordingAlerts : public Alerts {
-public:
-    int runModal(const Alert& alert) override {
-        shown.push_back(alert);
-        return 0;
-    }
-    std::vector<Alert> shown;
 };
 
 class PreferencePanels : public CatalogFixture {
