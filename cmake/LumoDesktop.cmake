@@ -29,3 +29,15 @@ if(app_sources)
                                            LUMO_VERSION="${PROJECT_VERSION}")
 endif()
 set(CMAKE_AUTOMOC OFF)
+
+# cmake --install: the program, its resources in share/lumo (where an installed lumo
+# looks beside its bin folder), its desktop entry and its icon.
+include(GNUInstallDirs)
+if(TARGET lumo)
+  install(TARGETS lumo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lumo
+        PATTERN lumo.desktop EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/lumo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/lumo.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

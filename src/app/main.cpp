@@ -3,6 +3,7 @@
 // none running, that start becomes Lumo with its panel shown.
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include <glib-unix.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -34,9 +36,16 @@ bool hasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
+// $LUMO_RESOURCE_DIR; else, for an installed Lumo, share/lumo beside its bin folder;
+// else the source tree's resources (a Lumo run from its build folder).
 std::string resourceFolder() {
     const char* fromEnvironment = std::getenv("LUMO_RESOURCE_DIR");
-    return fromEnvironment && *fromEnvironment ? fromEnvironment : LUMO_RESOURCE_DIR;
+    if (fromEnvironment && *fromEnvironment) return fromEnvironment;
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path installed = self.parent_path().parent_path() / "share/lumo";
+    if (!error && std::filesystem::exists(installed / "USExtendedKeycodes", error)) return installed.string();
+    return LUMO_RESOURCE_DIR;
 }
 
 // A polite end (SIGTERM from the session, SIGINT from a terminal) saves the preferences first.
@@ -72,6 +81,10 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumo"));
+    // Docks and the session find Lumo's entry (lumo.desktop) and its icon by this name.
+    app.setDesktopFileName(QStringLiteral("lumo"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("lumo"),
+                                       QIcon(QString::fromStdString(resourceFolder() + "/lumo.svg"))));
     app.setQuitOnLastWindowClosed(false);
     g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
     g_unix_signal_add(SIGINT, quitOnSignal, nullptr);

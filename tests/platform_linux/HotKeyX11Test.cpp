@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/GLibPump.h"
 #include "fakes/XvfbSession.h"
 #include "support/Log.h"
 
@@ -22,20 +23,10 @@ extern char** environ;
 namespace lumo {
 namespace {
 
+using testing::pumpUntil;
 using testing::XvfbSession;
 
 KeyCodeTable shippedTable() { return KeyCodeTable::fromFile(LUMO_SOURCE_DIR "/resources/USExtendedKeycodes"); }
-
-// Runs the GLib main context until `done` or a generous real-time safety net.
-bool pumpUntil(const std::function<bool()>& done, int safetyMs = 10000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(safetyMs);
-    // A periodic wake-up so that the safety net is looked at even when nothing arrives.
-    guint wake = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    bool met = false;
-    while (!(met = done()) && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
-    g_source_remove(wake);
-    return met;
-}
 
 int runProgram(const std::vector<std::string>& args) {
     std::vector<char*> argv;
