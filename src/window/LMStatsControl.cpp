@@ -210,7 +210,10 @@ std::int64_t LMStatsControl::calcButtonsTotalWidth() {
         Button& button = _buttons[i];
         if (i > 0) x += h + 1;
         const Size label = _host.measureText(button.label, _fgAttribs);
-        button.rect = Rect(x, 1, std::ceil(label.width), std::ceil(label.height));
+        // Centred in the bar's height: a label box starting at the bar's bottom edge puts the
+        // letters of a Linux font visibly low.
+        const double labelHeight = std::ceil(label.height);
+        button.rect = Rect(x, std::max(1.0, std::floor((barHeight - labelHeight) / 2)), std::ceil(label.width), labelHeight);
         button.trackingRect = Rect(x - h / 2, 1, button.rect.width() + h, h);
         x += button.rect.width();
     }
@@ -226,6 +229,8 @@ void LMStatsControl::setLabelForm(LabelForm form) {
 }
 
 void LMStatsControl::frameDidChange() {
+    // Before the layout is loaded the right margin is unknown; the bar keeps the frame it was given.
+    if (!_observing) return;
     const Rect frame = _host.frame();
     const double available = _host.superviewWidth() - double(_rightMargin) - frame.minX();
     setLabelForm(LabelForm::Long);

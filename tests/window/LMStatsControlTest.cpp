@@ -56,7 +56,7 @@ TEST_F(LMStatsControlTest, ButtonsArePlacedAfterTheirLabelsWithAGapOfTheBarsHeig
     const double widths[] = {40, 50, 55, 50, 52};
     for (std::size_t i = 0; i < LMStatsControl::kButtonCount; ++i) {
         const auto& b = bar->buttons()[i];
-        EXPECT_EQ(b.rect, Rect(starts[i], 1, widths[i], 12)) << i;
+        EXPECT_EQ(b.rect, Rect(starts[i], 4, widths[i], 12)) << i << ": centred in the bar's height";
         // Clickable half a bar height beyond the label on each side, the bar's height less 2.
         EXPECT_EQ(b.trackingRect, Rect(starts[i] - 9, 1, widths[i] + 18, 18)) << i;
     }
