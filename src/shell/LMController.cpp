@@ -9,6 +9,10 @@
 #include "shell/ApplicationHost.h"
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
+#include "shell/HotSpotWindow.h"
+#include "shell/LMHotSpotView.h"
+#include "shell/LMStatusItemView.h"
+#include "shell/StatusItem.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
 #include "window/LMWindow.h"
@@ -22,15 +26,18 @@ LMController::LMController(LMAppManager& appManager, LMWindow& mainWindow, Appli
       _application(application),
       _services(services),
       _userDefaults(userDefaults) {
-    defineObserverMethods();
+    defineTraySelectors();
+    defineAccessSelectors();
 }
 
 LMController::~LMController() {
+    unregisterVaneKeyPathObservers(_observerTable);
     if (_awake) {
-        unregisterVaneKeyPathObservers(_observerTable);
         _userDefaults.removeObserver(this, "hotKeyCode", this);
         _userDefaults.removeObserver(this, "hotKeyModifiers", this);
     }
+    disableHotCorner();
+    removeStatusItem();
     if (HotKeys* hotKeys = _services.hotKeys) {
         hotKeys->unregisterHotKey();
         hotKeys->setHandler(nullptr);
@@ -52,8 +59,16 @@ void LMController::awakeFromNib() {
         registerVaneKeyPathObservers(_observerTable);
         observeHotKeySettings();
     }
+    // What is built now counts as acted on: the same value set again rebuilds nothing.
+    _showInStatusBarFilter.shouldAct(_userDefaults.boolForKey("showAppInStatusBar"));
+    _togglesWindowFilter.shouldAct(_userDefaults.boolForKey("statusBarTogglesWindow"));
+    _hotSpotLocationFilter.shouldAct(_userDefaults.integerForKey("cursorHotSpotLocation"));
+    _showIconInDockFilter.shouldAct(_userDefaults.boolForKey("showIconInDock"));
+    _startAtLoginFilter.shouldAct(_userDefaults.boolForKey("startAtLogin"));
     buildHotKeyMenu();
     registerHotKey();
+    updateStatusBar();
+    updateCursorHotSpot();
 }
 
 void LMController::applicationWillFinishLaunching() {

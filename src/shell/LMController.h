@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "shell/HotKeyNames.h"
 #include "shell/PreferenceSheetsHost.h"
 #include "shell/ShellServices.h"
+#include "support/Image.h"
 #include "support/KeyCodeTable.h"
 #include "support/ObservingObject.h"
 #include "support/RunLoop.h"
@@ -24,9 +26,16 @@
 namespace lumo {
 
 class ApplicationHost;
+class DesktopSettings;
+class HotSpotDesktop;
 class LMAppManager;
+class LMHotSpotView;
+class LMHotSpotWindow;
+class LMStatusItemView;
 class LMWindow;
 class Preferences;
+class StatusBar;
+class StatusItem;
 
 class LMController : public ObservingObject {
 public:
@@ -115,6 +124,30 @@ public:
     // What the preferences show when they open: the login state as the desktop has it.
     void readStartAtLoginFromLoginItems();
 
+    // ---- the tray item ----
+    // The desktop's tray and the setting that says whether it is dark; either may be null.
+    void setStatusBar(StatusBar* statusBar, DesktopSettings* desktopSettings);
+    // Rebuilds the item from `showAppInStatusBar` and `statusBarTogglesWindow`.
+    void updateStatusBar();
+    // Null: the plain item's standard icons.
+    void setStatusItemImage(ImageRef image);
+    Menu statusItemMenu();
+    // The desktop's appearance changed.
+    void darkModeChanged();
+    bool isDarkMenuBarAndDock() const;
+    // Where the menu goes when there is no tray item (the panel's gear button).
+    void setGearMenuHandler(std::function<void(const Menu&)> handler) { _gearMenuHandler = std::move(handler); }
+    StatusItem* appStatusItem() const { return _appStatusItem.get(); }
+    LMStatusItemView* statusItemView() const { return _statusItemView.get(); }
+
+    // ---- the hot spot ----
+    void setHotSpotDesktop(HotSpotDesktop* desktop) { _hotSpotDesktop = desktop; }
+    void updateCursorHotSpot();
+    void enableCursorHotSpot(std::int64_t place);
+    void disableHotCorner();
+    LMHotSpotWindow* hotSpotWin() const { return _hotSpotWin.get(); }
+    LMHotSpotView* hotSpotView() const { return _hotSpotView.get(); }
+
     bool finishedLaunching() const { return _finishedLaunching; }
     bool isWindowCloseTimerPending() const { return _windowCloseTimer.isPending(); }
 
@@ -122,7 +155,9 @@ public:
                                 void* context) override;
 
 private:
-    void defineObserverMethods();
+    void defineTraySelectors();
+    void removeStatusItem();
+    void defineAccessSelectors();
     void observeHotKeySettings();
     void hotKeySettingChanged();
     void tellUserTheHotKeyIsTaken();
@@ -138,7 +173,6 @@ private:
     ApplicationHost& _application;
     ShellServices _services;
     Preferences& _userDefaults;
-    ObserverTable _observerTable;
     bool _awake = false;
     bool _finishedLaunching = false;
     bool _runningDockless = false;
@@ -157,9 +191,25 @@ private:
     OneShotTimer _hotKeyRegistrationTimer;
 
     bool _settingStartAtLoginQuietly = false;
-    RepeatedValueFilter<bool> _startAtLoginFilter, _showAppInStatusBarFilter, _showIconInDockFilter;
+    RepeatedValueFilter<bool> _startAtLoginFilter, _showIconInDockFilter;
     OneShotTimer _windowCloseTimer;
     double _didBecomeActiveTime = -1;  // run-loop seconds; negative while inactive
+
+    ObserverTable _observerTable;
+    StatusBar* _statusBar = nullptr;
+    DesktopSettings* _desktopSettings = nullptr;
+    std::function<void(const Menu&)> _gearMenuHandler;
+    // The view is destroyed before its item (it draws through it).
+    std::unique_ptr<StatusItem> _appStatusItem;
+    std::unique_ptr<LMStatusItemView> _statusItemView;
+    bool _loggedMissingTray = false;
+    RepeatedValueFilter<bool> _showInStatusBarFilter, _togglesWindowFilter;
+    RepeatedValueFilter<std::int64_t> _hotSpotLocationFilter;
+
+    HotSpotDesktop* _hotSpotDesktop = nullptr;
+    // The window is destroyed before its view (it reports to it).
+    std::unique_ptr<LMHotSpotView> _hotSpotView;
+    std::unique_ptr<LMHotSpotWindow> _hotSpotWin;
 };
 
 }  // namespace lumo

@@ -29,7 +29,7 @@ bool newBoolOf(const KeyValueChange& change, const Preferences& prefs, const std
 }
 }  // namespace
 
-void LMController::defineObserverMethods() {
+void LMController::defineAccessSelectors() {
     defineSelector("observe_startAtLogin:", [this](const KeyValueChange& change) {
         bool start = newBoolOf(change, _userDefaults, "startAtLogin");
         if (_settingStartAtLoginQuietly) {
@@ -37,11 +37,6 @@ void LMController::defineObserverMethods() {
             return;
         }
         if (_startAtLoginFilter.shouldAct(start)) startAtLoginChanged(start);
-    });
-    defineSelector("observe_showAppInStatusBar:", [this](const KeyValueChange& change) {
-        if (!_showAppInStatusBarFilter.shouldAct(newBoolOf(change, _userDefaults, "showAppInStatusBar"))) return;
-        alertIfNoMouseAccess();
-        updatePrefsQuitButton();
     });
     defineSelector("observe_showIconInDock:", [this](const KeyValueChange& change) {
         bool show = newBoolOf(change, _userDefaults, "showIconInDock");
@@ -55,13 +50,6 @@ void LMController::defineObserverMethods() {
         }
         updatePrefsQuitButton();
     });
-}
-
-void LMController::observeValueForKeyPath(const std::string& keyPath, Observable* object,
-                                          const KeyValueChange& change, void* context) {
-    if (dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context)) return;
-    if (object == &_userDefaults && context == this && (keyPath == "hotKeyCode" || keyPath == "hotKeyModifiers"))
-        hotKeySettingChanged();
 }
 
 // ---- access ----

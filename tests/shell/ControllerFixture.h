@@ -25,9 +25,9 @@ public:
         ++activations;
     }
     void beep() override { ++beeps; }
-    void terminate() override {}
+    void terminate() override { ++terminations; }
     bool active = true;
-    int activations = 0, beeps = 0;
+    int activations = 0, beeps = 0, terminations = 0;
 };
 
 class ControllerFixture : public CatalogFixture {
