@@ -18,6 +18,7 @@
 
 #include "app/CommandLine.h"
 #include "app/InterfaceLayout.h"
+#include "app/SettingsCommand.h"
 #include "shell/LMController.h"
 #include "support/Preferences.h"
 #include "support/RunLoop.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         case lumo::CommandLine::Action::Unknown:
             std::fprintf(stderr, "lumo: unknown option %s\n%s", command.unknownOption.c_str(), lumo::usageText().c_str());
             return 2;
+        case lumo::CommandLine::Action::Set: return lumo::runSetCommand(command.assignments, hasDisplay());
         case lumo::CommandLine::Action::Run:
         case lumo::CommandLine::Action::Toggle: break;
     }
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
         layout.awakeFromNib();
         layout.applicationWillFinishLaunching();
         bool heardFromLaterStart = false;
-        instance.setMessageHandler([&layout, &heardFromLaterStart](const std::string& message) {
+        instance.setMessageHandler([&layout, &heardFromLaterStart, &userDefaults](const std::string& message) {
+            if (lumo::applySetMessage(message, userDefaults)) return;
             heardFromLaterStart = true;
             if (message == "toggle") layout.controller().showHideMainWindow();
             else if (message == "reopen") layout.controller().applicationShouldHandleReopen();
