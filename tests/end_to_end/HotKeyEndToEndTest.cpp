@@ -136,5 +136,41 @@ TEST_F(HotKeyEndToEnd, AHotKeyChangedWhileLumoRunsWorksAtOnce) {
     EXPECT_EQ(wrong.exitCode, 2);
 }
 
+TEST_F(HotKeyEndToEnd, AGarbageCodeGrabsNothingAndSaysSoInTheLog) {
+    startLumoWithThePanelUp();
+    ASSERT_EQ(runCommand({kLumo, "--set", "hotKeyCode=99999"}).exitCode, 0);
+    EXPECT_TRUE(waitFor([&] { return log().find("Cannot register the hot key Super+key 99999: the keyboard has no such "
+                                                 "key") != std::string::npos; }, 10))
+        << log();
+    runCommand({"xdotool", "key", "super+Tab"});
+    EXPECT_FALSE(waitFor([] { return !panelIsMapped(); }, 2)) << "the old hot key still works";
+    EXPECT_FALSE(alertIsShown()) << "a key that does not exist is no other program's doing";
+    // Still alive and listening: a good key works again.
+    ASSERT_EQ(runCommand({kLumo, "--set", "hotKeyCode=48"}).exitCode, 0);
+    EXPECT_TRUE(waitFor([] {
+        runCommand({"xdotool", "key", "super+Tab"});
+        return waitFor([] { return !panelIsMapped(); }, 1);
+    }, 10)) << log();
+}
+
+// The panel bypasses the window manager, so it shows on whichever desktop is current.
+TEST_F(HotKeyEndToEnd, ThePanelShowsOnTheCurrentOfTwoDesktops) {
+    startLumoWithThePanelUp();
+    runCommand({"xdotool", "key", "super+Tab"});
+    ASSERT_TRUE(waitFor([] { return !panelIsMapped(); }, 10));
+    ASSERT_EQ(runCommand({"xdotool", "set_num_desktops", "2"}).exitCode, 0);
+    ASSERT_EQ(runCommand({"xdotool", "set_desktop", "1"}).exitCode, 0);
+    ASSERT_TRUE(waitFor([] { return runCommand({"xdotool", "get_desktop"}).output == "1\n"; }, 5));
+    runCommand({"xdotool", "key", "super+Tab"});
+    ASSERT_TRUE(waitFor(panelIsMapped, 10)) << log();
+    waitFor(panelIsOpaque, 5);
+    screenshot("lumo-second-desktop.png");
+    // The screen's middle is the panel's dark body, not the bare grey root.
+    CommandResult pixel = runCommand({"convert", std::string(LUMO_BINARY_DIR) + "/lumo-second-desktop.png", "-format",
+                                      "%[fx:int(255*p{640,330}.r)]", "info:"});
+    ASSERT_EQ(pixel.exitCode, 0);
+    EXPECT_LT(std::atoi(pixel.output.c_str()), 60) << "no panel on the second desktop";
+}
+
 }  // namespace
 }  // namespace lumo

@@ -86,6 +86,16 @@ TEST(HotKeyModifierBoxesTest, TheFourBitsAndBack) {
         << "bits that are no modifier box are dropped";
 }
 
+TEST_F(PreferencePanels, OpeningReadsTheLoginStateBeforeTheSheetShows) {
+    PreferencePanelServices s;
+    s.sheets = &sheets;
+    s.readStartAtLogin = [this] { sheets.events.push_back("read login state"); };
+    LMPreferencePanels withLogin(s, prefs);
+    withLogin.openPrefs();
+    withLogin.openPrefs();
+    EXPECT_EQ(sheets.events, (std::vector<std::string>{"read login state", "begin prefs"}));
+}
+
 TEST_F(PreferencePanels, OpeningLoadsTheHotKeyControlsOnceAndClosingFlushesEveryShownSheet) {
     std::string file = temp.file("prefs.plist");
     Preferences stored(file);
