@@ -36,10 +36,22 @@ long pixelsBetween(const std::string& shot, const Geometry& g, double low, doubl
     std::ostringstream crop, fx;
     crop << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
     fx << "(r>=" << low << "&&g>=" << low << "&&b>=" << low << "&&r<=" << high << "&&g<=" << high << "&&b<=" << high
-       << "&&abs(r-g)<0.04&&abs(g-b)<0.04)?1:0";
+       << ")?1:0";
     CommandResult r = runCommand({"convert", shot, "-crop", crop.str(), "+repage", "-fx", fx.str(), "-format",
                                   "%[fx:round(mean*w*h)]", "info:"});
     return r.exitCode == 0 && !r.output.empty() ? std::stol(r.output) : -1;
+}
+
+// The panel's frame once it has stopped changing (it follows the grid while the scan fills it).
+Geometry settledPanelGeometry() {
+    Geometry last = panelGeometry();
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Geometry now = panelGeometry();
+        if (now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height) return now;
+        last = now;
+    }
+    return last;
 }
 
 void click(int x, int y) {
@@ -76,8 +88,7 @@ protected:
     }
 };
 
-// Not yet reliable: the click on the Total button is missed in some runs (under investigation).
-TEST_F(PanelEndToEnd, DISABLED_GroupBarOverlayLabelAndFilterString) {
+TEST_F(PanelEndToEnd, GroupBarOverlayLabelAndFilterString) {
     startLumo();
     ASSERT_TRUE(waitFor(panelIsMapped, 20)) << "the panel never appeared\n" << log();
     ASSERT_TRUE(waitFor(panelHasTheFocus, 10));
@@ -88,34 +99,50 @@ TEST_F(PanelEndToEnd, DISABLED_GroupBarOverlayLabelAndFilterString) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the filter's reset interval
 
     // The bar's first button is Total: clicked, the grid shows every application.
-    Geometry panel = panelGeometry();
+    Geometry panel = settledPanelGeometry();
     ASSERT_GT(panel.width, 0);
     click(panel.x + 36 + 14, panel.y + 20);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     typeAndReturn("qu");
     EXPECT_TRUE(waitFor([&] { return launched() == "quiet-timer\n"; }, 10))
         << "Total did not show Quiet Timer: '" << launched() << "'\n" << log();
-    if (!waitFor([] { return !panelIsMapped(); }, 5)) runCommand({kLumo, "--toggle"});
-    ASSERT_TRUE(waitFor([] { return !panelIsMapped(); }, 10));
 
-    // Back with the hot key it opens on Total again; Tab goes to Included, where Quiet Timer is not.
-    runCommand({"xdotool", "key", "super+Tab"});
-    ASSERT_TRUE(waitFor(panelIsMapped, 10));
-    ASSERT_TRUE(waitFor(panelHasTheFocus, 10));
+    // Back with the hot key it opens on Included. Tab goes to Running, where Zebra Paint is not
+    // (nothing runs), and Tab again back to Included, where it is.
+    auto showWithHotKey = [&] {
+        if (!waitFor([] { return !panelIsMapped(); }, 5)) runCommand({kLumo, "--toggle"});
+        ASSERT_TRUE(waitFor([] { return !panelIsMapped(); }, 10));
+        runCommand({"xdotool", "key", "super+Tab"});
+        ASSERT_TRUE(waitFor(panelIsMapped, 10));
+        ASSERT_TRUE(waitFor(panelHasTheFocus, 10));
+    };
+    showWithHotKey();
+    if (HasFatalFailure()) return;
     runCommand({"xdotool", "key", "Tab"});
-    typeAndReturn("qu");
-    EXPECT_FALSE(waitFor([&] { return launched() != "quiet-timer\n"; }, 2)) << "Tab left Total on screen";
+    typeAndReturn("ze");
+    EXPECT_FALSE(waitFor([&] { return launched() != "quiet-timer\n"; }, 2)) << "Tab did not leave Included";
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    runCommand({"xdotool", "key", "Tab"});
+    typeAndReturn("ze");
+    EXPECT_TRUE(waitFor([&] { return launched() == "quiet-timer\nzebra-paint\n"; }, 10))
+        << "Tab did not come back to Included: '" << launched() << "'";
+    showWithHotKey();
+    if (HasFatalFailure()) return;
     waitFor(panelIsOpaque, 5);
 
-    // Resting on an icon shows its label: a light grey pill over the dark panel.
-    panel = panelGeometry();
-    const std::string before = screenshot("before.png");
+    // Pointing at an icon shows its name in a pale pill (80 % white over whatever is below);
+    // resting on it for two seconds turns the name into the longer path.
+    panel = settledPanelGeometry();
+    const std::string unpointed = screenshot("unpointed.png");
     runCommand({"xdotool", "mousemove", std::to_string(panel.x + 14 + 12 + 30), std::to_string(panel.y + 40 + 12 + 30)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string pointed = screenshot("pointed.png");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const std::string rested = screenshot("rested.png");
-    const long pillBefore = pixelsBetween(before, panel, 0.74, 0.90), pillAfter = pixelsBetween(rested, panel, 0.74, 0.90);
-    EXPECT_GT(pillAfter - pillBefore, 300) << "no label pill: " << pillBefore << " -> " << pillAfter;
+    const long noPill = pixelsBetween(unpointed, panel, 0.78, 0.96);
+    const long namePill = pixelsBetween(pointed, panel, 0.78, 0.96), pathPill = pixelsBetween(rested, panel, 0.78, 0.96);
+    EXPECT_GT(namePill - noPill, 300) << "no label pill: " << noPill << " -> " << namePill;
+    EXPECT_GT(pathPill - namePill, 300) << "the label did not grow into the path: " << namePill << " -> " << pathPill;
 
     // Two letters typed show as the filter string, large white letters across the grid.
     runCommand({"xdotool", "type", "--delay", "60", "ma"});
