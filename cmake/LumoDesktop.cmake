@@ -25,6 +25,7 @@ file(GLOB app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
 if(app_sources)
   add_executable(lumo ${app_sources})
   target_link_libraries(lumo PRIVATE lumo_qt)
-  target_compile_definitions(lumo PRIVATE LUMO_RESOURCE_DIR="${CMAKE_SOURCE_DIR}/resources")
+  target_compile_definitions(lumo PRIVATE LUMO_RESOURCE_DIR="${CMAKE_SOURCE_DIR}/resources"
+    LUMO_VERSION="${PROJECT_VERSION}")
 endif()
 set(CMAKE_AUTOMOC OFF)

@@ -26,7 +26,9 @@
 #include "support/Preferences.h"
 #include "ui/qt/GridWidget.h"
 #include "ui/qt/PanelWindow.h"
+#include "ui/qt/QtAlerts.h"
 #include "ui/qt/QtApplicationHost.h"
+#include "ui/qt/QtShellWindows.h"
 #include "ui/qt/WindowPresentationObserver.h"
 #include "window/LMWindow.h"
 
@@ -65,6 +67,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     services->bundleInfo = _bundleInfo.get();
     services->fileSystem = _fileSystem.get();
     services->iconProvider = _iconProvider.get();
+    // Lumo in front is never "the application to hand the focus back to".
+    services->ownApplicationPath = folders.pathForDesktopFileId(kOwnDesktopFileId).value_or("");
     _appManager = std::make_unique<LMAppManager>(services, CatalogFolders::standard(), userDefaults);
     _appManager->setDiscoveryServices(_watch.get(), _desktopSettings.get());
 
@@ -78,12 +82,17 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
+    _alerts = std::make_unique<QtAlerts>();
+    _shellWindows = std::make_unique<QtShellWindows>();
+    _controller->setAlerts(_alerts.get());
+    _controller->setShellWindows(_shellWindows.get());
 }
 
 InterfaceLayout::~InterfaceLayout() {
     NotificationCenter::defaultCenter().removeObserver(this);
     // The grid's widget goes with the panel window; the grid must not outlive its host.
     _controller.reset();
+    _shellWindows.reset();
     _mainWindow.reset();
     _clicks.reset();
     _painter.reset();
@@ -154,6 +163,8 @@ void InterfaceLayout::wireScreens() {
     for (QScreen* screen : QGuiApplication::screens())
         QObject::connect(screen, &QScreen::availableGeometryChanged, _panelWindow.get(), changed);
 }
+
+void InterfaceLayout::applicationWillFinishLaunching() { _controller->applicationWillFinishLaunching(); }
 
 void InterfaceLayout::applicationDidFinishLaunching() { _controller->applicationDidFinishLaunching(); }
 

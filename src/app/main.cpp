@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumo"));
+    app.setApplicationVersion(QStringLiteral(LUMO_VERSION));
     app.setQuitOnLastWindowClosed(false);
     g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
     g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     {
         lumo::InterfaceLayout layout(userDefaults, resourceFolder());
         layout.awakeFromNib();
+        layout.applicationWillFinishLaunching();
         instance.setMessageHandler([&layout](const std::string& message) {
             if (message == "toggle") layout.controller().showHideMainWindow();
             else if (message == "reopen") layout.controller().applicationShouldHandleReopen();

@@ -20,9 +20,16 @@ LMController::LMController(LMAppManager& appManager, LMWindow& mainWindow, Appli
       _mainWindow(mainWindow),
       _application(application),
       _hotKeys(hotKeys),
-      _userDefaults(userDefaults) {}
+      _userDefaults(userDefaults) {
+    defineObserverMethods();
+}
 
 LMController::~LMController() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (_awake) {
+        LMApp::setOpenUntitledHook(nullptr);
+        unregisterVaneKeyPathObservers(_observerTable);
+    }
     if (_hotKeys) {
         _hotKeys->unregisterHotKey();
         _hotKeys->setHandler(nullptr);
@@ -33,7 +40,29 @@ void LMController::registerDefaults(Preferences& userDefaults) {
     registerUserDefaultsFromVaneKeyPathObservers(observerTableFor(Registrar::Controller, userDefaults));
 }
 
-void LMController::awakeFromNib() { registerHotKey(); }
+void LMController::awakeFromNib() {
+    if (!_awake) {
+        _awake = true;
+        _observerTable = observerTableFor(Registrar::Controller, _userDefaults);
+        registerVaneKeyPathObservers(_observerTable);
+        // A launch that found no application shows the panel again, through the one path.
+        LMApp::setOpenUntitledHook([this] { applicationOpenUntitledFile(); });
+    }
+    registerNotificationObservers();
+    registerHotKey();
+    updateStatusBar();
+    updateCursorHotSpot();
+}
+
+void LMController::registerNotificationObservers() {}
+
+void LMController::applicationWillFinishLaunching() {
+    // Linux has no per-process dock icon to switch: Lumo counts as reachable from docks and
+    // the applications menu (its own desktop entry, and a second start reopening it) unless
+    // the user turned that off.
+    _runningDockless = !_userDefaults.boolForKey("showIconInDock");
+    if (_runningDockless) _application.activateIgnoringOtherApps();
+}
 
 void LMController::applicationDidFinishLaunching() {
     _finishedLaunching = true;
@@ -47,10 +76,14 @@ void LMController::applicationDidFinishLaunching() {
         _application.beep();
         logMessage("NSZombieEnabled/NSAutoreleaseFreedObjectCheckEnabled enabled!");
     }
-    NotificationCenter::defaultCenter().post("applicationDidFinishLaunching");
+    NotificationCenter::defaultCenter().post(kApplicationDidFinishLaunchingNotification);
 }
 
-void LMController::applicationWillTerminate() { _userDefaults.synchronize(); }
+void LMController::applicationWillTerminate() {
+    _userDefaults.synchronize();
+    if (_awake) unregisterVaneKeyPathObservers(_observerTable);
+    _observerTable.clear();
+}
 
 // ---- the panel ----
 
@@ -60,6 +93,12 @@ void LMController::showMainWindow() {
 }
 
 void LMController::hideMainWindow() {
+    if (_windows) {
+        _windows->close(ShellWindow::Preferences);
+        _windows->close(ShellWindow::About);
+        _welcomeAssistantWasOpen = _windows->isVisible(ShellWindow::Welcome);
+        _windows->close(ShellWindow::Welcome);
+    }
     if (_mainWindow.isVisible()) _mainWindow.hide();
 }
 
@@ -96,6 +135,7 @@ void LMController::showHideMainWindow() {
     if (!visible) {
         activate();
         applicationOpenUntitledFile();
+        if (_welcomeAssistantWasOpen) openShellWindow(ShellWindow::Welcome);
     } else if (_mainWindow.hasBeenMoved()) {
         activate();
     } else {
@@ -125,6 +165,7 @@ bool LMController::applicationShouldOpenUntitledFile() const {
 
 bool LMController::applicationOpenUntitledFile() {
     showMainWindow();
+    if (welcomeAssistantIsVisible()) _windows->open(ShellWindow::Welcome);
     return true;
 }
 
@@ -134,6 +175,16 @@ bool LMController::applicationShouldHandleReopen() {
     if (activeLongEnough && _mainWindow.isVisible()) explicitHideMainWindow();
     else applicationOpenUntitledFile();
     return false;
+}
+
+void LMController::applicationOpenFiles(const std::vector<std::string>& paths) {
+    _openedFiles.insert(_openedFiles.end(), paths.begin(), paths.end());
+    activate();
+    applicationOpenUntitledFile();
+}
+
+bool LMController::welcomeAssistantIsVisible() const {
+    return _windows && _windows->isVisible(ShellWindow::Welcome);
 }
 
 // ---- activation ----
@@ -154,15 +205,6 @@ void LMController::applicationWillResignActive() {
 }
 
 void LMController::applicationDidResignActive() { _didBecomeActiveTime = -1; }
-
-// ---- commands ----
-
-std::int64_t LMController::groupToLoadFirst() const { return LMWindow::groupToOpen(_userDefaults); }
-
-void LMController::rescanAllApps(bool fromInterface) {
-    if (fromInterface) _appManager.clearIconsForAllApps();
-    _appManager.rescanAllAppsPrioritizingGroup(groupToLoadFirst());
-}
 
 // ---- the hot key ----
 

@@ -2,85 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "catalog/CatalogFixture.h"
-#include "fakes/FakePanelHost.h"
-#include "fakes/FakeViewHost.h"
-#include "grid/LMIconView.h"
-#include "platform/HotKeys.h"
-#include "shell/ApplicationHost.h"
-#include "support/Log.h"
-#include "window/LMWindow.h"
+#include "shell/ControllerFixture.h"
 
 namespace lumo {
 namespace {
 
 using namespace lumo::testing;
-
-class FakeHotKeys : public HotKeys {
-public:
-    void setHandler(Handler h) override { handler = std::move(h); }
-    bool registerHotKey(int keyCode, int modifiers) override {
-        registrations.push_back({keyCode, modifiers});
-        registered = true;
-        return true;
-    }
-    void unregisterHotKey() override { registered = false; }
-    bool isRegistered() const override { return registered; }
-    void press() { handler(); }
-
-    Handler handler;
-    bool registered = false;
-    std::vector<std::pair<int, int>> registrations;
-};
-
-class FakeApplication : public ApplicationHost {
-public:
-    bool isActive() const override { return active; }
-    void activateIgnoringOtherApps() override {
-        active = true;
-        ++activations;
-    }
-    void beep() override { ++beeps; }
-    void terminate() override {}
-    bool active = true;
-    int activations = 0, beeps = 0;
-};
-
-class LMControllerTest : public CatalogFixture {
-protected:
-    void SetUp() override {
-        LMAppManager::registerDefaults(prefs);
-        LMController::registerDefaults(prefs);
-        LMIconView::registerDefaults(prefs);
-        LMWindow::registerDefaults(prefs);
-        grid = std::make_unique<LMIconView>(&catalog(), &gridHost);
-        panel = std::make_unique<LMWindow>(panelHost, prefs);
-        panel->awakeFromNib(grid.get(), {});
-        controller = std::make_unique<LMController>(catalog(), *panel, application, &hotKeys, prefs);
-        controller->awakeFromNib();
-    }
-    void TearDown() override {
-        controller.reset();
-        panel.reset();
-        grid.reset();
-        CatalogFixture::TearDown();
-    }
-    // A regular application other than Lumo that was in front before.
-    void otherApplicationWasInFront() {
-        std::string mail = bundle("Mail.app");
-        workspace.addRunning(mail);
-        workspace.bringToFront(mail);
-        catalog().handleAppFrontSwitched();
-    }
-
-    FakeViewHost gridHost;
-    FakePanelHost panelHost;
-    FakeHotKeys hotKeys;
-    FakeApplication application;
-    std::unique_ptr<LMIconView> grid;
-    std::unique_ptr<LMWindow> panel;
-    std::unique_ptr<LMController> controller;
-};
 
 TEST_F(LMControllerTest, TheHotKeyTwiceShowsThenHidesAndReturnsTheFocus) {
     otherApplicationWasInFront();

@@ -1,6 +1,8 @@
 #include "ui/qt/QtApplicationHost.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 
 #include "ui/qt/PanelWindow.h"
 
@@ -20,5 +22,11 @@ void QtApplicationHost::activateIgnoringOtherApps() {
 void QtApplicationHost::beep() { QApplication::beep(); }
 
 void QtApplicationHost::terminate() { QCoreApplication::quit(); }
+
+bool QtApplicationHost::openURL(const std::string& url) {
+    QString text = QString::fromStdString(url);
+    QUrl address = text.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(text) : QUrl(text);
+    return address.isValid() && QDesktopServices::openUrl(address);
+}
 
 }  // namespace lumo

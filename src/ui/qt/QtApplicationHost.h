@@ -18,6 +18,7 @@ public:
     void activateIgnoringOtherApps() override;
     void beep() override;
     void terminate() override;
+    bool openURL(const std::string& url) override;
 
 private:
     PanelWindow* _panel;

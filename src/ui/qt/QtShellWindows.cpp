@@ -1,0 +1,41 @@
+#include "ui/qt/QtShellWindows.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace lumo {
+
+QtShellWindows::~QtShellWindows() { delete _about.data(); }
+
+bool QtShellWindows::provides(ShellWindow window) const { return window == ShellWindow::About; }
+
+bool QtShellWindows::isVisible(ShellWindow window) const {
+    return window == ShellWindow::About && _about && _about->isVisible();
+}
+
+void QtShellWindows::open(ShellWindow window) {
+    if (window == ShellWindow::About) openAbout();
+}
+
+void QtShellWindows::close(ShellWindow window) {
+    if (window == ShellWindow::About && _about) _about->close();
+}
+
+void QtShellWindows::openAbout() {
+    if (!_about) {
+        // Not modal: the panel and the hot key keep working while it is open; it goes when closed.
+        _about = new QMessageBox(QMessageBox::Information, QStringLiteral("About Lumo"),
+                                 QStringLiteral("Lumo %1").arg(QCoreApplication::applicationVersion()),
+                                 QMessageBox::Ok);
+        _about->setInformativeText(QStringLiteral(
+            "An application launcher: every installed application in one grid, opened from a hot key, "
+            "a screen corner or the tray."));
+        _about->setAttribute(Qt::WA_DeleteOnClose);
+        _about->setModal(false);
+    }
+    _about->show();
+    _about->raise();
+    _about->activateWindow();
+}
+
+}  // namespace lumo
