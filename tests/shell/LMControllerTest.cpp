@@ -123,5 +123,110 @@ TEST_F(LMControllerTest, ClickingLumosIconTogglesOnlyAfterAQuarterSecond) {
     EXPECT_FALSE(panelHost.visible);
 }
 
+TEST_F(LMControllerTest, EachControllerSettingUpdatesItsPartOncePerNewValue) {
+    int statusBarUpdates = 0, hotSpotUpdates = 0;
+    std::vector<bool> loginItem;
+    controller->setStatusBarUpdater([&] { ++statusBarUpdates; });
+    controller->setCursorHotSpotUpdater([&] { ++hotSpotUpdates; });
+    controller->setLoginItemSetter([&](bool on) { loginItem.push_back(on); });
+
+    prefs.setBool("showAppInStatusBar", false);
+    prefs.setBool("showAppInStatusBar", false);  // the same value again: nothing
+    prefs.setBool("statusBarTogglesWindow", false);
+    prefs.setInteger("cursorHotSpotLocation", 3);
+    prefs.setInteger("cursorHotSpotLocation", 3);
+    prefs.setInteger("cursorHotSpotLocation", 0);
+    prefs.setBool("startAtLogin", true);
+    prefs.setBool("startAtLogin", true);
+    prefs.removeObjectForKey("startAtLogin");  // back to the default, off
+    EXPECT_EQ(statusBarUpdates, 2);
+    EXPECT_EQ(hotSpotUpdates, 2);
+    EXPECT_EQ(loginItem, (std::vector<bool>{true, false}));
+
+    controller->applicationWillTerminate();  // stops observing
+    prefs.setBool("showAppInStatusBar", true);
+    EXPECT_EQ(statusBarUpdates, 2);
+}
+
+TEST_F(LMControllerTest, TurningTheDockIconOffAsksForARestartOncePerRun) {
+    prefs.setBool("showIconInDock", false);  // during start-up: no notice
+    prefs.setBool("showIconInDock", true);
+    controller->applicationDidFinishLaunching();
+    EXPECT_TRUE(alerts.shown.empty());
+    prefs.setBool("showIconInDock", false);
+    prefs.setBool("showIconInDock", true);
+    prefs.setBool("showIconInDock", false);
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].messageText, "You must restart Lumo for this option to take effect.");
+    EXPECT_EQ(alerts.shown[0].buttons, (std::vector<std::string>{"Ok"}));
+}
+
+TEST_F(LMControllerTest, ALaunchThatFindsNoApplicationShowsThePanelAgain) {
+    controller->applicationDidFinishLaunching();
+    panelHost.visible = false;  // hidden as the launch began
+    LMAppRef gone = catalog().appForPath(appPath("Gone.app"));
+    workspace.setLaunchResult({LaunchStatus::NotFound, -43, ""});
+    LogCapture log;
+    EXPECT_FALSE(gone->launchWithPasteboard(nullptr));
+    loop.runPending();
+    EXPECT_TRUE(panelHost.visible);
+    EXPECT_TRUE(log.contains("returned err: -43"));
+
+    // Any other failure leaves the panel as it is.
+    panelHost.visible = false;
+    workspace.setLaunchResult({LaunchStatus::Failed, -10810, "refused"});
+    gone->launchWithPasteboard(nullptr);
+    loop.runPending();
+    EXPECT_FALSE(panelHost.visible);
+}
+
+TEST_F(LMControllerTest, FilesOpenedWithLumoWaitInOrderAndOpenThePanel) {
+    controller->applicationOpenFiles({"/tmp/a.txt"});
+    EXPECT_FALSE(panelHost.visible) << "never shown before start-up has finished";
+    controller->applicationDidFinishLaunching();
+    panelHost.visible = false;
+    application.active = false;
+    controller->applicationOpenFiles({"/tmp/b b.txt", "/tmp/c.png"});
+    EXPECT_TRUE(panelHost.visible);
+    EXPECT_EQ(application.activations, 1);
+    EXPECT_EQ(controller->openedFiles(), (std::vector<std::string>{"/tmp/a.txt", "/tmp/b b.txt", "/tmp/c.png"}));
+}
+
+TEST_F(LMControllerTest, HidingClosesTheWindowsBesideThePanelAndTheToggleBringsTheWelcomeBack) {
+    windows.provideAll();
+    controller->applicationDidFinishLaunching();
+    windows.open(ShellWindow::About);
+    windows.open(ShellWindow::Preferences);
+    windows.open(ShellWindow::Welcome);
+    controller->hideMainWindow();
+    EXPECT_FALSE(panelHost.visible);
+    EXPECT_TRUE(windows.open_.empty());
+
+    windows.opened.clear();
+    application.active = false;
+    hotKeys.press();
+    EXPECT_TRUE(panelHost.visible);
+    EXPECT_EQ(windows.opened, (std::vector<ShellWindow>{ShellWindow::Welcome}));
+
+    // Hidden after the user closed the welcome, the next toggle opens none.
+    windows.close(ShellWindow::Welcome);
+    controller->hideMainWindow();
+    windows.opened.clear();
+    application.active = false;
+    hotKeys.press();
+    EXPECT_TRUE(windows.opened.empty());
+}
+
+TEST_F(LMControllerTest, QuittingSavesThePreferencesToTheirFile) {
+    std::string file = temp.file("config/lumo/preferences.plist");
+    Preferences stored(file);
+    LMController::registerDefaults(stored);
+    LMController quitting(catalog(), *panel, application, &hotKeys, stored);
+    quitting.awakeFromNib();
+    stored.setInteger("groupShownWhenWindowClosed", 8);
+    quitting.applicationWillTerminate();
+    EXPECT_EQ(Preferences(file).integerForKey("groupShownWhenWindowClosed"), 8);
+}
+
 }  // namespace
 }  // namespace lumo
