@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "catalog/CatalogResources.h"
+#include "catalog/IconLoader.h"
 #include "grid/GridClicks.h"
 #include "grid/IconGridPainter.h"
 #include "grid/LMIconView.h"
@@ -90,6 +91,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
 
 InterfaceLayout::~InterfaceLayout() {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // The icon workers use the icon provider and the records: they end before either goes.
+    IconLoader::sharedIconLoader().cancelAllLoads();
     // The grid's widget goes with the panel window; the grid must not outlive its host.
     _controller.reset();
     _shellWindows.reset();

@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/InterfaceLayout.h"
+#include "app/RunningInstance.h"
 #include "shell/LMController.h"
 #include "support/Preferences.h"
 #include "support/RunLoop.h"
@@ -65,10 +67,14 @@ int main(int argc, char** argv) {
     g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
     g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
 
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
+    const std::vector<std::string> files = lumo::RunningInstance::filesFromArguments(arguments);
     lumo::SingleInstance instance(lumo::SingleInstance::defaultSocketPath());
     if (!instance.claim()) {
-        // A second start is a click on Lumo's icon: it shows the running Lumo.
-        lumo::SingleInstance::sendToRunning(instance.socketPath(), "reopen");
+        // A second start is a click on Lumo's icon, or files opened with Lumo: the running
+        // Lumo shows its panel (or hides it) or offers the files to its applications.
+        lumo::RunningInstance::sendToRunning(instance.socketPath(), files);
         return 0;
     }
 
@@ -84,12 +90,14 @@ int main(int argc, char** argv) {
         lumo::InterfaceLayout layout(userDefaults, resourceFolder());
         layout.awakeFromNib();
         layout.applicationWillFinishLaunching();
-        instance.setMessageHandler([&layout](const std::string& message) {
-            if (message == "toggle") layout.controller().showHideMainWindow();
-            else if (message == "reopen") layout.controller().applicationShouldHandleReopen();
+        lumo::RunningInstance running(layout.controller());
+        instance.setMessageHandler([&running](const std::string& message) { running.handleMessage(message); });
+        QTimer::singleShot(0, [&layout, &files] {
+            layout.applicationDidFinishLaunching();
+            if (!files.empty()) layout.controller().applicationOpenFiles(files);
         });
-        QTimer::singleShot(0, [&layout] { layout.applicationDidFinishLaunching(); });
         status = app.exec();
+        instance.setMessageHandler(nullptr);
         layout.applicationWillTerminate();
     }
     lumo::Preferences::setStandard(nullptr);
