@@ -29,6 +29,7 @@
 #include "ui/qt/PanelWindow.h"
 #include "ui/qt/QtAlerts.h"
 #include "ui/qt/QtApplicationHost.h"
+#include "ui/qt/QtKeyWindows.h"
 #include "ui/qt/QtShellWindows.h"
 #include "ui/qt/WindowPresentationObserver.h"
 #include "window/LMWindow.h"
@@ -94,6 +95,7 @@ InterfaceLayout::~InterfaceLayout() {
     // The icon workers use the icon provider and the records: they end before either goes.
     IconLoader::sharedIconLoader().cancelAllLoads();
     // The grid's widget goes with the panel window; the grid must not outlive its host.
+    _keyWindows.reset();
     _controller.reset();
     _shellWindows.reset();
     _mainWindow.reset();
@@ -127,11 +129,11 @@ void InterfaceLayout::awakeFromNib() {
     grid.setKeyRouter([this](const KeyEvent& key) {
         return _iconView->performKeyEquivalent(key) || _mainWindow->keyDown(key);
     });
-    // Escape with nothing left to clear closes the panel, as its close button would.
-    grid.setUnhandledKeyHandler([this](const KeyEvent& key) {
-        if (key.charactersIgnoringModifiers == std::u32string(1, KeyCharacter::Escape))
-            _controller->explicitHideMainWindow();
-    });
+    // Ctrl+W, Escape and Ctrl+period reach every window of Lumo first: in the panel, Escape
+    // first clears what was typed, and with nothing left to clear closes the panel.
+    _keyWindows = std::make_unique<QtKeyWindows>(
+        _panelWindow.get(), [this](const KeyEvent& key) { return _iconView->performKeyEquivalent(key); },
+        [this] { _controller->explicitHideMainWindow(); });
     grid.setMouseHandlers([this](const MouseEvent& e) { return _clicks->mouseDown(e); },
                           [this](const MouseEvent& e) { return _clicks->mouseUp(e); });
     _iconView->awakeFromNib();

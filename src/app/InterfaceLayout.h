@@ -27,6 +27,7 @@ class PanelWindow;
 class Preferences;
 class QtAlerts;
 class QtApplicationHost;
+class QtKeyWindows;
 class QtShellWindows;
 class X11HotKey;
 class XdgFileSystem;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<QtApplicationHost> _application;
     std::unique_ptr<QtAlerts> _alerts;
     std::unique_ptr<QtShellWindows> _shellWindows;
+    std::unique_ptr<QtKeyWindows> _keyWindows;
     std::unique_ptr<LMController> _controller;
     StartupTrace _trace;
     HeapTrimmer _heapTrimmer{kIconsPerHeapTrim};

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include "support/Log.h"
+
 namespace lumo {
 
 QtShellWindows::~QtShellWindows() { delete _about.data(); }
@@ -31,6 +33,7 @@ void QtShellWindows::openAbout() {
             "An application launcher: every installed application in one grid, opened from a hot key, "
             "a screen corner or the tray."));
         _about->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(_about, &QObject::destroyed, [] { logMessage("_standardAboutPanel will close"); });
         _about->setModal(false);
     }
     _about->show();
