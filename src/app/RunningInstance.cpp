@@ -18,6 +18,7 @@ constexpr std::size_t kLongestSentLine = 4000;
 }  // namespace
 
 void RunningInstance::handleMessage(const std::string& line) {
+    _heardFromLaterStart = true;
     std::optional<InstanceMessage> message = parseInstanceMessage(line);
     if (!message) return;  // not one of ours: a later start never sends it
     switch (message->kind) {
@@ -42,11 +43,17 @@ void RunningInstance::handOnPendingFiles() {
 
 std::vector<std::string> RunningInstance::filesFromArguments(const std::vector<std::string>& arguments) {
     std::vector<std::string> files;
+    bool onlyFilesFollow = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const QString argument = QString::fromStdString(arguments[i]);
-        if (argument.isEmpty() || argument.startsWith(QLatin1Char('-'))) continue;
+        if (!onlyFilesFollow && argument == QLatin1String("--")) {
+            onlyFilesFollow = true;
+            continue;
+        }
+        if (argument.isEmpty() || (!onlyFilesFollow && argument.startsWith(QLatin1Char('-')))) continue;
         const QUrl address(argument);
-        if (address.isLocalFile()) files.push_back(address.toLocalFile().toStdString());
+        if (onlyFilesFollow) files.push_back(QFileInfo(argument).absoluteFilePath().toStdString());
+        else if (address.isLocalFile()) files.push_back(address.toLocalFile().toStdString());
         else if (address.scheme().size() > 1 && argument.contains(QStringLiteral("://")))
             files.push_back(arguments[i]);
         else files.push_back(QFileInfo(argument).absoluteFilePath().toStdString());

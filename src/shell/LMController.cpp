@@ -6,6 +6,10 @@
 #include "catalog/LMAppManager.h"
 #include "platform/HotKeys.h"
 #include "shell/ApplicationHost.h"
+#include "shell/HotSpotWindow.h"
+#include "shell/LMHotSpotView.h"
+#include "shell/LMStatusItemView.h"
+#include "shell/StatusItem.h"
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
@@ -22,6 +26,7 @@ LMController::LMController(LMAppManager& appManager, LMWindow& mainWindow, Appli
       _hotKeys(hotKeys),
       _userDefaults(userDefaults) {
     defineObserverMethods();
+    defineTraySelectors();
 }
 
 LMController::~LMController() {
@@ -30,6 +35,8 @@ LMController::~LMController() {
         LMApp::setOpenUntitledHook(nullptr);
         unregisterVaneKeyPathObservers(_observerTable);
     }
+    disableHotCorner();
+    removeStatusItem();
     if (_hotKeys) {
         _hotKeys->unregisterHotKey();
         _hotKeys->setHandler(nullptr);
@@ -48,6 +55,10 @@ void LMController::awakeFromNib() {
         // A launch that found no application shows the panel again, through the one path.
         LMApp::setOpenUntitledHook([this] { applicationOpenUntitledFile(); });
     }
+    // What is built now counts as acted on: the same value set again rebuilds nothing.
+    _showInStatusBarFilter.shouldAct(_userDefaults.boolForKey("showAppInStatusBar"));
+    _togglesWindowFilter.shouldAct(_userDefaults.boolForKey("statusBarTogglesWindow"));
+    _hotSpotLocationFilter.shouldAct(_userDefaults.integerForKey("cursorHotSpotLocation"));
     registerNotificationObservers();
     registerHotKey();
     updateStatusBar();

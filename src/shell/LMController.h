@@ -2,16 +2,18 @@
 // The application's controller: the start-up sequence, the one path by which
 // the panel is shown, the ways it is hidden (explicitly, or because Lumo lost
 // the focus), the toggle that the hot key and the other triggers use, handing
-// the focus back to the application that was in front, the hot key, the menu
-// shared by the gear button and the tray, its commands, quitting, and the
-// reactions to the controller's preferences.
+// the focus back to the application that was in front, the hot key, the tray
+// item and the hot spot, the menu they share with the gear button, its
+// commands, quitting, and the reactions to the controller's preferences.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Menus.h"
+#include "support/Image.h"
 #include "support/LMKVO.h"
 #include "support/ObservingObject.h"
 #include "support/RunLoop.h"
@@ -21,12 +23,17 @@ namespace lumo {
 
 class Alerts;
 class ApplicationHost;
+class DesktopSettings;
 class HotKeys;
+class HotSpotDesktop;
 class LMAppManager;
+class LMHotSpotView;
+class LMHotSpotWindow;
+class LMStatusItemView;
 class LMWindow;
 class Preferences;
-class ShellWindows;
-struct Notification;
+class StatusBar;
+class StatusItem;
 
 class LMController : public ObservingObject {
 public:
@@ -45,13 +52,9 @@ public:
     // ---- what the layout hands in before awakeFromNib (each may stay unset) ----
     void setAlerts(Alerts* alerts) { _alerts = alerts; }
     void setShellWindows(ShellWindows* windows) { _windows = windows; }
-    // The tray item, the hot spot and the login item are built by their own parts of the
-    // shell; until one is wired its update does nothing.
-    void setStatusBarUpdater(std::function<void()> update) { _statusBarUpdater = std::move(update); }
-    void setCursorHotSpotUpdater(std::function<void()> update) { _cursorHotSpotUpdater = std::move(update); }
+    // The login item is built by its own part of the shell; until it is wired the
+    // setting changes nothing.
     void setLoginItemSetter(std::function<void(bool)> set) { _loginItemSetter = std::move(set); }
-    // Whether a tray item is on screen, the other way back to the panel besides Lumo's icon.
-    void setHasStatusItem(bool shown) { _hasStatusItem = shown; }
 
     // ---- start-up and shut-down ----
     // The interface layout was loaded: the preference observers, the notifications, the hot
@@ -91,6 +94,7 @@ public:
     void applicationDidResignActive();
 
     // ---- the menu of the gear button and the tray item, and its commands ----
+    // Built afresh at each call, with only what this build can carry out.
     Menu statusItemMenu();
     void openAbout();
     void openPrefs();
@@ -109,9 +113,28 @@ public:
     // ---- the hot key ----
     void registerHotKey();
 
-    // ---- the parts of the shell built elsewhere ----
+    // ---- the tray item ----
+    // The desktop's tray and the setting that says whether it is dark; either may be null.
+    void setStatusBar(StatusBar* statusBar, DesktopSettings* desktopSettings);
+    // Rebuilds the item from `showAppInStatusBar` and `statusBarTogglesWindow`.
     void updateStatusBar();
+    // Null: the plain item's standard icons.
+    void setStatusItemImage(ImageRef image);
+    // The desktop's appearance changed.
+    void darkModeChanged();
+    bool isDarkMenuBarAndDock() const;
+    // Where the menu goes when there is no tray item (the panel's gear button).
+    void setGearMenuHandler(std::function<void(const Menu&)> handler) { _gearMenuHandler = std::move(handler); }
+    StatusItem* appStatusItem() const { return _appStatusItem.get(); }
+    LMStatusItemView* statusItemView() const { return _statusItemView.get(); }
+
+    // ---- the hot spot ----
+    void setHotSpotDesktop(HotSpotDesktop* desktop) { _hotSpotDesktop = desktop; }
     void updateCursorHotSpot();
+    void enableCursorHotSpot(std::int64_t place);
+    void disableHotCorner();
+    LMHotSpotWindow* hotSpotWin() const { return _hotSpotWin.get(); }
+    LMHotSpotView* hotSpotView() const { return _hotSpotView.get(); }
 
     bool finishedLaunching() const { return _finishedLaunching; }
     bool isWindowCloseTimerPending() const { return _windowCloseTimer.isPending(); }
@@ -123,6 +146,8 @@ public:
 
 private:
     void defineObserverMethods();
+    void defineTraySelectors();
+    void removeStatusItem();
     void registerNotificationObservers();
     bool welcomeAssistantIsVisible() const;
     bool hasOtherWayBack() const;
@@ -137,9 +162,7 @@ private:
     Preferences& _userDefaults;
     Alerts* _alerts = nullptr;
     ShellWindows* _windows = nullptr;
-    std::function<void()> _statusBarUpdater, _cursorHotSpotUpdater;
     std::function<void(bool)> _loginItemSetter;
-    bool _hasStatusItem = false;
     bool _finishedLaunching = false;
     bool _runningDockless = false;
     bool _awake = false;
@@ -149,10 +172,23 @@ private:
     OneShotTimer _windowCloseTimer;
     double _didBecomeActiveTime = -1;  // run-loop seconds; negative while inactive
     ObserverTable _observerTable;
-    RepeatedValueFilter<bool> _startAtLoginFilter, _showAppInStatusBarFilter, _showIconInDockFilter,
-        _statusBarTogglesWindowFilter;
-    RepeatedValueFilter<std::int64_t> _cursorHotSpotLocationFilter;
+    RepeatedValueFilter<bool> _startAtLoginFilter, _showIconInDockFilter;
     std::vector<std::string> _openedFiles;
+
+    StatusBar* _statusBar = nullptr;
+    DesktopSettings* _desktopSettings = nullptr;
+    std::function<void(const Menu&)> _gearMenuHandler;
+    // The view is destroyed before its item (it draws through it).
+    std::unique_ptr<StatusItem> _appStatusItem;
+    std::unique_ptr<LMStatusItemView> _statusItemView;
+    bool _loggedMissingTray = false;
+    RepeatedValueFilter<bool> _showInStatusBarFilter, _togglesWindowFilter;
+    RepeatedValueFilter<std::int64_t> _hotSpotLocationFilter;
+
+    HotSpotDesktop* _hotSpotDesktop = nullptr;
+    // The window is destroyed before its view (it reports to it).
+    std::unique_ptr<LMHotSpotView> _hotSpotView;
+    std::unique_ptr<LMHotSpotWindow> _hotSpotWin;
 };
 
 }  // namespace lumo

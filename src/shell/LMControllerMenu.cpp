@@ -112,7 +112,7 @@ void LMController::rescanAllApps(bool fromInterface) {
     _appManager.rescanAllAppsPrioritizingGroup(groupToLoadFirst());
 }
 
-bool LMController::hasOtherWayBack() const { return !_runningDockless || _hasStatusItem; }
+bool LMController::hasOtherWayBack() const { return !_runningDockless || _appStatusItem != nullptr; }
 
 void LMController::quitApp() {
     if (_windows) _windows->close(ShellWindow::Preferences);

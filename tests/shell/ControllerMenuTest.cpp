@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "catalog/CatalogResources.h"
+#include "fakes/FakeStatusBar.h"
 #include "shell/ControllerFixture.h"
 
 namespace lumo {
@@ -108,7 +109,7 @@ TEST_F(ControllerMenuTest, QuitAsksOnlyWhenNothingElseBringsThePanelBack) {
     struct Case {
         const char* what;
         bool showIconInDock;
-        bool statusItem;
+        bool trayItem;
         std::deque<int> answers;
         bool asked;
         bool quits;
@@ -120,11 +121,15 @@ TEST_F(ControllerMenuTest, QuitAsksOnlyWhenNothingElseBringsThePanelBack) {
     };
     for (const Case& c : cases) {
         prefs.setBool("showIconInDock", c.showIconInDock);
+        FakeStatusBar tray;
+        tray.available = c.trayItem;
         LMController quitting(catalog(), *panel, application, &hotKeys, prefs);
         quitting.setAlerts(&alerts);
         quitting.setShellWindows(&windows);
-        quitting.setHasStatusItem(c.statusItem);
+        quitting.setStatusBar(&tray, nullptr);
+        quitting.awakeFromNib();
         quitting.applicationWillFinishLaunching();
+        ASSERT_EQ(quitting.appStatusItem() != nullptr, c.trayItem) << c.what;
         alerts.shown.clear();
         alerts.answers = c.answers;
         application.terminations = 0;
