@@ -27,6 +27,7 @@
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
+#include "ui/qt/ApplicationActivity.h"
 #include "ui/qt/GridWidget.h"
 #include "ui/qt/OverlayWidget.h"
 #include "ui/qt/PanelWindow.h"
@@ -105,7 +106,7 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
     _alerts = std::make_unique<QtAlerts>();
-    _shellWindows = std::make_unique<QtShellWindows>();
+    _shellWindows = std::make_unique<QtShellWindows>(_panelWindow.get());
     _controller->setAlerts(_alerts.get());
     _controller->setShellWindows(_shellWindows.get());
 }
@@ -116,6 +117,8 @@ InterfaceLayout::~InterfaceLayout() {
     IconLoader::sharedIconLoader().cancelAllLoads();
     // The grid's widget goes with the panel window; the grid must not outlive its host.
     _keyWindows.reset();
+    if (_application) _application->setActivity(nullptr);
+    _activity.reset();
     _controller.reset();
     _shellWindows.reset();
     _mainWindow.reset();
@@ -175,18 +178,23 @@ void InterfaceLayout::awakeFromNib() {
 }
 
 void InterfaceLayout::wireActivation() {
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, _panelWindow.get(),
-                     [this](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive) {
-                             _controller->applicationWillBecomeActive();
-                             _controller->applicationDidBecomeActive();
-                         } else if (!_panelWindow->isVisible() || _panelWindow->hasHadFocusSinceShown()) {
-                             // A panel that never had the focus since it was shown has not lost it:
-                             // the report is about the showing before (the hot key was faster).
-                             _controller->applicationWillResignActive();
-                             _controller->applicationDidResignActive();
-                         }
-                     });
+    // A panel that never had the focus since it was shown has not lost it: a report of a
+    // lost focus then is about the showing before (the hot key was faster).
+    _activity = std::make_unique<ApplicationActivity>(_panelWindow.get(), [this] {
+        return !_panelWindow->isVisible() || _panelWindow->hasHadFocusSinceShown();
+    });
+    _activity->setHandlers(
+        [this] {
+            _controller->applicationWillBecomeActive();
+            _controller->applicationDidBecomeActive();
+        },
+        [this] {
+            _controller->applicationWillResignActive();
+            _controller->applicationDidResignActive();
+        });
+    _application->setActivity(_activity.get());
+    _activity->setPanelFocuser([this] { _panelWindow->makeKeyAndMain(true); });
+    _shellWindows->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
 }
 
 void InterfaceLayout::wireScreens() {

@@ -13,6 +13,7 @@
 namespace lumo {
 
 class AppStreamVersions;
+class ApplicationActivity;
 class DesktopEntryReader;
 class GnomeDesktopSettings;
 class GridClicks;
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<QtAlerts> _alerts;
     std::unique_ptr<QtShellWindows> _shellWindows;
     std::unique_ptr<QtKeyWindows> _keyWindows;
+    std::unique_ptr<ApplicationActivity> _activity;
     std::unique_ptr<LMController> _controller;
     StartupTrace _trace;
     HeapTrimmer _heapTrimmer{kIconsPerHeapTrim};

@@ -4,11 +4,13 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "ui/qt/ApplicationActivity.h"
 #include "ui/qt/PanelWindow.h"
 
 namespace lumo {
 
 bool QtApplicationHost::isActive() const {
+    if (_activity) return _activity->isActive();
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 

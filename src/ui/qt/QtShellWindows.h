@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <functional>
+
 #include "shell/ShellWindows.h"
 
 
@@ -13,7 +15,9 @@ namespace lumo {
 
 class QtShellWindows : public ShellWindows {
 public:
-    QtShellWindows() = default;
+    // `panel` is the launcher panel's window: it stays above every other window, so the
+    // windows opened here are placed beside it rather than under it.
+    explicit QtShellWindows(QWidget* panel) : _panel(panel) {}
     ~QtShellWindows() override;
 
     bool provides(ShellWindow window) const override;
@@ -21,13 +25,19 @@ public:
     void open(ShellWindow window) override;
     void close(ShellWindow window) override;
 
+    // Run as a window closes, to give the focus back to the panel.
+    void setFocusReturn(std::function<void()> focusReturn) { _focusReturn = std::move(focusReturn); }
+
     // The About window while it is open (so that Escape and Ctrl+W reach it), else null.
     QMessageBox* aboutWindow() const { return _about; }
 
 private:
     void openAbout();
+    void placeBesidePanel(QWidget& window) const;
 
+    QPointer<QWidget> _panel;
     QPointer<QMessageBox> _about;
+    std::function<void()> _focusReturn;
 };
 
 }  // namespace lumo
