@@ -13,6 +13,7 @@
 namespace lumo {
 
 class AppStreamVersions;
+class ApplicationActivity;
 class DesktopEntryReader;
 class GnomeDesktopSettings;
 class GridClicks;
@@ -29,9 +30,12 @@ class LinuxWorkspace;
 class OverlayWidget;
 class PanelWindow;
 class Preferences;
+class QtAlerts;
 class QtMenuPresenter;
 class StatsControlWidget;
 class QtApplicationHost;
+class QtKeyWindows;
+class QtShellWindows;
 class X11HotKey;
 class XdgFileSystem;
 class DesktopEntryBundleInfo;
@@ -41,6 +45,8 @@ public:
     // The grid's place in the panel: the group bar's strip above it, a border around it.
     static constexpr double kTopMargin = 40, kBottomMargin = 14, kSideMargin = 14;
     static constexpr std::size_t kIconsPerHeapTrim = 200;
+    // Lumo's own desktop entry, which docks, the applications menu and autostart start.
+    static constexpr const char* kOwnDesktopFileId = "lumo.desktop";
 
     InterfaceLayout(Preferences& userDefaults, const std::string& resourceFolder);
     ~InterfaceLayout();
@@ -50,6 +56,7 @@ public:
 
     // The layout is loaded: observers, subscriptions and the hot key.
     void awakeFromNib();
+    void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
 
@@ -87,6 +94,10 @@ private:
     std::unique_ptr<LMIconOverlayView> _overlayView;
     std::unique_ptr<LMWindow> _mainWindow;
     std::unique_ptr<QtApplicationHost> _application;
+    std::unique_ptr<QtAlerts> _alerts;
+    std::unique_ptr<QtShellWindows> _shellWindows;
+    std::unique_ptr<QtKeyWindows> _keyWindows;
+    std::unique_ptr<ApplicationActivity> _activity;
     std::unique_ptr<LMController> _controller;
     StartupTrace _trace;
     HeapTrimmer _heapTrimmer{kIconsPerHeapTrim};

@@ -13,9 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/InterfaceLayout.h"
+#include "app/RunningInstance.h"
 #include "shell/LMController.h"
 #include "support/Preferences.h"
 #include "support/RunLoop.h"
@@ -72,14 +74,19 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumo"));
+    app.setApplicationVersion(QStringLiteral(LUMO_VERSION));
     app.setQuitOnLastWindowClosed(false);
     g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
     g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
 
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
+    const std::vector<std::string> files = lumo::RunningInstance::filesFromArguments(arguments);
     lumo::SingleInstance instance(lumo::SingleInstance::defaultSocketPath());
     if (!instance.claim()) {
-        // A second start is a click on Lumo's icon: it shows the running Lumo.
-        lumo::SingleInstance::sendToRunning(instance.socketPath(), "reopen");
+        // A second start is a click on Lumo's icon, or files opened with Lumo: the running
+        // Lumo shows its panel (or hides it) or offers the files to its applications.
+        lumo::RunningInstance::sendToRunning(instance.socketPath(), files);
         return 0;
     }
 
@@ -94,20 +101,19 @@ int main(int argc, char** argv) {
     {
         lumo::InterfaceLayout layout(userDefaults, resourceFolder());
         layout.awakeFromNib();
-        bool heardFromLaterStart = false;
-        instance.setMessageHandler([&layout, &heardFromLaterStart](const std::string& message) {
-            heardFromLaterStart = true;
-            if (message == "toggle") layout.controller().showHideMainWindow();
-            else if (message == "reopen") layout.controller().applicationShouldHandleReopen();
-        });
-        QTimer::singleShot(0, [&layout, &heardFromLaterStart, toggle] {
+        layout.applicationWillFinishLaunching();
+        lumo::RunningInstance running(layout.controller());
+        instance.setMessageHandler([&running](const std::string& message) { running.handleMessage(message); });
+        QTimer::singleShot(0, [&layout, &running, &files, toggle] {
             layout.applicationDidFinishLaunching();
+            if (!files.empty()) layout.controller().applicationOpenFiles(files);
             // The toggle found no Lumo to show: this start is that Lumo, and shows its panel,
             // unless a later start has had its say in the meantime.
-            if (toggle && !heardFromLaterStart && !layout.controller().mainWindowIsVisible())
+            else if (toggle && !running.heardFromLaterStart() && !layout.controller().mainWindowIsVisible())
                 layout.controller().showHideMainWindow();
         });
         status = app.exec();
+        instance.setMessageHandler(nullptr);
         layout.applicationWillTerminate();
     }
     lumo::Preferences::setStandard(nullptr);

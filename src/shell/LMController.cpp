@@ -6,12 +6,12 @@
 #include "catalog/LMAppManager.h"
 #include "platform/HotKeys.h"
 #include "shell/ApplicationHost.h"
-#include "support/Log.h"
-#include "support/NotificationCenter.h"
 #include "shell/HotSpotWindow.h"
 #include "shell/LMHotSpotView.h"
 #include "shell/LMStatusItemView.h"
 #include "shell/StatusItem.h"
+#include "support/Log.h"
+#include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
 #include "window/LMWindow.h"
@@ -25,11 +25,16 @@ LMController::LMController(LMAppManager& appManager, LMWindow& mainWindow, Appli
       _application(application),
       _hotKeys(hotKeys),
       _userDefaults(userDefaults) {
+    defineObserverMethods();
     defineTraySelectors();
 }
 
 LMController::~LMController() {
-    unregisterVaneKeyPathObservers(_observerTable);
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (_awake) {
+        LMApp::setOpenUntitledHook(nullptr);
+        unregisterVaneKeyPathObservers(_observerTable);
+    }
     disableHotCorner();
     removeStatusItem();
     if (_hotKeys) {
@@ -43,15 +48,31 @@ void LMController::registerDefaults(Preferences& userDefaults) {
 }
 
 void LMController::awakeFromNib() {
-    _observerTable = observerTableFor(Registrar::Controller, _userDefaults);
-    registerVaneKeyPathObservers(_observerTable);
+    if (!_awake) {
+        _awake = true;
+        _observerTable = observerTableFor(Registrar::Controller, _userDefaults);
+        registerVaneKeyPathObservers(_observerTable);
+        // A launch that found no application shows the panel again, through the one path.
+        LMApp::setOpenUntitledHook([this] { applicationOpenUntitledFile(); });
+    }
     // What is built now counts as acted on: the same value set again rebuilds nothing.
     _showInStatusBarFilter.shouldAct(_userDefaults.boolForKey("showAppInStatusBar"));
     _togglesWindowFilter.shouldAct(_userDefaults.boolForKey("statusBarTogglesWindow"));
     _hotSpotLocationFilter.shouldAct(_userDefaults.integerForKey("cursorHotSpotLocation"));
+    registerNotificationObservers();
     registerHotKey();
     updateStatusBar();
     updateCursorHotSpot();
+}
+
+void LMController::registerNotificationObservers() {}
+
+void LMController::applicationWillFinishLaunching() {
+    // Linux has no per-process dock icon to switch: Lumo counts as reachable from docks and
+    // the applications menu (its own desktop entry, and a second start reopening it) unless
+    // the user turned that off.
+    _runningDockless = !_userDefaults.boolForKey("showIconInDock");
+    if (_runningDockless) _application.activateIgnoringOtherApps();
 }
 
 void LMController::applicationDidFinishLaunching() {
@@ -66,10 +87,14 @@ void LMController::applicationDidFinishLaunching() {
         _application.beep();
         logMessage("NSZombieEnabled/NSAutoreleaseFreedObjectCheckEnabled enabled!");
     }
-    NotificationCenter::defaultCenter().post("applicationDidFinishLaunching");
+    NotificationCenter::defaultCenter().post(kApplicationDidFinishLaunchingNotification);
 }
 
-void LMController::applicationWillTerminate() { _userDefaults.synchronize(); }
+void LMController::applicationWillTerminate() {
+    _userDefaults.synchronize();
+    if (_awake) unregisterVaneKeyPathObservers(_observerTable);
+    _observerTable.clear();
+}
 
 // ---- the panel ----
 
@@ -79,6 +104,12 @@ void LMController::showMainWindow() {
 }
 
 void LMController::hideMainWindow() {
+    if (_windows) {
+        _windows->close(ShellWindow::Preferences);
+        _windows->close(ShellWindow::About);
+        _welcomeAssistantWasOpen = _windows->isVisible(ShellWindow::Welcome);
+        _windows->close(ShellWindow::Welcome);
+    }
     if (_mainWindow.isVisible()) _mainWindow.hide();
 }
 
@@ -115,6 +146,7 @@ void LMController::showHideMainWindow() {
     if (!visible) {
         activate();
         applicationOpenUntitledFile();
+        if (_welcomeAssistantWasOpen) openShellWindow(ShellWindow::Welcome);
     } else if (_mainWindow.hasBeenMoved()) {
         activate();
     } else {
@@ -144,6 +176,7 @@ bool LMController::applicationShouldOpenUntitledFile() const {
 
 bool LMController::applicationOpenUntitledFile() {
     showMainWindow();
+    if (welcomeAssistantIsVisible()) _windows->open(ShellWindow::Welcome);
     return true;
 }
 
@@ -153,6 +186,16 @@ bool LMController::applicationShouldHandleReopen() {
     if (activeLongEnough && _mainWindow.isVisible()) explicitHideMainWindow();
     else applicationOpenUntitledFile();
     return false;
+}
+
+void LMController::applicationOpenFiles(const std::vector<std::string>& paths) {
+    _openedFiles.insert(_openedFiles.end(), paths.begin(), paths.end());
+    activate();
+    applicationOpenUntitledFile();
+}
+
+bool LMController::welcomeAssistantIsVisible() const {
+    return _windows && _windows->isVisible(ShellWindow::Welcome);
 }
 
 // ---- activation ----
@@ -173,15 +216,6 @@ void LMController::applicationWillResignActive() {
 }
 
 void LMController::applicationDidResignActive() { _didBecomeActiveTime = -1; }
-
-// ---- commands ----
-
-std::int64_t LMController::groupToLoadFirst() const { return LMWindow::groupToOpen(_userDefaults); }
-
-void LMController::rescanAllApps(bool fromInterface) {
-    if (fromInterface) _appManager.clearIconsForAllApps();
-    _appManager.rescanAllAppsPrioritizingGroup(groupToLoadFirst());
-}
 
 // ---- the hot key ----
 
