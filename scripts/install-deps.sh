@@ -12,7 +12,8 @@ build_packages=(
 )
 test_packages=(
   xvfb xauth openbox xcompmgr trayer xdotool x11-utils imagemagick shared-mime-info
-  desktop-file-utils hicolor-icon-theme adwaita-icon-theme fonts-dejavu-core dbus x11-xserver-utils
+  desktop-file-utils hicolor-icon-theme adwaita-icon-theme fonts-dejavu-core dbus x11-xserver-utils xterm
+  clang libclang-rt-14-dev
 )
 
 missing=()

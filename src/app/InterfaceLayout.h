@@ -13,6 +13,7 @@
 namespace lumo {
 
 class AppStreamVersions;
+class ApplicationActivity;
 class DesktopEntryReader;
 class GnomeDesktopSettings;
 class GridClicks;
@@ -29,10 +30,12 @@ class LinuxWorkspace;
 class OverlayWidget;
 class PanelWindow;
 class Preferences;
+class QtAlerts;
 class QtMenuPresenter;
 class StatsControlWidget;
 class QtApplicationHost;
-class QtAlerts;
+class QtKeyWindows;
+class QtShellWindows;
 class X11HotKey;
 class XdgAutostart;
 class XkbModifierTap;
@@ -44,8 +47,8 @@ public:
     // The grid's place in the panel: the group bar's strip above it, a border around it.
     static constexpr double kTopMargin = 40, kBottomMargin = 14, kSideMargin = 14;
     static constexpr std::size_t kIconsPerHeapTrim = 200;
-    // Lumo's own desktop entry, as installed: what autostart and docks name it by.
-    static constexpr const char* kDesktopFileId = "lumo.desktop";
+    // Lumo's own desktop entry, which docks, the applications menu and autostart start.
+    static constexpr const char* kOwnDesktopFileId = "lumo.desktop";
 
     InterfaceLayout(Preferences& userDefaults, const std::string& resourceFolder);
     ~InterfaceLayout();
@@ -81,7 +84,6 @@ private:
     std::unique_ptr<X11HotKey> _hotKeys;
     std::unique_ptr<XkbModifierTap> _modifierTap;
     std::unique_ptr<XdgAutostart> _autostart;
-    std::unique_ptr<QtAlerts> _alerts;
     std::unique_ptr<AppStreamVersions> _versions;
     std::unique_ptr<QtMenuPresenter> _menuPresenter;
     std::unique_ptr<LMAppManager> _appManager;
@@ -96,6 +98,10 @@ private:
     std::unique_ptr<LMIconOverlayView> _overlayView;
     std::unique_ptr<LMWindow> _mainWindow;
     std::unique_ptr<QtApplicationHost> _application;
+    std::unique_ptr<QtAlerts> _alerts;
+    std::unique_ptr<QtShellWindows> _shellWindows;
+    std::unique_ptr<QtKeyWindows> _keyWindows;
+    std::unique_ptr<ApplicationActivity> _activity;
     std::unique_ptr<LMController> _controller;
     StartupTrace _trace;
     HeapTrimmer _heapTrimmer{kIconsPerHeapTrim};

@@ -15,9 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/InterfaceLayout.h"
+#include "app/RunningInstance.h"
 #include "app/SettingsCommand.h"
 #include "shell/LMController.h"
 #include "support/Preferences.h"
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumo"));
+    app.setApplicationVersion(QStringLiteral(LUMO_VERSION));
     // Docks and the session find Lumo's entry (lumo.desktop) and its icon by this name.
     app.setDesktopFileName(QStringLiteral("lumo"));
     app.setWindowIcon(QIcon::fromTheme(QStringLiteral("lumo"),
@@ -91,10 +94,14 @@ int main(int argc, char** argv) {
     g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
     g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
 
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
+    const std::vector<std::string> files = lumo::RunningInstance::filesFromArguments(arguments);
     lumo::SingleInstance instance(lumo::SingleInstance::defaultSocketPath());
     if (!instance.claim()) {
-        // A second start is a click on Lumo's icon: it shows the running Lumo.
-        lumo::SingleInstance::sendToRunning(instance.socketPath(), "reopen");
+        // A second start is a click on Lumo's icon, or files opened with Lumo: the running
+        // Lumo shows its panel (or hides it) or offers the files to its applications.
+        lumo::RunningInstance::sendToRunning(instance.socketPath(), files);
         return 0;
     }
 
@@ -110,21 +117,20 @@ int main(int argc, char** argv) {
         lumo::InterfaceLayout layout(userDefaults, resourceFolder());
         layout.awakeFromNib();
         layout.applicationWillFinishLaunching();
-        bool heardFromLaterStart = false;
-        instance.setMessageHandler([&layout, &heardFromLaterStart, &userDefaults](const std::string& message) {
-            if (lumo::applySetMessage(message, userDefaults)) return;
-            heardFromLaterStart = true;
-            if (message == "toggle") layout.controller().showHideMainWindow();
-            else if (message == "reopen") layout.controller().applicationShouldHandleReopen();
+        lumo::RunningInstance running(layout.controller());
+        instance.setMessageHandler([&running, &userDefaults](const std::string& message) {
+            if (!lumo::applySetMessage(message, userDefaults)) running.handleMessage(message);
         });
-        QTimer::singleShot(0, [&layout, &heardFromLaterStart, toggle] {
+        QTimer::singleShot(0, [&layout, &running, &files, toggle] {
             layout.applicationDidFinishLaunching();
+            if (!files.empty()) layout.controller().applicationOpenFiles(files);
             // The toggle found no Lumo to show: this start is that Lumo, and shows its panel,
             // unless a later start has had its say in the meantime.
-            if (toggle && !heardFromLaterStart && !layout.controller().mainWindowIsVisible())
+            else if (toggle && !running.heardFromLaterStart() && !layout.controller().mainWindowIsVisible())
                 layout.controller().showHideMainWindow();
         });
         status = app.exec();
+        instance.setMessageHandler(nullptr);
         layout.applicationWillTerminate();
     }
     lumo::Preferences::setStandard(nullptr);

@@ -7,12 +7,12 @@
 #include "platform/HotKeys.h"
 #include "platform/ModifierTap.h"
 #include "shell/ApplicationHost.h"
-#include "support/Log.h"
-#include "support/NotificationCenter.h"
 #include "shell/HotSpotWindow.h"
 #include "shell/LMHotSpotView.h"
 #include "shell/LMStatusItemView.h"
 #include "shell/StatusItem.h"
+#include "support/Log.h"
+#include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
 #include "window/LMWindow.h"
@@ -20,31 +20,33 @@
 namespace lumo {
 
 LMController::LMController(LMAppManager& appManager, LMWindow& mainWindow, ApplicationHost& application,
-                           ShellServices services, Preferences& userDefaults)
+                           HotKeys* hotKeys, Preferences& userDefaults)
     : _appManager(appManager),
       _mainWindow(mainWindow),
       _application(application),
-      _services(services),
+      _hotKeys(hotKeys),
       _userDefaults(userDefaults) {
+    defineObserverMethods();
     defineTraySelectors();
-    defineAccessSelectors();
 }
 
 LMController::~LMController() {
-    unregisterVaneKeyPathObservers(_observerTable);
+    NotificationCenter::defaultCenter().removeObserver(this);
     if (_awake) {
+        LMApp::setOpenUntitledHook(nullptr);
+        unregisterVaneKeyPathObservers(_observerTable);
         _userDefaults.removeObserver(this, "hotKeyCode", this);
         _userDefaults.removeObserver(this, "hotKeyModifiers", this);
     }
     disableHotCorner();
     removeStatusItem();
-    if (HotKeys* hotKeys = _services.hotKeys) {
-        hotKeys->unregisterHotKey();
-        hotKeys->setHandler(nullptr);
+    if (_hotKeys) {
+        _hotKeys->unregisterHotKey();
+        _hotKeys->setHandler(nullptr);
     }
-    if (ModifierTap* tap = _services.modifierTap) {
-        tap->disable();
-        tap->setHandler(nullptr);
+    if (_modifierTap) {
+        _modifierTap->disable();
+        _modifierTap->setHandler(nullptr);
     }
 }
 
@@ -57,6 +59,8 @@ void LMController::awakeFromNib() {
         _awake = true;
         _observerTable = observerTableFor(Registrar::Controller, _userDefaults);
         registerVaneKeyPathObservers(_observerTable);
+        // A launch that found no application shows the panel again, through the one path.
+        LMApp::setOpenUntitledHook([this] { applicationOpenUntitledFile(); });
         observeHotKeySettings();
     }
     // What is built now counts as acted on: the same value set again rebuilds nothing.
@@ -65,16 +69,21 @@ void LMController::awakeFromNib() {
     _hotSpotLocationFilter.shouldAct(_userDefaults.integerForKey("cursorHotSpotLocation"));
     _showIconInDockFilter.shouldAct(_userDefaults.boolForKey("showIconInDock"));
     _startAtLoginFilter.shouldAct(_userDefaults.boolForKey("startAtLogin"));
+    registerNotificationObservers();
     buildHotKeyMenu();
     registerHotKey();
     updateStatusBar();
     updateCursorHotSpot();
 }
 
+void LMController::registerNotificationObservers() {}
+
 void LMController::applicationWillFinishLaunching() {
-    // Whether Lumo is listed in the dock is settled by its desktop entry when the session
-    // starts it, so a change of the setting shows at the next launch.
+    // Linux has no per-process dock icon to switch: Lumo counts as reachable from docks and
+    // the applications menu (its own desktop entry, and a second start reopening it) unless
+    // the user turned that off.
     _runningDockless = !_userDefaults.boolForKey("showIconInDock");
+    if (_runningDockless) _application.activateIgnoringOtherApps();
     setupEventTap();
 }
 
@@ -93,10 +102,14 @@ void LMController::applicationDidFinishLaunching() {
         _application.beep();
         logMessage("NSZombieEnabled/NSAutoreleaseFreedObjectCheckEnabled enabled!");
     }
-    NotificationCenter::defaultCenter().post("applicationDidFinishLaunching");
+    NotificationCenter::defaultCenter().post(kApplicationDidFinishLaunchingNotification);
 }
 
-void LMController::applicationWillTerminate() { _userDefaults.synchronize(); }
+void LMController::applicationWillTerminate() {
+    _userDefaults.synchronize();
+    if (_awake) unregisterVaneKeyPathObservers(_observerTable);
+    _observerTable.clear();
+}
 
 // ---- the panel ----
 
@@ -106,6 +119,12 @@ void LMController::showMainWindow() {
 }
 
 void LMController::hideMainWindow() {
+    if (_windows) {
+        _windows->close(ShellWindow::Preferences);
+        _windows->close(ShellWindow::About);
+        _welcomeAssistantWasOpen = _windows->isVisible(ShellWindow::Welcome);
+        _windows->close(ShellWindow::Welcome);
+    }
     if (_mainWindow.isVisible()) _mainWindow.hide();
 }
 
@@ -142,6 +161,7 @@ void LMController::showHideMainWindow() {
     if (!visible) {
         activate();
         applicationOpenUntitledFile();
+        if (_welcomeAssistantWasOpen) openShellWindow(ShellWindow::Welcome);
     } else if (_mainWindow.hasBeenMoved()) {
         activate();
     } else {
@@ -171,6 +191,7 @@ bool LMController::applicationShouldOpenUntitledFile() const {
 
 bool LMController::applicationOpenUntitledFile() {
     showMainWindow();
+    if (welcomeAssistantIsVisible()) _windows->open(ShellWindow::Welcome);
     return true;
 }
 
@@ -180,6 +201,16 @@ bool LMController::applicationShouldHandleReopen() {
     if (activeLongEnough && _mainWindow.isVisible()) explicitHideMainWindow();
     else applicationOpenUntitledFile();
     return false;
+}
+
+void LMController::applicationOpenFiles(const std::vector<std::string>& paths) {
+    _openedFiles.insert(_openedFiles.end(), paths.begin(), paths.end());
+    activate();
+    applicationOpenUntitledFile();
+}
+
+bool LMController::welcomeAssistantIsVisible() const {
+    return _windows && _windows->isVisible(ShellWindow::Welcome);
 }
 
 // ---- activation ----
@@ -202,14 +233,5 @@ void LMController::applicationWillResignActive() {
 }
 
 void LMController::applicationDidResignActive() { _didBecomeActiveTime = -1; }
-
-// ---- commands ----
-
-std::int64_t LMController::groupToLoadFirst() const { return LMWindow::groupToOpen(_userDefaults); }
-
-void LMController::rescanAllApps(bool fromInterface) {
-    if (fromInterface) _appManager.clearIconsForAllApps();
-    _appManager.rescanAllAppsPrioritizingGroup(groupToLoadFirst());
-}
 
 }  // namespace lumo

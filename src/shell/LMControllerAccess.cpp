@@ -21,36 +21,8 @@ const char* const kNoAccessMessage =
     "You will only be able to re-open the window by choosing Lumo in the applications menu.";
 const char* const kOnlyHotKeyTitle = "You only have access to Lumo using the following hot key:\n\n%s";
 const char* const kOnlyHotKeyMessage = "You can also re-open the window by choosing Lumo in the applications menu.";
-const char* const kRestartNotice = "You must restart Lumo for this option to take effect.";
 
-// The change record's new value; after a removal, what the store answers now.
-bool newBoolOf(const KeyValueChange& change, const Preferences& prefs, const std::string& key) {
-    return change.newValue.isNull() ? prefs.boolForKey(key) : change.newValue.toBool();
-}
 }  // namespace
-
-void LMController::defineAccessSelectors() {
-    defineSelector("observe_startAtLogin:", [this](const KeyValueChange& change) {
-        bool start = newBoolOf(change, _userDefaults, "startAtLogin");
-        if (_settingStartAtLoginQuietly) {
-            _startAtLoginFilter.shouldAct(start);  // remembered as acted on: it is what the desktop has
-            return;
-        }
-        if (_startAtLoginFilter.shouldAct(start)) startAtLoginChanged(start);
-    });
-    defineSelector("observe_showIconInDock:", [this](const KeyValueChange& change) {
-        bool show = newBoolOf(change, _userDefaults, "showIconInDock");
-        if (!_showIconInDockFilter.shouldAct(show)) return;
-        if (!show && _finishedLaunching) {
-            if (!_haveAlertedUserAboutRequiredRestart) {
-                _haveAlertedUserAboutRequiredRestart = true;
-                showAlert(kRestartNotice, "", true);
-            }
-            alertIfNoMouseAccess();
-        }
-        updatePrefsQuitButton();
-    });
-}
 
 // ---- access ----
 
@@ -92,7 +64,7 @@ void LMController::showStartUpAccessWarning() {
 }
 
 void LMController::showAlert(const std::string& title, const std::string& message, bool informational) {
-    if (!_services.alerts) {
+    if (!_alerts) {
         logMessage(title);
         return;
     }
@@ -100,7 +72,7 @@ void LMController::showAlert(const std::string& title, const std::string& messag
     alert.messageText = title;
     alert.informativeText = message;
     alert.style = informational ? AlertStyle::Informational : AlertStyle::Warning;
-    _services.alerts->runModal(alert);
+    _alerts->runModal(alert);
 }
 
 // ---- the Quit button ----
@@ -118,7 +90,7 @@ void LMController::updatePrefsQuitButton() {
 // ---- start at login ----
 
 void LMController::startAtLoginChanged(bool start) {
-    LoginItems* loginItems = _services.loginItems;
+    LoginItems* loginItems = _loginItems;
     if (!loginItems) return;
     LoginItemResult result = loginItems->setStartsAtLogin(start);
     if (result.ok) return;
@@ -130,7 +102,7 @@ void LMController::startAtLoginChanged(bool start) {
 }
 
 void LMController::readStartAtLoginFromLoginItems() {
-    if (LoginItems* loginItems = _services.loginItems) {
+    if (LoginItems* loginItems = _loginItems) {
         bool starts = loginItems->startsAtLogin();
         if (starts != _userDefaults.boolForKey("startAtLogin")) setStartAtLoginQuietly(starts);
     }

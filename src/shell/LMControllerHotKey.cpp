@@ -38,7 +38,7 @@ std::string LMController::hotKeyString() const {
 
 void LMController::registerHotKey() {
     _hotKeyRegistrationTimer.cancel();
-    HotKeys* hotKeys = _services.hotKeys;
+    HotKeys* hotKeys = _hotKeys;
     if (!hotKeys) return;
     if (!_hotKeyHandlerInstalled) {
         hotKeys->setHandler([this] { showHideMainWindow(); });
@@ -102,7 +102,7 @@ void LMController::hotKeySettingChanged() {
 // ---- the modifier tap ----
 
 void LMController::setupEventTap() {
-    ModifierTap* tap = _services.modifierTap;
+    ModifierTap* tap = _modifierTap;
     if (!tap) return;
     if (!tap->isAvailable()) {
         logMessage("Failed to create event tap for modifier keys");
@@ -112,12 +112,12 @@ void LMController::setupEventTap() {
 }
 
 void LMController::enableEventTap() {
-    ModifierTap* tap = _services.modifierTap;
+    ModifierTap* tap = _modifierTap;
     if (tap && tap->isAvailable() && !tap->isEnabled()) tap->enable();
 }
 
 void LMController::disableEventTap() {
-    ModifierTap* tap = _services.modifierTap;
+    ModifierTap* tap = _modifierTap;
     if (tap && tap->isAvailable() && tap->isEnabled()) tap->disable();
 }
 

@@ -34,15 +34,6 @@ void LMController::defineTraySelectors() {
     });
 }
 
-void LMController::observeValueForKeyPath(const std::string& keyPath, Observable* object,
-                                          const KeyValueChange& change, void* context) {
-    if (dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context)) return;
-    if (object == &_userDefaults && context == this && (keyPath == "hotKeyCode" || keyPath == "hotKeyModifiers"))
-        hotKeySettingChanged();
-    else
-        ObservingObject::observeValueForKeyPath(keyPath, object, change, context);
-}
-
 // ---- the tray item ----
 
 void LMController::setStatusBar(StatusBar* statusBar, DesktopSettings* desktopSettings) {
@@ -98,15 +89,6 @@ void LMController::setStatusItemImage(ImageRef image) {
     _appStatusItem->setImage(isDarkMenuBarAndDock() ? white : black);
     _appStatusItem->setAlternateImage(white);
     _appStatusItem->setLength(black->size().width + LMStatusItemView::kLengthPadding);
-}
-
-Menu LMController::statusItemMenu() {
-    Menu menu;
-    MenuItem quit;
-    quit.title = "Quit Lumo";
-    quit.action = [this] { _application.terminate(); };
-    menu.push_back(std::move(quit));
-    return menu;
 }
 
 void LMController::darkModeChanged() {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "end_to_end/EndToEndFixture.h"
+#include "end_to_end/LumoFixture.h"
 
 namespace lumo {
 namespace {

@@ -14,7 +14,7 @@ const std::string kNoAccess = "You have no access to Lumo from the tray, the doc
 const std::string kOnlyHotKey = "You only have access to Lumo using the following hot key:\n\n";
 const std::string kRestart = "You must restart Lumo for this option to take effect.";
 
-class ControllerAccessTest : public ControllerFixture {
+class ControllerAccessTest : public LMControllerTest {
 protected:
     void ways(bool tray, bool dock, std::int64_t hotSpot, std::int64_t hotKeyCode) {
         prefs.setBool("showAppInStatusBar", tray);

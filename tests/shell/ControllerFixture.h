@@ -1,18 +1,24 @@
 #pragma once
-// A controller over a catalog on fakes, with its grid, its panel on a fake host
-// and the desktop services as fakes. awakeFromNib has run; launching has not.
+// A controller with its catalog, panel and grid on fakes: a hot key that the test
+// presses (and can have refused), a program whose activity the test sets, alerts
+// answered by the test, the windows beside the panel as plain flags, a modifier tap
+// the test feeds and login items that can fail. awakeFromNib has run; launching has not.
 
+#include <set>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catalog/CatalogFixture.h"
+#include "fakes/FakeAlerts.h"
 #include "fakes/FakePanelHost.h"
 #include "fakes/FakeShellServices.h"
 #include "fakes/FakeViewHost.h"
-#include "fakes/RecordingAlerts.h"
 #include "grid/LMIconView.h"
 #include "shell/ApplicationHost.h"
 #include "shell/LMController.h"
+#include "shell/ShellWindows.h"
+#include "support/Log.h"
 #include "window/LMWindow.h"
 
 namespace lumo::testing {
@@ -26,11 +32,34 @@ public:
     }
     void beep() override { ++beeps; }
     void terminate() override { ++terminations; }
+    bool openURL(const std::string& url) override {
+        openedURLs.push_back(url);
+        return true;
+    }
     bool active = true;
     int activations = 0, beeps = 0, terminations = 0;
+    std::vector<std::string> openedURLs;
 };
 
-class ControllerFixture : public CatalogFixture {
+// The windows beside the panel as flags: which ones this build has and which are open.
+class FakeShellWindows : public ShellWindows {
+public:
+    bool provides(ShellWindow window) const override { return provided.count(window) > 0; }
+    bool isVisible(ShellWindow window) const override { return provides(window) && open_.count(window) > 0; }
+    void open(ShellWindow window) override {
+        if (!provides(window)) return;
+        open_.insert(window);
+        opened.push_back(window);
+    }
+    void close(ShellWindow window) override { open_.erase(window); }
+    void provideAll() { provided = {ShellWindow::About, ShellWindow::Preferences, ShellWindow::Exclusions, ShellWindow::Welcome}; }
+
+    std::set<ShellWindow> provided;
+    std::set<ShellWindow> open_;
+    std::vector<ShellWindow> opened;
+};
+
+class LMControllerTest : public CatalogFixture {
 protected:
     void SetUp() override {
         LMAppManager::registerDefaults(prefs);
@@ -49,17 +78,13 @@ protected:
         grid.reset();
         CatalogFixture::TearDown();
     }
-    ShellServices shellServices() {
-        ShellServices s;
-        s.hotKeys = &hotKeys;
-        s.modifierTap = &modifierTap;
-        s.alerts = &alerts;
-        s.loginItems = &loginItems;
-        return s;
-    }
-    // A controller that reads the key names of the shipped table.
+    // A controller on this fixture's fakes that reads the key names of the shipped table.
     std::unique_ptr<LMController> makeController() {
-        auto made = std::make_unique<LMController>(catalog(), *panel, application, shellServices(), prefs);
+        auto made = std::make_unique<LMController>(catalog(), *panel, application, &hotKeys, prefs);
+        made->setAlerts(&alerts);
+        made->setShellWindows(&windows);
+        made->setModifierTap(&modifierTap);
+        made->setLoginItems(&loginItems);
         made->setKeyNames(KeyCodeTable::fromFile(LUMO_SOURCE_DIR "/resources/USExtendedKeycodes"));
         return made;
     }
@@ -74,10 +99,11 @@ protected:
     FakeViewHost gridHost;
     FakePanelHost panelHost;
     FakeHotKeys hotKeys;
-    FakeModifierTap modifierTap;
-    RecordingAlerts alerts;
-    FakeLoginItems loginItems;
     FakeApplication application;
+    FakeAlerts alerts;
+    FakeShellWindows windows;
+    FakeModifierTap modifierTap;
+    FakeLoginItems loginItems;
     std::unique_ptr<LMIconView> grid;
     std::unique_ptr<LMWindow> panel;
     std::unique_ptr<LMController> controller;

@@ -31,7 +31,7 @@ private:
     std::string _key;
 };
 
-class ControllerHotKeyTest : public ControllerFixture {
+class ControllerHotKeyTest : public LMControllerTest {
 protected:
     std::pair<int, int> lastRegistration() const { return hotKeys.registrations.back(); }
     HotKeyRegistration taken() { return {HotKeyStatus::Taken, "Cannot register the hot key: another program holds it"}; }
@@ -145,7 +145,7 @@ TEST_F(ControllerHotKeyTest, AMissingTableGivesAnEmptyMenuAndNoNameForTheKey) {
     TempFolder empty;
     setResourceFolder(empty.path());
     LogCapture log;
-    auto bare = std::make_unique<LMController>(catalog(), *panel, application, shellServices(), prefs);
+    auto bare = std::make_unique<LMController>(catalog(), *panel, application, &hotKeys, prefs);
     bare->awakeFromNib();
     EXPECT_TRUE(bare->hotKeyMenu().empty());
     EXPECT_EQ(bare->hotKeyString(), "\u2303 Super + missing resource");
@@ -212,9 +212,8 @@ TEST_F(ModifierTapTest, AltShowsTotalWhileHeldAndReleasingItReturns) {
 TEST_F(ModifierTapTest, WithoutATapTheProgramRunsOnAndSaysSo) {
     FakeModifierTap missing;
     missing.available = false;
-    ShellServices services = shellServices();
-    services.modifierTap = &missing;
-    LMController withoutTap(catalog(), *panel, application, services, prefs);
+    LMController withoutTap(catalog(), *panel, application, &hotKeys, prefs);
+    withoutTap.setModifierTap(&missing);
     LogCapture log;
     withoutTap.applicationWillFinishLaunching();
     withoutTap.applicationDidBecomeActive();

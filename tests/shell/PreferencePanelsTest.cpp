@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/CatalogFixture.h"
-#include "fakes/RecordingAlerts.h"
+#include "fakes/FakeAlerts.h"
 #include "platform/Alerts.h"
 #include "shell/PreferenceSheetsHost.h"
 #include "support/Log.h"
@@ -62,7 +62,7 @@ protected:
     }
 
     FakeSheets sheets;
-    RecordingAlerts alerts;
+    FakeAlerts alerts;
     int beeps = 0, panelShown = 0;
     std::unique_ptr<LMPreferencePanels> panels;
 };

@@ -1,16 +1,13 @@
 #pragma once
-// The real lumo on a private X display with openbox and xcompmgr, against a
-// private XDG tree of four fixture applications with icons; helpers that ask
-// the X server what is on screen.
+// The real lumo on a private X display with a window manager and a compositor,
+// against a private XDG tree of fixture applications whose Exec writes their name
+// into a marker file.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "fakes/RunCommand.h"
 #include "fakes/TempFolder.h"
@@ -18,7 +15,7 @@
 
 namespace lumo::testing {
 
-inline const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/lumo";
+const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/lumo";
 
 // A fixture application: its desktop entry runs a script that writes its name into a marker file.
 // Its icon is a gradient in the private icon theme, so that the screenshot shows real icons.

@@ -1,6 +1,8 @@
 #pragma once
-// Alerts that are recorded instead of shown; the answer is the first button.
+// Alerts that show nothing: each is recorded and answered with the next of
+// `answers` (the default button when none is left).
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -8,11 +10,14 @@
 
 namespace lumo::testing {
 
-class RecordingAlerts : public Alerts {
+class FakeAlerts : public Alerts {
 public:
     int runModal(const Alert& alert) override {
         shown.push_back(alert);
-        return 0;
+        if (answers.empty()) return 0;
+        int answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
     std::vector<std::string> titles() const {
         std::vector<std::string> result;
@@ -20,6 +25,7 @@ public:
         return result;
     }
     std::vector<Alert> shown;
+    std::deque<int> answers;
 };
 
 }  // namespace lumo::testing
