@@ -7,6 +7,7 @@
 
 #include "catalog/CatalogResources.h"
 #include "grid/GridClicks.h"
+#include "grid/GridCommands.h"
 #include "grid/IconGridPainter.h"
 #include "grid/LMIconView.h"
 #include "platform/linux/DesktopEntry.h"
@@ -26,7 +27,9 @@
 #include "support/Preferences.h"
 #include "ui/qt/GridWidget.h"
 #include "ui/qt/PanelWindow.h"
+#include "ui/qt/QtAlerts.h"
 #include "ui/qt/QtApplicationHost.h"
+#include "ui/qt/QtMenuPresenter.h"
 #include "ui/qt/WindowPresentationObserver.h"
 #include "window/LMWindow.h"
 
@@ -73,7 +76,10 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _panelWindow->setGridWidget(_gridWidget, kTopMargin, kBottomMargin, kSideMargin, kSideMargin);
     _iconView = std::make_unique<LMIconView>(_appManager.get(), _gridWidget);
     _painter = std::make_unique<IconGridPainter>(*_iconView, *_gridWidget);
-    _clicks = std::make_unique<GridClicks>(*_iconView, *_gridWidget);
+    _menus = std::make_unique<QtMenuPresenter>();
+    _alerts = std::make_unique<QtAlerts>();
+    _commands = std::make_unique<GridCommands>(*_iconView, *_gridWidget, *_menus, *_alerts, userDefaults);
+    _clicks = std::make_unique<GridClicks>(*_iconView, *_gridWidget, *_commands);
     _mainWindow = std::make_unique<LMWindow>(*_panelWindow, userDefaults);
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
@@ -86,6 +92,7 @@ InterfaceLayout::~InterfaceLayout() {
     _controller.reset();
     _mainWindow.reset();
     _clicks.reset();
+    _commands.reset();
     _painter.reset();
     if (_iconView) _iconView->removeFromWindow();
     _iconView.reset();
@@ -99,6 +106,7 @@ void InterfaceLayout::awakeFromNib() {
     grid.setIconView(_iconView.get());
     grid.setPainter([this](Canvas& canvas, const std::vector<Rect>& dirty) {
         _painter->setMouseButtonHeld(_clicks->isButtonDown());
+        _painter->setDragState(_iconView->dragDrawingState());
         _painter->drawRegion(canvas, dirty);
         _trace.gridPainted(*_iconView);
     });
@@ -120,8 +128,13 @@ void InterfaceLayout::awakeFromNib() {
         if (key.charactersIgnoringModifiers == std::u32string(1, KeyCharacter::Escape))
             _controller->explicitHideMainWindow();
     });
-    grid.setMouseHandlers([this](const MouseEvent& e) { return _clicks->mouseDown(e); },
-                          [this](const MouseEvent& e) { return _clicks->mouseUp(e); });
+    grid.setMouseHandlers({[this](const MouseEvent& e) { return _clicks->mouseDown(e); },
+                           [this](const MouseEvent& e) { return _clicks->mouseUp(e); },
+                           [this](const MouseEvent& e) { return _clicks->rightMouseDown(e); },
+                           [this](const MouseEvent& e) { return _clicks->mouseDragged(e); }});
+    grid.setPanelDragSide({[this] { _panelWindow->makeKeyAndMain(true); },
+                           [this] { _mainWindow->slideOnscreen(); },
+                           [this] { _mainWindow->slideBack(); }});
     _iconView->awakeFromNib();
     _mainWindow->awakeFromNib(_iconView.get(), {std::uint64_t(kTopMargin), std::uint64_t(kBottomMargin),
                                                 std::uint64_t(kSideMargin), std::uint64_t(kSideMargin)});

@@ -15,6 +15,9 @@ namespace lumo {
 class DesktopEntryReader;
 class GnomeDesktopSettings;
 class GridClicks;
+class GridCommands;
+class QtAlerts;
+class QtMenuPresenter;
 class GridWidget;
 class IconGridPainter;
 class IconThemeProvider;
@@ -68,6 +71,9 @@ private:
     GridWidget* _gridWidget = nullptr;  // owned by the panel window
     std::unique_ptr<LMIconView> _iconView;
     std::unique_ptr<IconGridPainter> _painter;
+    std::unique_ptr<QtMenuPresenter> _menus;
+    std::unique_ptr<QtAlerts> _alerts;
+    std::unique_ptr<GridCommands> _commands;
     std::unique_ptr<GridClicks> _clicks;
     std::unique_ptr<LMWindow> _mainWindow;
     std::unique_ptr<QtApplicationHost> _application;
