@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "fakes/RunCommand.h"
 #include "fakes/TempFolder.h"
@@ -17,15 +19,20 @@ namespace {
 using namespace lumo::testing;
 
 const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/lumo";
+const std::string kDragSource = std::string(LUMO_BINARY_DIR) + "/lumo-test-drag-source";
 
 // A fixture application: its desktop entry runs a script that writes its name into a marker file.
 // Its icon is a gradient in the private icon theme, so that the screenshot shows real icons.
+// Each document it is given is written on a line of its own after "id|".
 void writeApplication(const TempFolder& tmp, const std::string& id, const std::string& name,
-                      const std::string& gradient, const std::string& marker) {
-    std::string script = tmp.write("bin/" + id, "#!/bin/sh\necho " + id + " >> '" + marker + "'\n");
+                      const std::string& gradient, const std::string& marker, const std::string& mimeTypes = "") {
+    std::string script = tmp.write("bin/" + id, "#!/bin/sh\nif [ $# -eq 0 ]; then echo " + id + " >> '" + marker +
+                                                    "'; fi\nfor f in \"$@\"; do printf '%s|%s\\n' " + id +
+                                                    " \"$f\" >> '" + marker + "'; done\n");
     ::chmod(script.c_str(), 0755);
     tmp.write("system/applications/" + id + ".desktop",
-              "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + script + "\nIcon=" + id + "\n");
+              "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + script + " %F\nIcon=" + id + "\n" +
+                  (mimeTypes.empty() ? "" : "MimeType=" + mimeTypes + "\n"));
     std::string icons = tmp.file("system/icons/hicolor/64x64/apps");
     std::filesystem::create_directories(icons);
     runCommand({"convert", "-size", "64x64", "gradient:" + gradient, icons + "/" + id + ".png"});
@@ -76,14 +83,16 @@ protected:
         _marker = _tmp.file("launched.txt");
         writeApplication(_tmp, "zebra-paint", "Zebra Paint", "red-yellow", _marker);
         writeApplication(_tmp, "alpha-calculator", "Alpha Calculator", "royalblue-cyan", _marker);
-        writeApplication(_tmp, "mail-reader", "Mail Reader", "seagreen-palegreen", _marker);
+        writeApplication(_tmp, "mail-reader", "Mail Reader", "seagreen-palegreen", _marker, "text/plain;");
         writeApplication(_tmp, "violet-notes", "Violet Notes", "purple-pink", _marker);
         _tmp.write("system/icons/hicolor/index.theme",
                    "[Icon Theme]\nName=Hicolor\nDirectories=64x64/apps\n\n[64x64/apps]\nSize=64\nType=Fixed\n");
+        runCommand({"update-desktop-database", _tmp.file("system/applications")});
         _compositor = startProgram({"xcompmgr"});
     }
 
     void TearDown() override {
+        stopProgram(_dragSource);
         stopProgram(_lumo);
         stopProgram(_compositor);
         _display.reset();
@@ -102,6 +111,7 @@ protected:
     std::string _marker;
     pid_t _lumo = 0;
     pid_t _compositor = 0;
+    pid_t _dragSource = 0;
 };
 
 TEST_F(LumoEndToEnd, TypeReturnHotKeyAndToggle) {
@@ -167,6 +177,83 @@ TEST_F(LumoEndToEnd, HelpAndVersionPrintAndEndWithoutAWindow) {
     }
     EXPECT_FALSE(waitFor(panelIsMapped, 1)) << "a window appeared";
     EXPECT_FALSE(std::filesystem::exists(_tmp.file("home/.config/lumo"))) << "asking for help started Lumo";
+}
+
+struct WindowPlace {
+    int x = 0, y = 0;
+};
+
+// Where a window of that exact name is on screen; nullopt while it is not mapped.
+std::optional<WindowPlace> windowPlace(const std::string& name) {
+    CommandResult r = runCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$", "getwindowgeometry",
+                                  "--shell"});
+    WindowPlace place;
+    if (r.exitCode != 0 || std::sscanf(r.output.c_str(), "WINDOW=%*d\nX=%d\nY=%d", &place.x, &place.y) != 2)
+        return std::nullopt;
+    return place;
+}
+
+// Presses at `from`, moves in steps to `to` and releases there, as a hand would.
+void dragWithTheMouse(WindowPlace from, WindowPlace to, const std::string& shotBeforeRelease = "") {
+    auto move = [](int x, int y) { runCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.15"}); };
+    move(from.x, from.y);
+    runCommand({"xdotool", "mousedown", "1", "sleep", "0.2"});
+    for (int step = 1; step <= 6; ++step)
+        move(from.x + (to.x - from.x) * step / 6 + (step == 6 ? 0 : 3), from.y + (to.y - from.y) * step / 6);
+    move(to.x, to.y);
+    runCommand({"xdotool", "sleep", "0.4"});
+    if (!shotBeforeRelease.empty()) runCommand({"import", "-window", "root", shotBeforeRelease});
+    runCommand({"xdotool", "mouseup", "1", "sleep", "0.3"});
+}
+
+TEST_F(LumoEndToEnd, IconDragMakesANewBunchAndFilesDropOnTheApplicationThatOpensThem) {
+    // The panel opens on the favourites: one bunch of three.
+    const std::string apps = _tmp.file("system/applications/");
+    _tmp.write("home/.local/share/Lumo/UserApplications.plist",
+               "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><array><string>" + apps +
+                   "alpha-calculator.desktop</string><string>" + apps + "mail-reader.desktop</string><string>" + apps +
+                   "violet-notes.desktop</string></array></array></plist>");
+    _tmp.write("home/.config/lumo/preferences.plist",
+               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>groupToShowWhenWindowOpens</key>"
+               "<integer>8</integer></dict></plist>");
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    waitFor(panelIsOpaque, 5);
+    std::optional<WindowPlace> panel = windowPlace("Lumo Main");
+    ASSERT_TRUE(panel);
+
+    // Two columns of two cells of 68 points inside the 14-point border: Violet, third, is
+    // bottom left; the 12-point strip right of the bunch makes a new bunch.
+    const std::string favourites = _tmp.file("home/.local/share/Lumo/UserApplications.plist");
+    dragWithTheMouse({panel->x + 60, panel->y + 128}, {panel->x + 168, panel->y + 94},
+                     std::string(LUMO_BINARY_DIR) + "/lumo-icon-drag.png");
+    EXPECT_TRUE(waitFor([&] { return readFile(favourites).find("</array><array>") != std::string::npos ||
+                                     readFile(favourites).find("</array>\n\t<array>") != std::string::npos; }, 5))
+        << readFile(favourites) << log();
+    const std::string written = readFile(favourites);
+    EXPECT_LT(written.find("mail-reader"), written.find("violet-notes"));
+    EXPECT_GT(written.find("violet-notes"), written.rfind("<array>")) << written;
+
+    // The panel moved aside stays up while another program drags files onto it.
+    ASSERT_TRUE(waitFor([&] { return (panel = windowPlace("Lumo Main")).has_value(); }, 5));
+    dragWithTheMouse({panel->x + 5, panel->y + 5}, {panel->x + 205, panel->y + 105});
+    ASSERT_TRUE(waitFor([&] { return (panel = windowPlace("Lumo Main")) && panel->x > 600; }, 5)) << "the panel did not move";
+    const std::string document = _tmp.write("docs/-rf 'q' \"d\"; $(touch pwned) a b.txt", "hello\n");
+    _dragSource = startProgram({kDragSource, document}, _tmp.file("drag-source.log"));
+    ASSERT_TRUE(waitFor([] { return windowPlace("Lumo Drag Source").has_value(); }, 10));
+    const WindowPlace source = *windowPlace("Lumo Drag Source");
+
+    // Alpha Calculator opens no text: nothing is launched.
+    dragWithTheMouse({source.x + 60, source.y + 60}, {panel->x + 60, panel->y + 60});
+    EXPECT_FALSE(waitFor([&] { return !readFile(_marker).empty(); }, 2)) << readFile(_marker);
+    // Mail Reader prefers text: it receives the path exactly as it is.
+    ASSERT_TRUE(waitFor([&] { return (panel = windowPlace("Lumo Main")).has_value(); }, 5)) << "the panel went away";
+    dragWithTheMouse({source.x + 60, source.y + 60}, {panel->x + 60, panel->y + 128},
+                     std::string(LUMO_BINARY_DIR) + "/lumo-file-drag.png");
+    EXPECT_TRUE(waitFor([&] { return readFile(_marker) == "mail-reader|" + document + "\n"; }, 10))
+        << "launched: '" << readFile(_marker) << "'\n" << log() << readFile(_tmp.file("drag-source.log"));
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+    EXPECT_FALSE(std::filesystem::exists(_tmp.file("docs/pwned")));
 }
 
 }  // namespace
