@@ -80,6 +80,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Tab and Shift-Tab are Lumo's (they step through the groups), not the focus chain's.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     // The point of the panel's window (origin bottom left) for a point of this widget.
