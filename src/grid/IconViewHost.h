@@ -53,6 +53,8 @@ public:
     // The panel slides fully on screen during a drag, and back where it was after a file drag.
     virtual void slideOnscreen() = 0;
     virtual void slideBack() = 0;
+    // Whether the pointer is over another part of the panel than the grid (the group bar).
+    virtual bool isPointerElsewhereInPanel() const = 0;
 
     // ---- commands ----
     // A point of the view in screen coordinates (origin bottom left, y up).

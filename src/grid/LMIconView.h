@@ -287,6 +287,7 @@ private:
     bool _dropAllowed = false;
     bool _activeWhenDragBegan = true;
     bool _filesDropped = false;  // the file drag ended in a drop on an application
+    bool _frontOwed = false;     // the file drag went on to the group bar before handing the front back
     AppList _droppableApps;
 
     bool _shiftKeyDown = false, _controlKeyDown = false, _optionKeyDown = false, _commandKeyDown = false,

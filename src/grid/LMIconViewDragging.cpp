@@ -101,8 +101,10 @@ DragOperation LMIconView::draggingEntered(const DraggingInfo& drag) {
         _dragDropInProgress = _dragMoveInProgress = false;
         return DragOperation::None;
     }
-    _activeWhenDragBegan = _host->isApplicationActive();
-    if (!_activeWhenDragBegan) _host->activateApplication();
+    // Back from the group bar, the drag still owes the front to the application before.
+    _activeWhenDragBegan = !_frontOwed && _host->isApplicationActive();
+    _frontOwed = false;
+    if (!_host->isApplicationActive()) _host->activateApplication();
     selectDragLocation(drag);
 
     if (drag.lumoAppData) {
@@ -150,7 +152,12 @@ DragOperation LMIconView::draggingUpdated(const DraggingInfo& drag) {
 
 void LMIconView::draggingExited() {
     selectCoords(Coords::empty());
+    // Onto the group bar is no end of the drag: Lumo keeps the front until it ends.
+    const bool ontoThePanel = _host->isPointerElsewhereInPanel();
+    const bool owed = _dragDropInProgress && !_activeWhenDragBegan && !_filesDropped;
+    if (ontoThePanel && owed) _activeWhenDragBegan = true;
     draggingReset();
+    _frontOwed = ontoThePanel && owed;
 }
 
 bool LMIconView::performDragOperation(const DraggingInfo& drag) {

@@ -23,6 +23,7 @@ public:
     std::uint32_t hardwareModifiers = 0;
     bool userFocus = true;        // no sheet covers the panel
     bool applicationActive = true;
+    bool pointerElsewhereInPanel = false;  // over the group bar, say
     Point screenOffset{0, 0};     // a view point plus this is the screen point
     // Runs inside dragIcon, as the desktop's drag would run its drop.
     std::function<void(const IconDrag&)> duringDrag;
@@ -78,6 +79,7 @@ public:
     }
     void slideOnscreen() override { ++slidesOnscreen; }
     void slideBack() override { ++slidesBack; }
+    bool isPointerElsewhereInPanel() const override { return pointerElsewhereInPanel; }
     Point convertToScreen(Point p) const override { return Point{p.x + screenOffset.x, p.y + screenOffset.y}; }
     void showPoof(Point viewPoint) override { poofs.push_back(viewPoint); }
 };

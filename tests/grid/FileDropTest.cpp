@@ -143,6 +143,23 @@ TEST_F(FileDropTest, AForeignDragBringsLumoForwardAndHandsTheFrontBackWithoutADr
     EXPECT_EQ(host.slidesBack, 1);
 }
 
+TEST_F(FileDropTest, OverTheGroupBarTheFrontStaysUntilTheDragEnds) {
+    workspace.addRunning(clock->path());
+    workspace.bringToFront(clock->path());
+    catalog->handleAppFrontSwitched();
+    host.applicationActive = false;
+    view->draggingEntered(files({document}, at(viewer)));
+    host.pointerElsewhereInPanel = true;  // on to the group bar's buttons
+    view->draggingExited();
+    EXPECT_TRUE(nothingLaunched());
+    host.pointerElsewhereInPanel = false;
+    view->draggingEntered(files({document}, at(viewer)));  // back over the grid, Lumo now in front
+    EXPECT_EQ(view->droppableApps(), (AppList{viewer}));
+    view->draggingExited();  // cancelled over the grid
+    ASSERT_TRUE(launchedOnce(clock->path()));
+    EXPECT_TRUE(workspace.launches()[0].documents.empty());
+}
+
 TEST_F(FileDropTest, ADropKeepsTheLaunchedApplicationInFront) {
     workspace.addRunning(clock->path());
     workspace.bringToFront(clock->path());

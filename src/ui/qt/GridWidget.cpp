@@ -1,6 +1,7 @@
 #include "ui/qt/GridWidget.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -131,6 +132,11 @@ void GridWidget::slideOnscreen() {
 
 void GridWidget::slideBack() {
     if (_panelDrag.slideBack) _panelDrag.slideBack();
+}
+
+bool GridWidget::isPointerElsewhereInPanel() const {
+    const QPoint pointer = QCursor::pos();
+    return window() && window()->frameGeometry().contains(pointer) && !rect().contains(mapFromGlobal(pointer));
 }
 
 void GridWidget::answerDrag(QDragMoveEvent& event, DragOperation operation) {

@@ -64,6 +64,7 @@ public:
     void activateApplication() override;
     void slideOnscreen() override;
     void slideBack() override;
+    bool isPointerElsewhereInPanel() const override;
     Point convertToScreen(Point viewPoint) const override;
     void showPoof(Point viewPoint) override;
 
