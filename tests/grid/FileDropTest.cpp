@@ -40,6 +40,13 @@ protected:
         for (const LMAppRef& app : view->droppableApps()) names.push_back(app->baseName());
         return names;
     }
+    // Another program in front: the drag comes from there.
+    void clockInFrontOfLumo() {
+        workspace.addRunning(clock->path());
+        workspace.bringToFront(clock->path());
+        catalog->handleAppFrontSwitched();
+        host.applicationActive = false;
+    }
     // Gives launches on their threads time to arrive.
     void settle() { loop.runUntil([] { return false; }, 0.2); }
     bool nothingLaunched() {
@@ -130,10 +137,7 @@ TEST_F(FileDropTest, VanishedFilesAndAddressesBesideFilesAreLeftOut) {
 }
 
 TEST_F(FileDropTest, AForeignDragBringsLumoForwardAndHandsTheFrontBackWithoutADrop) {
-    workspace.addRunning(clock->path());
-    workspace.bringToFront(clock->path());
-    catalog->handleAppFrontSwitched();
-    host.applicationActive = false;
+    clockInFrontOfLumo();
     view->draggingEntered(files({document}, at(viewer)));
     EXPECT_EQ(host.activations, 1);
     view->draggingExited();
@@ -144,10 +148,7 @@ TEST_F(FileDropTest, AForeignDragBringsLumoForwardAndHandsTheFrontBackWithoutADr
 }
 
 TEST_F(FileDropTest, OverTheGroupBarTheFrontStaysUntilTheDragEnds) {
-    workspace.addRunning(clock->path());
-    workspace.bringToFront(clock->path());
-    catalog->handleAppFrontSwitched();
-    host.applicationActive = false;
+    clockInFrontOfLumo();
     view->draggingEntered(files({document}, at(viewer)));
     host.pointerElsewhereInPanel = true;  // on to the group bar's buttons
     view->draggingExited();
@@ -161,10 +162,7 @@ TEST_F(FileDropTest, OverTheGroupBarTheFrontStaysUntilTheDragEnds) {
 }
 
 TEST_F(FileDropTest, ADropKeepsTheLaunchedApplicationInFront) {
-    workspace.addRunning(clock->path());
-    workspace.bringToFront(clock->path());
-    catalog->handleAppFrontSwitched();
-    host.applicationActive = false;
+    clockInFrontOfLumo();
     const DraggingInfo drag = files({document}, at(viewer));
     view->draggingEntered(drag);
     view->performDragOperation(drag);
