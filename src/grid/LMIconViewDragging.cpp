@@ -41,11 +41,12 @@ bool LMIconView::mouseDragged(Point mouseDownPoint, Point point) {
     const LMAppRef app = appAtPoint(mouseDownPoint);
     if (!app) return false;
 
+    const Coords start = coordsOfPoint(mouseDownPoint);
+    std::optional<ByteData> payload = payloadForCoords(start);
+    if (!payload) return false;
     _dragMoveInProgress = true;
     _dropAllowed = false;
-    _dragStartCoords = coordsOfPoint(mouseDownPoint);
-    std::optional<ByteData> payload = payloadForCoords(_dragStartCoords);
-    if (!payload) return false;
+    _dragStartCoords = start;
     const double padding = double(cellPaddingForIconWidth(_iconWidth));
     IconDrag drag;
     drag.icon = app->icon();

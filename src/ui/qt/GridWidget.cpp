@@ -199,6 +199,7 @@ void GridWidget::paintPoof(QPainter& painter) const {
     if (_poof.state() != QAbstractAnimation::Running) return;
     const double t = _poof.currentValue().toDouble();
     painter.save();
+    painter.resetTransform();  // the canvas leaves its flip on the painter
     painter.setPen(Qt::NoPen);
     constexpr int kClouds = 5;
     for (int i = 0; i < kClouds; ++i) {
