@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "fakes/RunCommand.h"
@@ -218,10 +219,10 @@ void pressAt(int x, int y) {
 
 void release() { runCommand({"xdotool", "mouseup", "1", "sleep", "0.3"}); }
 
-void dragWithTheMouse(int fromX, int fromY, int x, int y, const std::string& shotBeforeRelease = "") {
+void dragWithTheMouse(int fromX, int fromY, int x, int y, const std::function<void()>& beforeRelease = {}) {
     pressAt(fromX, fromY);
     glideTo(fromX, fromY, x, y);
-    if (!shotBeforeRelease.empty()) runCommand({"import", "-window", "root", shotBeforeRelease});
+    if (beforeRelease) beforeRelease();
     release();
 }
 
@@ -286,14 +287,19 @@ TEST_F(LumoDragEndToEnd, IconsFromTotalIntoFavouritesAndANewBunchThenFilesFromAn
     _dragSource = startProgram({kDragSource, document}, _tmp.file("drag-source.log"));
     ASSERT_TRUE(waitFor([] { return windowPlace("Lumo Drag Source").has_value(); }, 10));
     const WindowPlace source = *windowPlace("Lumo Drag Source");
+    EXPECT_TRUE(waitFor([] { return !panelHasTheFocus(); }, 5)) << "the new window did not take the focus";
 
     // The favourites: Alpha above Mail, Zebra beside them. Alpha Calculator opens no text.
     dragWithTheMouse(source.x + 60, source.y + 60, panel->cellX(0), panel->cellY(1));
     EXPECT_FALSE(waitFor([&] { return !readFile(_marker).empty(); }, 2)) << readFile(_marker);
     // Mail Reader prefers text: it receives the path exactly as it is.
     ASSERT_TRUE(waitFor([&] { return (panel = panelPlace()).has_value(); }, 5)) << "the panel went away";
-    dragWithTheMouse(source.x + 60, source.y + 60, panel->cellX(0), panel->cellY(0),
-                     std::string(LUMO_BINARY_DIR) + "/lumo-file-drag.png");
+    bool frontDuringTheDrag = false;
+    dragWithTheMouse(source.x + 60, source.y + 60, panel->cellX(0), panel->cellY(0), [&] {
+        frontDuringTheDrag = waitFor(panelHasTheFocus, 2);  // Lumo came forward when the drag entered
+        runCommand({"import", "-window", "root", std::string(LUMO_BINARY_DIR) + "/lumo-file-drag.png"});
+    });
+    EXPECT_TRUE(frontDuringTheDrag);
     EXPECT_TRUE(waitFor([&] { return readFile(_marker) == "mail-reader|" + document + "\n"; }, 10))
         << "launched: '" << readFile(_marker) << "'\n" << log() << readFile(_tmp.file("drag-source.log"));
     EXPECT_FALSE(std::filesystem::exists("pwned"));
