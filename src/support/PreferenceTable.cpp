@@ -56,6 +56,9 @@ std::vector<PreferenceRow> preferenceTable() {
         row("showWindowAtLaunch", T::Bool, true, R::Controller),
         row("appRemoverBundleIdentifier", T::String, remover.identifier, R::Controller),
         row("appRemoverName", T::String, remover.name, R::Controller),
+        // Where "Lumo Website" and "Send Feedback…" lead; empty leaves the item out of the menu.
+        row("homePageURL", T::String, "", R::Controller),
+        row("feedbackURL", T::String, "", R::Controller),
         row("groupOrientation", T::Integer, 2, R::GridView),
         row("iconReadingOrder", T::Integer, 1, R::GridView),
         row("maximumIconSize", T::Integer, 64, R::GridView),
