@@ -127,7 +127,9 @@ TEST_F(LumoDragEndToEnd, IconsFromTotalIntoFavouritesAndANewBunchThenFilesFromAn
     _dragSource = startProgram({kDragSource, document}, _tmp.file("drag-source.log"));
     ASSERT_TRUE(waitFor([] { return windowPlace("Lumo Drag Source").has_value(); }, 10));
     const WindowPlace source = *windowPlace("Lumo Drag Source");
-    EXPECT_TRUE(waitFor([] { return !panelHasTheFocus(); }, 5)) << "the new window did not take the focus";
+    // The other program in front, as when the user works in it.
+    runCommand({"xdotool", "search", "--name", "^Lumo Drag Source$", "windowactivate", "--sync"});
+    EXPECT_TRUE(waitFor([] { return !panelHasTheFocus(); }, 5)) << "the other program did not take the focus";
 
     // The favourites: Alpha above Mail, Zebra beside them. Alpha Calculator opens no text.
     dragWithTheMouse(source.x + 60, source.y + 60, panel->cellX(0), panel->cellY(1));
