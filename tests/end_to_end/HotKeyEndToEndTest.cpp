@@ -126,6 +126,7 @@ TEST_F(HotKeyEndToEnd, AHotKeyChangedWhileLumoRunsWorksAtOnce) {
     EXPECT_FALSE(waitFor(panelIsMapped, 2)) << "the old hot key still works";
     runCommand({"xdotool", "key", "ctrl+shift+space"});
     EXPECT_TRUE(waitFor(panelIsMapped, 10)) << "Ctrl+Shift+Space did not show the panel again\n" << log();
+    waitFor(panelIsOpaque, 5);
     screenshot("lumo-hot-key-changed.png");
 
     // The change is kept for the next start.
