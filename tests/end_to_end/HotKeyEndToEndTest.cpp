@@ -137,6 +137,16 @@ TEST_F(HotKeyEndToEnd, AHotKeyChangedWhileLumoRunsWorksAtOnce) {
     EXPECT_EQ(wrong.exitCode, 2);
 }
 
+TEST_F(HotKeyEndToEnd, SettingsGivenWhileNoLumoRunsAreTakenAtItsStart) {
+    CommandResult set = runCommand({kLumo, "--set", "hotKeyCode=49", "hotKeyModifiers=768"});
+    ASSERT_EQ(set.exitCode, 0) << set.output;
+    startLumoWithThePanelUp();
+    EXPECT_TRUE(waitFor([] {
+        runCommand({"xdotool", "key", "ctrl+shift+space"});
+        return waitFor([] { return !panelIsMapped(); }, 1);
+    }, 10)) << "the stored hot key does not work\n" << log();
+}
+
 TEST_F(HotKeyEndToEnd, AGarbageCodeGrabsNothingAndSaysSoInTheLog) {
     startLumoWithThePanelUp();
     ASSERT_EQ(runCommand({kLumo, "--set", "hotKeyCode=99999"}).exitCode, 0);
