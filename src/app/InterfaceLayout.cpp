@@ -20,12 +20,18 @@
 #include "platform/linux/X11HotKey.h"
 #include "platform/linux/XdgApplicationFolders.h"
 #include "platform/linux/XdgFileSystem.h"
+#include "shell/LMArrayController.h"
 #include "shell/LMController.h"
+#include "shell/LMPreferencePanels.h"
+#include "shell/LMWelcomeAssistant.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
 #include "ui/qt/GridWidget.h"
 #include "ui/qt/PanelWindow.h"
+#include "ui/qt/QtAlerts.h"
+#include "ui/qt/QtPreferenceSheets.h"
+#include "ui/qt/WelcomeWindow.h"
 #include "ui/qt/QtApplicationHost.h"
 #include "ui/qt/WindowPresentationObserver.h"
 #include "window/LMWindow.h"
@@ -44,7 +50,8 @@ void InterfaceLayout::registerDefaults(Preferences& userDefaults) {
     LMController::registerDefaults(userDefaults);
     LMIconView::registerDefaults(userDefaults);
     LMWindow::registerDefaults(userDefaults);
-    userDefaults.registerDefaults(defaultsRegisteredBy(Registrar::ScanFolderList));
+    LMArrayController::registerDefaultsAndConvert(userDefaults);
+    LMWelcomeAssistant::registerDefaults(userDefaults);
 }
 
 InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& resourceFolder)
@@ -78,10 +85,50 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
+    _alerts = std::make_unique<QtAlerts>();
+    buildPreferencePanels();
+    buildWelcomeAssistant();
+}
+
+void InterfaceLayout::buildPreferencePanels() {
+    _scanFolders = std::make_unique<LMArrayController>(_userDefaults, _fileSystem.get());
+    KeyCodeTable keys = KeyCodeTable::fromFile(pathForResource("USExtendedKeycodes", ""));
+    _sheets = std::make_unique<QtPreferenceSheets>(_panelWindow.get(), int(kTopMargin), _userDefaults, *_scanFolders,
+                                                   keys.rows());
+    PreferencePanelServices services;
+    services.sheets = _sheets.get();
+    services.appManager = _appManager.get();
+    services.bundleInfo = _bundleInfo.get();
+    services.workspace = _workspace.get();
+    services.alerts = _alerts.get();
+    services.beep = [this] { _application->beep(); };
+    services.activateAndShowPanel = [this] {
+        _controller->activate();
+        _controller->applicationOpenUntitledFile();
+    };
+    _preferencePanels = std::make_unique<LMPreferencePanels>(services, _userDefaults);
+    // A hot key chosen in the preferences is grabbed at once.
+    _sheets->setPanels(_preferencePanels.get(), [this] { _controller->registerHotKey(); });
+}
+
+void InterfaceLayout::buildWelcomeAssistant() {
+    _welcomeWindow = std::make_unique<WelcomeWindow>();
+    _welcome = std::make_unique<LMWelcomeAssistant>(*_welcomeWindow, _userDefaults);
+    _welcomeWindow->setStepActions([this] { _welcome->showNextStep(); }, [this] { _welcome->showPreviousStep(); });
+}
+
+void InterfaceLayout::openWelcome() {
+    _controller->activate();
+    _welcome->openWithPDFName(kWelcomeDocumentName);
 }
 
 InterfaceLayout::~InterfaceLayout() {
     NotificationCenter::defaultCenter().removeObserver(this);
+    _welcome.reset();
+    _welcomeWindow.reset();
+    _preferencePanels.reset();
+    _sheets.reset();  // the sheets hang on the panel window
+    _scanFolders.reset();
     // The grid's widget goes with the panel window; the grid must not outlive its host.
     _controller.reset();
     _mainWindow.reset();
@@ -113,7 +160,7 @@ void InterfaceLayout::awakeFromNib() {
     grid.setPanelHider([this] { _mainWindow->hide(); });
     // Key equivalents (Escape, Command-period, Command-equals...) come before plain keys.
     grid.setKeyRouter([this](const KeyEvent& key) {
-        return _iconView->performKeyEquivalent(key) || _mainWindow->keyDown(key);
+        return opensPreferences(key) || _iconView->performKeyEquivalent(key) || _mainWindow->keyDown(key);
     });
     // Escape with nothing left to clear closes the panel, as its close button would.
     grid.setUnhandledKeyHandler([this](const KeyEvent& key) {
@@ -155,8 +202,22 @@ void InterfaceLayout::wireScreens() {
         QObject::connect(screen, &QScreen::availableGeometryChanged, _panelWindow.get(), changed);
 }
 
-void InterfaceLayout::applicationDidFinishLaunching() { _controller->applicationDidFinishLaunching(); }
+void InterfaceLayout::applicationDidFinishLaunching() {
+    _controller->applicationDidFinishLaunching();
+    // The first start (until the tour has been gone through) opens the welcome assistant.
+    if (_userDefaults.boolForKey("showWelcomeWindow")) openWelcome();
+}
 
-void InterfaceLayout::applicationWillTerminate() { _controller->applicationWillTerminate(); }
+bool InterfaceLayout::opensPreferences(const KeyEvent& key) {
+    // Ctrl+comma, the desktop's usual key for an application's preferences.
+    if (!(key.modifierFlags & ModifierFlag::Command) || key.charactersIgnoringModifiers != U",") return false;
+    _preferencePanels->openPrefs();
+    return true;
+}
+
+void InterfaceLayout::applicationWillTerminate() {
+    if (_preferencePanels->isPrefsVisible()) _preferencePanels->closePrefs();
+    _controller->applicationWillTerminate();
+}
 
 }  // namespace lumo

@@ -12,6 +12,7 @@
 
 namespace lumo {
 
+struct KeyEvent;
 class DesktopEntryReader;
 class GnomeDesktopSettings;
 class GridClicks;
@@ -19,6 +20,12 @@ class GridWidget;
 class IconGridPainter;
 class IconThemeProvider;
 class InotifyDirectoryWatch;
+class LMArrayController;
+class LMPreferencePanels;
+class LMWelcomeAssistant;
+class QtAlerts;
+class QtPreferenceSheets;
+class WelcomeWindow;
 class LMController;
 class LMIconView;
 class LMWindow;
@@ -48,11 +55,17 @@ public:
     void applicationWillTerminate();
 
     LMController& controller() { return *_controller; }
+    // The preference panels and the welcome assistant, for the menus that open them.
+    LMPreferencePanels& preferencePanels() { return *_preferencePanels; }
+    void openWelcome();
     PanelWindow& panelWindow() { return *_panelWindow; }
 
 private:
     void wireActivation();
     void wireScreens();
+    void buildPreferencePanels();
+    bool opensPreferences(const KeyEvent& key);
+    void buildWelcomeAssistant();
 
     Preferences& _userDefaults;
     std::shared_ptr<DesktopEntryReader> _entryReader;
@@ -72,6 +85,12 @@ private:
     std::unique_ptr<LMWindow> _mainWindow;
     std::unique_ptr<QtApplicationHost> _application;
     std::unique_ptr<LMController> _controller;
+    std::unique_ptr<QtAlerts> _alerts;
+    std::unique_ptr<LMArrayController> _scanFolders;
+    std::unique_ptr<QtPreferenceSheets> _sheets;
+    std::unique_ptr<LMPreferencePanels> _preferencePanels;
+    std::unique_ptr<WelcomeWindow> _welcomeWindow;
+    std::unique_ptr<LMWelcomeAssistant> _welcome;
     StartupTrace _trace;
     HeapTrimmer _heapTrimmer{kIconsPerHeapTrim};
 };

@@ -1,0 +1,124 @@
+#include "ui/qt/QtPreferenceSheets.h"
+
+#include <QFileDialog>
+
+#include "shell/LMPreferencePanels.h"
+#include "ui/qt/ColorSortingSheet.h"
+#include "ui/qt/ColorWell.h"
+#include "ui/qt/ExclusionSheet.h"
+#include "ui/qt/PreferencesSheet.h"
+
+namespace lumo {
+
+namespace {
+// Where the desktop keeps the applications of every user.
+constexpr const char* kLocalApplicationsFolder = "/usr/share/applications";
+}
+
+QtPreferenceSheets::QtPreferenceSheets(QWidget* panel, int topOffset, Preferences& userDefaults,
+                                       LMArrayController& scanFolders, std::vector<KeyCodeRow> hotKeys)
+    : _panel(panel), _topOffset(topOffset), _userDefaults(userDefaults), _scanFolders(scanFolders),
+      _hotKeys(std::move(hotKeys)) {}
+
+QtPreferenceSheets::~QtPreferenceSheets() {
+    // The colour sheet hangs on the preferences sheet: it goes first.
+    _colorSorting.reset();
+    _preferences.reset();
+    _exclusion.reset();
+}
+
+void QtPreferenceSheets::setPanels(LMPreferencePanels* panels, std::function<void()> hotKeyChanged) {
+    _panels = panels;
+    _hotKeyChanged = std::move(hotKeyChanged);
+}
+
+PreferencesSheet* QtPreferenceSheets::preferencesSheet() {
+    if (!_preferences) {
+        PreferencesSheetActions actions;
+        actions.done = [this] { _panels->closePrefs(); };
+        actions.openColorSorting = [this] { _panels->openColorSortingOptions(); };
+        actions.chooseAppRemover = [this] { _panels->setAppRemover(); };
+        actions.hotKeyChanged = [this] {
+            if (_hotKeyChanged) _hotKeyChanged();
+        };
+        actions.modifierFlagsChanged = [this](std::uint64_t flags) { _panels->modifierKeysChanged(flags); };
+        _preferences = std::make_unique<PreferencesSheet>(_panel, _userDefaults, _scanFolders, _hotKeys, actions);
+    }
+    return _preferences.get();
+}
+
+ColorSortingSheet* QtPreferenceSheets::colorSortingSheet() {
+    if (!_colorSorting)
+        _colorSorting = std::make_unique<ColorSortingSheet>(preferencesSheet(), _userDefaults,
+                                                            [this] { _panels->closeColorSortingOptions(); });
+    return _colorSorting.get();
+}
+
+ExclusionSheet* QtPreferenceSheets::exclusionSheet() {
+    if (!_exclusion)
+        _exclusion = std::make_unique<ExclusionSheet>(_panel, [this](bool exclude, bool dock, bool named) {
+            _panels->closeExclusionWindow(exclude, dock, named);
+        });
+    return _exclusion.get();
+}
+
+QWidget* QtPreferenceSheets::sheet(PreferenceSheet which) {
+    switch (which) {
+    case PreferenceSheet::Preferences: return preferencesSheet();
+    case PreferenceSheet::ColorSortingOptions: return colorSortingSheet();
+    case PreferenceSheet::Exclusion: return exclusionSheet();
+    }
+    return nullptr;
+}
+
+bool QtPreferenceSheets::isSheetVisible(PreferenceSheet which) const {
+    switch (which) {
+    case PreferenceSheet::Preferences: return _preferences && _preferences->isVisible();
+    case PreferenceSheet::ColorSortingOptions: return _colorSorting && _colorSorting->isVisible();
+    case PreferenceSheet::Exclusion: return _exclusion && _exclusion->isVisible();
+    }
+    return false;
+}
+
+void QtPreferenceSheets::beginSheet(PreferenceSheet which) {
+    // The colour-sorting options drop down from the top of the preferences.
+    int offset = which == PreferenceSheet::ColorSortingOptions ? 0 : _topOffset;
+    static_cast<SheetDialog*>(sheet(which))->attach(offset);
+}
+
+void QtPreferenceSheets::orderOutSheet(PreferenceSheet which) {
+    if (!isSheetVisible(which)) return;
+    // The focus goes back to the window the sheet hangs on before the sheet goes: a moment
+    // with no window of Lumo's focused would count as Lumo losing the focus and hide the panel.
+    QWidget* parent = sheet(which)->parentWidget();
+    if (parent && parent->isVisible()) parent->activateWindow();
+    static_cast<SheetDialog*>(sheet(which))->detach();
+}
+
+void QtPreferenceSheets::loadHotKeyControls(std::int64_t keyCode, const HotKeyModifierBoxes& boxes) {
+    preferencesSheet()->loadHotKeyControls(keyCode, boxes);
+}
+
+void QtPreferenceSheets::setAdvancedControlsVisible(bool visible) {
+    preferencesSheet()->setAdvancedControlsVisible(visible);
+}
+
+void QtPreferenceSheets::setNameSubstringsText(const std::string& text) {
+    exclusionSheet()->setNameSubstringsText(QString::fromStdString(text));
+}
+
+void QtPreferenceSheets::closeColorPicker() { ColorWell::closeColorPicker(); }
+
+std::optional<std::string> QtPreferenceSheets::chooseApplication() {
+    QFileDialog chooser(preferencesSheet(), QObject::tr("Choose the application that removes applications"),
+                        kLocalApplicationsFolder, QObject::tr("Applications (*.desktop)"));
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setLabelText(QFileDialog::Accept, QObject::tr("Choose"));
+    chooser.setWindowModality(Qt::ApplicationModal);
+    showAboveThePanel(&chooser);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return std::nullopt;
+    return chooser.selectedFiles().front().toStdString();
+}
+
+}  // namespace lumo
