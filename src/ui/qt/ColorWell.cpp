@@ -12,6 +12,16 @@
 namespace lumo {
 
 namespace {
+// The picker hands the focus back to the sheet before it goes (see AbovePanelFileDialog).
+class AbovePanelColorDialog : public QColorDialog {
+public:
+    using QColorDialog::QColorDialog;
+    void done(int result) override {
+        handFocusBackTo(parentWidget());
+        QColorDialog::done(result);
+    }
+};
+
 QPointer<QColorDialog>& sharedPicker() {
     static QPointer<QColorDialog> picker;
     return picker;
@@ -49,14 +59,13 @@ void ColorWell::paintEvent(QPaintEvent* event) {
 void ColorWell::openPicker() {
     QPointer<QColorDialog>& picker = sharedPicker();
     if (!picker) {
-        picker = new QColorDialog(window());
+        picker = new AbovePanelColorDialog(window());
         picker->setOption(QColorDialog::DontUseNativeDialog);
         picker->setAttribute(Qt::WA_DeleteOnClose);
     }
     // The picker serves the well that opened it last.
     QObject::disconnect(picker, &QColorDialog::currentColorChanged, nullptr, nullptr);
     QObject::disconnect(picker, &QColorDialog::rejected, nullptr, nullptr);
-    QObject::disconnect(picker, &QColorDialog::finished, nullptr, nullptr);
     const Color before = _color;
     picker->setCurrentColor(toQColor(_color));
     connect(picker, &QColorDialog::currentColorChanged, this, [this](const QColor& chosen) {
@@ -64,7 +73,6 @@ void ColorWell::openPicker() {
     });
     // Cancel takes back what the picking showed.
     connect(picker, &QColorDialog::rejected, this, [this, before] { choose(before); });
-    connect(picker, &QColorDialog::finished, this, [this] { window()->activateWindow(); });
     placeBesideWindow(picker);
     showAboveThePanel(picker);
 }

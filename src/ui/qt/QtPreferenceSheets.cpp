@@ -1,6 +1,6 @@
 #include "ui/qt/QtPreferenceSheets.h"
 
-#include <QFileDialog>
+#include "ui/qt/AbovePanelFileDialog.h"
 
 #include "shell/LMPreferencePanels.h"
 #include "ui/qt/ColorSortingSheet.h"
@@ -90,8 +90,7 @@ void QtPreferenceSheets::orderOutSheet(PreferenceSheet which) {
     if (!isSheetVisible(which)) return;
     // The focus goes back to the window the sheet hangs on before the sheet goes: a moment
     // with no window of Lumo's focused would count as Lumo losing the focus and hide the panel.
-    QWidget* parent = sheet(which)->parentWidget();
-    if (parent && parent->isVisible()) parent->activateWindow();
+    handFocusBackTo(sheet(which)->parentWidget());
     static_cast<SheetDialog*>(sheet(which))->detach();
 }
 
@@ -110,14 +109,11 @@ void QtPreferenceSheets::setNameSubstringsText(const std::string& text) {
 void QtPreferenceSheets::closeColorPicker() { ColorWell::closeColorPicker(); }
 
 std::optional<std::string> QtPreferenceSheets::chooseApplication() {
-    QFileDialog chooser(preferencesSheet(), QObject::tr("Choose the application that removes applications"),
-                        kLocalApplicationsFolder, QObject::tr("Applications (*.desktop)"));
+    AbovePanelFileDialog chooser(preferencesSheet(), QObject::tr("Choose the application that removes applications"),
+                                 kLocalApplicationsFolder, QObject::tr("Applications (*.desktop)"));
     chooser.setFileMode(QFileDialog::ExistingFile);
-    chooser.setOption(QFileDialog::DontUseNativeDialog);
     chooser.setLabelText(QFileDialog::Accept, QObject::tr("Choose"));
-    chooser.setWindowModality(Qt::ApplicationModal);
-    showAboveThePanel(&chooser);
-    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return std::nullopt;
+    if (chooser.execAbovePanel() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return std::nullopt;
     return chooser.selectedFiles().front().toStdString();
 }
 

@@ -1,7 +1,6 @@
 #include "ui/qt/ScanFolderTable.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMimeData>
@@ -12,7 +11,7 @@
 #include "shell/LMArrayController.h"
 #include "support/Preferences.h"
 #include "support/PropertyList.h"
-#include "ui/qt/SheetDialog.h"
+#include "ui/qt/AbovePanelFileDialog.h"
 
 namespace lumo {
 
@@ -146,15 +145,14 @@ ScanFolderTable::ScanFolderTable(LMArrayController& list, Preferences& userDefau
 }
 
 void ScanFolderTable::chooseFolders() {
-    QFileDialog chooser(window(), tr("Choose folders to scan"));
+    AbovePanelFileDialog chooser(window(), tr("Choose folders to scan"));
     chooser.setFileMode(QFileDialog::Directory);
-    chooser.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks | QFileDialog::DontUseNativeDialog);
+    chooser.setOption(QFileDialog::ShowDirsOnly);
+    chooser.setOption(QFileDialog::DontResolveSymlinks);
     // Several folders at once: the non-native chooser's list allows an extended selection.
     for (QAbstractItemView* view : chooser.findChildren<QAbstractItemView*>())
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    chooser.setWindowModality(Qt::ApplicationModal);
-    showAboveThePanel(&chooser);
-    if (chooser.exec() != QDialog::Accepted) return;
+    if (chooser.execAbovePanel() != QDialog::Accepted) return;
     std::vector<std::string> paths;
     for (const QString& path : chooser.selectedFiles()) paths.push_back(path.toStdString());
     takeSelection();

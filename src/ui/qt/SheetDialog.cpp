@@ -58,3 +58,12 @@ void showAboveThePanel(QWidget* window) {
 }
 
 }  // namespace lumo
+
+namespace lumo {
+
+void handFocusBackTo(QWidget* widget) {
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (window && window->isVisible()) window->activateWindow();
+}
+
+}  // namespace lumo

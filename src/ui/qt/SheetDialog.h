@@ -32,5 +32,8 @@ private:
 
 // Shows a window of Lumo's (a picker, a chooser) above the panel and gives it the focus.
 void showAboveThePanel(QWidget* window);
+// Gives the focus to the window of `widget` (when it is shown), before the window that
+// has it goes away.
+void handFocusBackTo(QWidget* widget);
 
 }  // namespace lumo

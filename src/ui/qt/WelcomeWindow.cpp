@@ -11,7 +11,7 @@
 #include <QPdfView>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,8 +55,6 @@ WelcomeWindow::WelcomeWindow(QWidget* parent)
     connect(_pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, [this] {
         if (_pageChanged) _pageChanged();
     });
-    for (QKeySequence key : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Escape)})
-        connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
 
     _buttonBar = new QWidget(this);
     auto* buttons = new QHBoxLayout(_buttonBar);
@@ -127,6 +125,16 @@ void WelcomeWindow::centreOnScreen() {
     if (!target) return;
     QRect area = target->availableGeometry();
     move(area.center().x() - width() / 2, area.center().y() - height() / 2);
+}
+
+void WelcomeWindow::keyPressEvent(QKeyEvent* event) {
+    // Keys the view and the buttons leave alone come here.
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool closes = (ctrl && event->key() == Qt::Key_W) || (!ctrl && event->key() == Qt::Key_Delete) ||
+                        event->key() == Qt::Key_Escape;
+    if (!closes) return QWidget::keyPressEvent(event);
+    event->accept();
+    close();
 }
 
 void WelcomeWindow::paintEvent(QPaintEvent*) {
