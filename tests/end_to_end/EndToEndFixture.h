@@ -82,8 +82,12 @@ protected:
         _tmp.write("system/icons/hicolor/index.theme",
                    "[Icon Theme]\nName=Hicolor\nDirectories=64x64/apps\n\n[64x64/apps]\nSize=64\nType=Fixed\n");
         _compositor = startProgram({"xcompmgr"});
-        // The welcome assistant of a first start would take the focus from the panel.
-        writePreferences({{"showWelcomeWindow", false}});
+    }
+
+    // Before a start: unless the test wrote preferences of its own, the tour of a first
+    // start is taken as done (its window would take the focus from the panel).
+    void skipTheWelcomeTour() {
+        if (!std::filesystem::exists(preferencesFile())) writePreferences({{"showWelcomeWindow", false}});
     }
 
     void writePreferences(const ValueDict& values) {
@@ -99,6 +103,7 @@ protected:
     }
 
     void startLumo() {
+        skipTheWelcomeTour();
         _lumo = startProgram({kLumo}, _tmp.file("lumo.log"));
         ASSERT_GT(_lumo, 0);
     }

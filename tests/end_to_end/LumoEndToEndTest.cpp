@@ -1,5 +1,5 @@
 // Drives the real lumo program on a private X display with a window manager:
-// type to filter, Return to launch, the hot key, and `lumo --toggle`.
+// type to filter, Return to launch, the hot key, `lumo --toggle`, --help and --version.
 
 #include "end_to_end/EndToEndFixture.h"
 
@@ -46,9 +46,32 @@ TEST_F(LumoEndToEnd, TypeReturnHotKeyAndToggle) {
     EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 10)) << "--toggle did not hide the panel";
 }
 
-TEST_F(LumoEndToEnd, ToggleWithoutARunningLumoSaysSo) {
-    CommandResult toggle = runCommand({kLumo, "--toggle"});
-    EXPECT_EQ(toggle.exitCode, 1);
+// A desktop shortcut bound to `lumo --toggle` is all a user sets up: its first press starts Lumo.
+TEST_F(LumoEndToEnd, ToggleStartsLumoWithItsPanelWhenNoneRuns) {
+    skipTheWelcomeTour();
+    _lumo = startProgram({kLumo, "--toggle"}, _tmp.file("lumo.log"));
+    ASSERT_GT(_lumo, 0);
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << "--toggle with no Lumo running showed no panel\n" << log();
+    EXPECT_TRUE(waitFor(panelHasTheFocus, 10));
+    // The next press reaches the Lumo that the first one started.
+    CommandResult again = runCommand({kLumo, "--toggle"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 10)) << "the second --toggle did not hide the panel\n" << log();
+}
+
+TEST_F(LumoEndToEnd, HelpAndVersionPrintAndEndWithoutAWindow) {
+    struct Case {
+        std::string option, expected;
+        int exitCode;
+    };
+    for (const Case& c : {Case{"--help", "Usage: lumo", 0}, Case{"-h", "--toggle", 0}, Case{"--version", "lumo ", 0},
+                          Case{"--frobnicate", "", 2}}) {
+        CommandResult r = runCommand({kLumo, c.option});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.option;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.option << ": " << r.output;
+    }
+    EXPECT_FALSE(waitFor(panelIsMapped, 1)) << "a window appeared";
+    EXPECT_FALSE(std::filesystem::exists(_tmp.file("home/.config/lumo"))) << "asking for help started Lumo";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Drives the preferences and the welcome assistant of the real lumo: the tour of
-// a first start paged through to its end, the preferences opened from the panel
+// a first start paged through to its end, the preferences opened from the gear
 // with a new window colour and a new hot key, both in effect at once.
 
 #include <sstream>
@@ -37,6 +37,21 @@ std::optional<WindowGeometry> windowNamed(const std::string& name) {
 }
 
 bool isShown(const std::string& name) { return windowNamed(name).has_value(); }
+
+// The window's geometry once it stays the same for a moment (the panel fits itself to
+// the grid while the first scan comes in).
+std::optional<WindowGeometry> settledWindowNamed(const std::string& name) {
+    std::optional<WindowGeometry> last;
+    waitFor([&] {
+        std::optional<WindowGeometry> now = windowNamed(name);
+        bool same = now && last && now->x == last->x && now->y == last->y && now->width == last->width &&
+                    now->height == last->height;
+        last = now;
+        if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return same;
+    }, 10);
+    return last;
+}
 
 // Clicks at a point given from the top-left corner of a window.
 void clickIn(const WindowGeometry& window, int x, int y) {
@@ -93,8 +108,14 @@ TEST_F(PreferencesEndToEnd, AWindowColourAndAHotKeyChosenInThePreferencesTakeEff
     startLumo();
     ASSERT_TRUE(waitFor(panelIsMapped, 20)) << "the panel never appeared\n" << log();
     ASSERT_TRUE(waitFor(panelHasTheFocus, 10));
-    runCommand({"xdotool", "key", "ctrl+comma"});
-    ASSERT_TRUE(waitFor([] { return isShown("Lumo Preferences"); }, 10)) << "Ctrl+comma opened no preferences\n" << log();
+    // The gear button at the right end of the group bar; its menu's first item.
+    waitFor(panelIsOpaque, 5);
+    std::optional<WindowGeometry> shown = settledWindowNamed("Lumo Main");
+    ASSERT_TRUE(shown);
+    clickIn(*shown, shown->width - 21, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    runCommand({"xdotool", "key", "Down", "Return"});
+    ASSERT_TRUE(waitFor([] { return isShown("Lumo Preferences"); }, 10)) << "the gear opened no preferences\n" << log();
     waitFor(panelIsOpaque, 5);
     WindowGeometry panel = *windowNamed("Lumo Main");
     // The panel's body above the sheet (which hangs below the group bar's strip).
