@@ -1,9 +1,13 @@
 #include "ui/qt/QtAlerts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
+
+#include "ui/qt/SheetDialog.h"
 
 namespace lumo {
 
@@ -18,10 +22,33 @@ QMessageBox::Icon iconFor(AlertStyle style) {
     return QMessageBox::Warning;
 }
 
+// The panel and its sheets float above the windows the window manager stacks: an alert
+// floats above them too, and hands the focus back to the window it came from before it
+// goes (see AbovePanelFileDialog).
+class AbovePanelMessageBox : public QMessageBox {
+public:
+    AbovePanelMessageBox() : _cameFrom(QApplication::activeWindow()) {
+        setStyleSheet(QStringLiteral("QMessageBox { border: 1px solid palette(mid); }"));
+    }
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        raise();
+        activateWindow();
+    }
+    void done(int result) override {
+        handFocusBackTo(_cameFrom);
+        QMessageBox::done(result);
+    }
+
+private:
+    QPointer<QWidget> _cameFrom;
+};
+
 }  // namespace
 
 int QtAlerts::runModal(const Alert& alert) {
-    QMessageBox box;
+    AbovePanelMessageBox box;
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
     box.setIcon(iconFor(alert.style));
     box.setWindowTitle(QStringLiteral("Lumo"));
     box.setText(QString::fromStdString(alert.messageText));
