@@ -126,6 +126,7 @@ void InterfaceLayout::buildPreferencePanels() {
         _controller->activate();
         _controller->applicationOpenUntitledFile();
     };
+    services.sheetAttachedToPanel = [this](bool attached) { _mainWindow->setSheetAttached(attached); };
     _preferencePanels = std::make_unique<LMPreferencePanels>(services, _userDefaults);
     // A hot key chosen in the preferences is grabbed at once.
     _sheets->setPanels(_preferencePanels.get(), [this] { _controller->registerHotKey(); });

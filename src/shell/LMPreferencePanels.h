@@ -18,9 +18,6 @@ class PreferenceSheetsHost;
 class Workspace;
 enum class PreferenceSheet;
 
-// The Option bit of an event's modifier flags.
-inline constexpr std::uint64_t kEventFlagOption = 0x80000;
-
 struct PreferencePanelServices {
     PreferenceSheetsHost* sheets = nullptr;
     LMAppManager* appManager = nullptr;
@@ -30,11 +27,17 @@ struct PreferencePanelServices {
     std::function<void()> beep;
     // Makes Lumo active and shows the panel, as the controller does for any opening.
     std::function<void()> activateAndShowPanel;
+    // Told whether a sheet hangs on the panel (the grid has no user focus meanwhile).
+    std::function<void(bool)> sheetAttachedToPanel;
 };
 
 class LMPreferencePanels {
 public:
+    // Follows "N_EventFlagsChanged" (the modifier keys) from the default centre.
     LMPreferencePanels(PreferencePanelServices services, Preferences& userDefaults);
+    ~LMPreferencePanels();
+    LMPreferencePanels(const LMPreferencePanels&) = delete;
+    LMPreferencePanels& operator=(const LMPreferencePanels&) = delete;
 
     void openPrefs();
     void closePrefs(std::int64_t returnCode = 0);
@@ -51,6 +54,8 @@ public:
     bool isPrefsVisible() const;
 
 private:
+    void beginPanelSheet(PreferenceSheet sheet);
+
     PreferencePanelServices _services;
     Preferences& _userDefaults;
 };

@@ -1,4 +1,4 @@
-#include "DocumentPictures.h"
+#include "document/DocumentPictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

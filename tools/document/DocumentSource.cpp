@@ -1,4 +1,4 @@
-#include "DocumentSource.h"
+#include "document/DocumentSource.h"
 
 #include <sstream>
 

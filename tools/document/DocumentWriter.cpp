@@ -1,11 +1,11 @@
-#include "DocumentWriter.h"
+#include "document/DocumentWriter.h"
 
 #include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "DocumentPictures.h"
+#include "document/DocumentPictures.h"
 
 namespace lumo::document {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "DocumentSource.h"
+#include "document/DocumentSource.h"
 
 namespace lumo::document {
 

@@ -7,8 +7,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "DocumentSource.h"
-#include "DocumentWriter.h"
+#include "document/DocumentSource.h"
+#include "document/DocumentWriter.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "platform/linux/KeyCodeTable.h"
-#include "shell/LMPreferencePanels.h"
+#include "grid/GridEvents.h"
 #include "support/Preferences.h"
 #include "ui/qt/ColorWell.h"
 #include "ui/qt/PreferenceBinding.h"
@@ -258,7 +258,7 @@ bool PreferencesSheet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Alt && !key->isAutoRepeat() && _actions.modifierFlagsChanged)
-            _actions.modifierFlagsChanged(event->type() == QEvent::KeyPress ? kEventFlagOption : 0);
+            _actions.modifierFlagsChanged(event->type() == QEvent::KeyPress ? ModifierFlag::Option : 0);
     }
     return SheetDialog::eventFilter(watched, event);
 }
