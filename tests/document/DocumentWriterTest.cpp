@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QPdfDocument>
 
 #include <cstdlib>
@@ -11,20 +10,15 @@
 #include <sstream>
 
 #include "fakes/TempFolder.h"
+#include "ui_qt/QtTestApp.h"
 
 namespace lumo::document {
 namespace {
 
 using lumo::testing::TempFolder;
 
-QGuiApplication& guiApp() {
-    static int argc = 1;
-    static char name[] = "test_document";
-    static char* argv[] = {name, nullptr};
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    return *app;
-}
+// Fonts need an application (offscreen), torn down after the last test.
+void guiApp() { lumo::testing::qtTestApp(); }
 
 Source parsed(const std::string& text) {
     ParseResult r = parseSource(text);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
+#include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QPushButton>
 #include <QScreen>
@@ -39,6 +40,10 @@ WelcomeWindow::WelcomeWindow(QWidget* parent)
     white.setColor(QPalette::Dark, Qt::white);
     _pdfView->setPalette(white);
     _pdfView->setDocument(_document);
+    // One small page at a time renders at once on the main thread; the view's rendering
+    // thread would outlive the view (Qt 6.4 never deletes it).
+    if (auto* renderer = _pdfView->findChild<QPdfPageRenderer*>())
+        renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
 
     _prevButton = new QPushButton(tr("Previous"), this);
     _nextButton = new QPushButton(tr("Next"), this);
@@ -72,7 +77,9 @@ WelcomeWindow::WelcomeWindow(QWidget* parent)
     setMinimumSize(kMinimumWidth, kMinimumHeight);
 }
 
-WelcomeWindow::~WelcomeWindow() { _pdfView->setDocument(nullptr); }
+WelcomeWindow::~WelcomeWindow() {
+    _pdfView->setDocument(nullptr);
+}
 
 void WelcomeWindow::setStepActions(std::function<void()> next, std::function<void()> previous) {
     _next = std::move(next);
