@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "catalog/CatalogResources.h"
+#include "catalog/IconLoader.h"
 #include "grid/GridClicks.h"
 #include "grid/IconGridPainter.h"
 #include "grid/LMIconView.h"
@@ -17,9 +18,11 @@
 #include "platform/linux/IconTheme.h"
 #include "platform/linux/IconThemeProvider.h"
 #include "platform/linux/InotifyDirectoryWatch.h"
-#include "platform/linux/KeyCodeTable.h"
+#include "support/KeyCodeTable.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/X11HotKey.h"
+#include "platform/linux/XdgAutostart.h"
+#include "platform/linux/XkbModifierTap.h"
 #include "platform/linux/XdgApplicationFolders.h"
 #include "platform/linux/XdgFileSystem.h"
 #include "shell/LMArrayController.h"
@@ -29,6 +32,7 @@
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
+#include "ui/qt/ApplicationActivity.h"
 #include "ui/qt/GridWidget.h"
 #include "ui/qt/OverlayWidget.h"
 #include "ui/qt/PanelWindow.h"
@@ -36,7 +40,9 @@
 #include "ui/qt/QtPreferenceSheets.h"
 #include "ui/qt/WelcomeWindow.h"
 #include "ui/qt/QtApplicationHost.h"
+#include "ui/qt/QtKeyWindows.h"
 #include "ui/qt/QtMenuPresenter.h"
+#include "ui/qt/QtShellWindows.h"
 #include "ui/qt/StatsControlWidget.h"
 #include "ui/qt/WindowPresentationObserver.h"
 #include "window/LMIconOverlayView.h"
@@ -74,6 +80,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _watch = std::make_unique<InotifyDirectoryWatch>();
     _desktopSettings = std::make_unique<GnomeDesktopSettings>(folders);
     _hotKeys = std::make_unique<X11HotKey>(KeyCodeTable::fromFile(pathForResource("USExtendedKeycodes", "")));
+    _modifierTap = std::make_unique<XkbModifierTap>();
+    _autostart = std::make_unique<XdgAutostart>(XdgAutostart::forEnvironment(kOwnDesktopFileId));
     _versions = std::make_unique<AppStreamVersions>(folders);
     _menuPresenter = std::make_unique<QtMenuPresenter>();
 
@@ -82,6 +90,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     services->bundleInfo = _bundleInfo.get();
     services->fileSystem = _fileSystem.get();
     services->iconProvider = _iconProvider.get();
+    // Lumo in front is never "the application to hand the focus back to".
+    services->ownApplicationPath = folders.pathForDesktopFileId(kOwnDesktopFileId).value_or("");
     _appManager = std::make_unique<LMAppManager>(services, CatalogFolders::standard(), userDefaults);
     _appManager->setDiscoveryServices(_watch.get(), _desktopSettings.get());
 
@@ -106,15 +116,20 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
     _alerts = std::make_unique<QtAlerts>();
+    _shellWindows = std::make_unique<QtShellWindows>(_panelWindow.get());
+    _controller->setAlerts(_alerts.get());
+    _controller->setShellWindows(_shellWindows.get());
+    _controller->setModifierTap(_modifierTap.get());
+    _controller->setLoginItems(_autostart.get());
     buildPreferencePanels();
     buildWelcomeAssistant();
+    wireShellWindows();
 }
 
 void InterfaceLayout::buildPreferencePanels() {
     _scanFolders = std::make_unique<LMArrayController>(_userDefaults, _fileSystem.get());
-    KeyCodeTable keys = KeyCodeTable::fromFile(pathForResource("USExtendedKeycodes", ""));
     _sheets = std::make_unique<QtPreferenceSheets>(_panelWindow.get(), int(kTopMargin), _userDefaults, *_scanFolders,
-                                                   keys.rows());
+                                                   [this] { return _controller->hotKeyMenu(); });
     PreferencePanelServices services;
     services.sheets = _sheets.get();
     services.appManager = _appManager.get();
@@ -127,9 +142,14 @@ void InterfaceLayout::buildPreferencePanels() {
         _controller->applicationOpenUntitledFile();
     };
     services.sheetAttachedToPanel = [this](bool attached) { _mainWindow->setSheetAttached(attached); };
+    services.readStartAtLogin = [this] { _controller->readStartAtLoginFromLoginItems(); };
     _preferencePanels = std::make_unique<LMPreferencePanels>(services, _userDefaults);
     // A hot key chosen in the preferences is grabbed at once.
-    _sheets->setPanels(_preferencePanels.get(), [this] { _controller->registerHotKey(); });
+    _sheets->setPanels(_preferencePanels.get(), [this](std::int64_t code, const HotKeyModifierBoxes& boxes) {
+        _controller->setHotKey(code, boxes);
+    });
+    _sheets->setQuitAction([this] { _controller->quitApp(); });
+    _controller->setPrefsQuitButtonHider([this](bool hidden) { _sheets->setQuitButtonHidden(hidden); });
 }
 
 void InterfaceLayout::buildWelcomeAssistant() {
@@ -138,20 +158,29 @@ void InterfaceLayout::buildWelcomeAssistant() {
     _welcomeWindow->setStepActions([this] { _welcome->showNextStep(); }, [this] { _welcome->showPreviousStep(); });
 }
 
-void InterfaceLayout::openWelcome() {
-    _controller->activate();
-    _welcome->openWithPDFName(kWelcomeDocumentName);
+void InterfaceLayout::wireShellWindows() {
+    _shellWindows->setPreferencePanels(_preferencePanels.get());
+    _shellWindows->setWelcomeAssistant(_welcome.get());
 }
 
 InterfaceLayout::~InterfaceLayout() {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // The icon workers use the icon provider and the records: they end before either goes.
+    IconLoader::sharedIconLoader().cancelAllLoads();
+    // The shell windows open the panels and the assistant: they let go of them first.
+    _shellWindows->setPreferencePanels(nullptr);
+    _shellWindows->setWelcomeAssistant(nullptr);
     _welcome.reset();
     _welcomeWindow.reset();
     _preferencePanels.reset();
     _sheets.reset();  // the sheets hang on the panel window
     _scanFolders.reset();
     // The grid's widget goes with the panel window; the grid must not outlive its host.
+    _keyWindows.reset();
+    if (_application) _application->setActivity(nullptr);
+    _activity.reset();
     _controller.reset();
+    _shellWindows.reset();
     _mainWindow.reset();
     _overlayWidget->setOverlayView(nullptr);
     _overlayView.reset();
@@ -187,11 +216,11 @@ void InterfaceLayout::awakeFromNib() {
     grid.setKeyRouter([this](const KeyEvent& key) {
         return opensPreferences(key) || _iconView->performKeyEquivalent(key) || _mainWindow->keyDown(key);
     });
-    // Escape with nothing left to clear closes the panel, as its close button would.
-    grid.setUnhandledKeyHandler([this](const KeyEvent& key) {
-        if (key.charactersIgnoringModifiers == std::u32string(1, KeyCharacter::Escape))
-            _controller->explicitHideMainWindow();
-    });
+    // Ctrl+W, Escape and Ctrl+period reach every window of Lumo first: in the panel, Escape
+    // first clears what was typed, and with nothing left to clear closes the panel.
+    _keyWindows = std::make_unique<QtKeyWindows>(
+        _panelWindow.get(), [this](const KeyEvent& key) { return _iconView->performKeyEquivalent(key); },
+        [this] { _controller->explicitHideMainWindow(); });
     grid.setMouseHandlers([this](const MouseEvent& e) { return _clicks->mouseDown(e); },
                           [this](const MouseEvent& e) { return _clicks->mouseUp(e); });
     _iconView->awakeFromNib();
@@ -209,18 +238,23 @@ void InterfaceLayout::awakeFromNib() {
 }
 
 void InterfaceLayout::wireActivation() {
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, _panelWindow.get(),
-                     [this](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive) {
-                             _controller->applicationWillBecomeActive();
-                             _controller->applicationDidBecomeActive();
-                         } else if (!_panelWindow->isVisible() || _panelWindow->hasHadFocusSinceShown()) {
-                             // A panel that never had the focus since it was shown has not lost it:
-                             // the report is about the showing before (the hot key was faster).
-                             _controller->applicationWillResignActive();
-                             _controller->applicationDidResignActive();
-                         }
-                     });
+    // A panel that never had the focus since it was shown has not lost it: a report of a
+    // lost focus then is about the showing before (the hot key was faster).
+    _activity = std::make_unique<ApplicationActivity>(_panelWindow.get(), [this] {
+        return !_panelWindow->isVisible() || _panelWindow->hasHadFocusSinceShown();
+    });
+    _activity->setHandlers(
+        [this] {
+            _controller->applicationWillBecomeActive();
+            _controller->applicationDidBecomeActive();
+        },
+        [this] {
+            _controller->applicationWillResignActive();
+            _controller->applicationDidResignActive();
+        });
+    _application->setActivity(_activity.get());
+    _activity->setPanelFocuser([this] { _panelWindow->makeKeyAndMain(true); });
+    _shellWindows->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
 }
 
 void InterfaceLayout::wireScreens() {
@@ -253,26 +287,20 @@ void InterfaceLayout::screensChanged() {
 
 void InterfaceLayout::wirePanelControls() {
     _mainWindow->setMenuPresenter(_menuPresenter.get());
-    // Until the controller builds the full menu, the gear holds what already works.
-    _mainWindow->setGearMenuProvider([this] {
-        MenuItem preferences{"Preferences\u2026", [this] { _preferencePanels->openPrefs(); }};
-        preferences.enabled = !_preferencePanels->isPrefsVisible();
-        MenuItem exclusion{"Exclude Applications\u2026", [this] { _preferencePanels->autoExcludeApps(); }};
-        MenuItem welcome{"Welcome to Lumo", [this] { openWelcome(); }};
-        welcome.enabled = !_welcome->isWindowVisible();
-        return Menu{preferences, exclusion, MenuItem::separatorItem(), welcome, MenuItem::separatorItem(),
-                    MenuItem{"Quit Lumo", [this] { _application->terminate(); }}};
-    });
+    // The gear carries the menu the tray item would, built afresh at each click.
+    _mainWindow->setGearMenuProvider([this] { return _controller->statusItemMenu(); });
     _mainWindow->setCloseAction([this] { _controller->explicitHideMainWindow(); });
     _panelWindow->setButtonActions([this] { _mainWindow->performClose(); },
                                    [this](Point at) { _mainWindow->gearButtonClicked(at); });
     _panelWindow->setResignKeyHandler([this] { _mainWindow->windowDidResignKey(); });
 }
 
+void InterfaceLayout::applicationWillFinishLaunching() { _controller->applicationWillFinishLaunching(); }
+
 void InterfaceLayout::applicationDidFinishLaunching() {
     _controller->applicationDidFinishLaunching();
     // The first start (until the tour has been gone through) opens the welcome assistant.
-    if (_userDefaults.boolForKey("showWelcomeWindow")) openWelcome();
+    if (_userDefaults.boolForKey("showWelcomeWindow")) _controller->openWelcome();
 }
 
 bool InterfaceLayout::opensPreferences(const KeyEvent& key) {

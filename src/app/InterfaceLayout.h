@@ -14,6 +14,7 @@ namespace lumo {
 
 struct KeyEvent;
 class AppStreamVersions;
+class ApplicationActivity;
 class DesktopEntryReader;
 class GnomeDesktopSettings;
 class GridClicks;
@@ -39,7 +40,11 @@ class Preferences;
 class QtMenuPresenter;
 class StatsControlWidget;
 class QtApplicationHost;
+class QtKeyWindows;
+class QtShellWindows;
 class X11HotKey;
+class XdgAutostart;
+class XkbModifierTap;
 class XdgFileSystem;
 class DesktopEntryBundleInfo;
 
@@ -48,6 +53,8 @@ public:
     // The grid's place in the panel: the group bar's strip above it, a border around it.
     static constexpr double kTopMargin = 40, kBottomMargin = 14, kSideMargin = 14;
     static constexpr std::size_t kIconsPerHeapTrim = 200;
+    // Lumo's own desktop entry, which docks, the applications menu and autostart start.
+    static constexpr const char* kOwnDesktopFileId = "lumo.desktop";
 
     InterfaceLayout(Preferences& userDefaults, const std::string& resourceFolder);
     ~InterfaceLayout();
@@ -57,13 +64,12 @@ public:
 
     // The layout is loaded: observers, subscriptions and the hot key.
     void awakeFromNib();
+    void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
 
     LMController& controller() { return *_controller; }
-    // The preference panels and the welcome assistant, for the menus that open them.
     LMPreferencePanels& preferencePanels() { return *_preferencePanels; }
-    void openWelcome();
     PanelWindow& panelWindow() { return *_panelWindow; }
 
 private:
@@ -72,6 +78,7 @@ private:
     void buildPreferencePanels();
     bool opensPreferences(const KeyEvent& key);
     void buildWelcomeAssistant();
+    void wireShellWindows();
     void wirePanelControls();
     // Screens come and go (an output switched off, a laptop docked): the panel re-fits once
     // the change is over, never inside Qt's own screen bookkeeping.
@@ -86,6 +93,8 @@ private:
     std::unique_ptr<InotifyDirectoryWatch> _watch;
     std::unique_ptr<GnomeDesktopSettings> _desktopSettings;
     std::unique_ptr<X11HotKey> _hotKeys;
+    std::unique_ptr<XkbModifierTap> _modifierTap;
+    std::unique_ptr<XdgAutostart> _autostart;
     std::unique_ptr<AppStreamVersions> _versions;
     std::unique_ptr<QtMenuPresenter> _menuPresenter;
     std::unique_ptr<LMAppManager> _appManager;
@@ -100,8 +109,11 @@ private:
     std::unique_ptr<LMIconOverlayView> _overlayView;
     std::unique_ptr<LMWindow> _mainWindow;
     std::unique_ptr<QtApplicationHost> _application;
-    std::unique_ptr<LMController> _controller;
     std::unique_ptr<QtAlerts> _alerts;
+    std::unique_ptr<QtShellWindows> _shellWindows;
+    std::unique_ptr<QtKeyWindows> _keyWindows;
+    std::unique_ptr<ApplicationActivity> _activity;
+    std::unique_ptr<LMController> _controller;
     std::unique_ptr<LMArrayController> _scanFolders;
     std::unique_ptr<QtPreferenceSheets> _sheets;
     std::unique_ptr<LMPreferencePanels> _preferencePanels;

@@ -132,6 +132,7 @@ void LMAppManager::scanSearchFoldersForAllApps() {
     }
     _listedFolders.clear();
     _scanRootsKnown = false;
+    if (FileSystem* fs = _services ? _services->fileSystem : nullptr) fs->scanEnded();
     setAllApps(std::move(columns));
     writeAppArrays(_allApps, kAllApplicationsFile, kUserDomain);
     showProgressStep(0, 0, "");

@@ -59,10 +59,15 @@ bool LMPreferencePanels::isPrefsVisible() const {
     return _services.sheets->isSheetVisible(PreferenceSheet::Preferences);
 }
 
+bool LMPreferencePanels::isExclusionVisible() const {
+    return _services.sheets->isSheetVisible(PreferenceSheet::Exclusion);
+}
+
 void LMPreferencePanels::openPrefs() {
     PreferenceSheetsHost& sheets = *_services.sheets;
     if (sheets.isSheetVisible(PreferenceSheet::Preferences)) return;
     if (_services.activateAndShowPanel) _services.activateAndShowPanel();
+    if (_services.readStartAtLogin) _services.readStartAtLogin();
     sheets.loadHotKeyControls(_userDefaults.integerForKey("hotKeyCode"),
                               HotKeyModifierBoxes::fromModifiers(_userDefaults.integerForKey("hotKeyModifiers")));
     sheets.setAdvancedControlsVisible(false);

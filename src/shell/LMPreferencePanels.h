@@ -27,6 +27,9 @@ struct PreferencePanelServices {
     std::function<void()> beep;
     // Makes Lumo active and shows the panel, as the controller does for any opening.
     std::function<void()> activateAndShowPanel;
+    // Brings `startAtLogin` in line with the desktop's autostart list (the controller's
+    // readStartAtLoginFromLoginItems), so the box shows what will happen at login.
+    std::function<void()> readStartAtLogin;
     // Told whether a sheet hangs on the panel (the grid has no user focus meanwhile).
     std::function<void(bool)> sheetAttachedToPanel;
 };
@@ -52,6 +55,7 @@ public:
     void modifierKeysChanged(std::uint64_t modifierFlags);
 
     bool isPrefsVisible() const;
+    bool isExclusionVisible() const;
 
 private:
     void beginPanelSheet(PreferenceSheet sheet);

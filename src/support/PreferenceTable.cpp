@@ -54,6 +54,9 @@ std::vector<PreferenceRow> preferenceTable() {
         row("showWindowAtLaunch", T::Bool, true, R::Controller),
         row("appRemoverBundleIdentifier", T::String, kDefaultAppRemoverBundleIdentifier, R::Controller),
         row("appRemoverName", T::String, "AppCleaner", R::Controller),
+        // Where "Lumo Website" and "Send Feedback…" lead; empty leaves the item out of the menu.
+        row("homePageURL", T::String, "", R::Controller),
+        row("feedbackURL", T::String, "", R::Controller),
         row("groupOrientation", T::Integer, 2, R::GridView),
         row("iconReadingOrder", T::Integer, 1, R::GridView),
         row("maximumIconSize", T::Integer, 64, R::GridView),

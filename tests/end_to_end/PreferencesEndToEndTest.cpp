@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "end_to_end/EndToEndFixture.h"
+#include "end_to_end/LumoFixture.h"
 
 namespace lumo {
 namespace {

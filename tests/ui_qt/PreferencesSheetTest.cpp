@@ -19,7 +19,8 @@
 #include "catalog/CatalogResources.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/TempFolder.h"
-#include "platform/linux/KeyCodeTable.h"
+#include "shell/HotKeyNames.h"
+#include "support/KeyCodeTable.h"
 #include "shell/LMArrayController.h"
 #include "shell/LMPreferencePanels.h"
 #include "support/PreferenceTable.h"
@@ -53,11 +54,16 @@ protected:
 
     // The sheets with the behaviour behind their buttons, as the program wires them.
     void build() {
-        sheets = std::make_unique<QtPreferenceSheets>(&panel, 14, prefs, list, keys.rows());
+        sheets = std::make_unique<QtPreferenceSheets>(&panel, 14, prefs, list, [this] { return buildHotKeyMenu(keys); });
         PreferencePanelServices services;
         services.sheets = sheets.get();
         panels = std::make_unique<LMPreferencePanels>(services, prefs);
-        sheets->setPanels(panels.get(), [this] { ++hotKeyRegistrations; });
+        // As the controller's setHotKey does: both settings written, the key grabbed again.
+        sheets->setPanels(panels.get(), [this](std::int64_t code, const HotKeyModifierBoxes& boxes) {
+            chosenHotKeys.push_back({code, boxes.modifiers()});
+            prefs.setInteger("hotKeyCode", code);
+            prefs.setInteger("hotKeyModifiers", boxes.modifiers());
+        });
         panel.resize(300, 200);
         panel.show();
         panels->openPrefs();
@@ -73,7 +79,7 @@ protected:
     QWidget panel;
     std::unique_ptr<QtPreferenceSheets> sheets;
     std::unique_ptr<LMPreferencePanels> panels;
-    int hotKeyRegistrations = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> chosenHotKeys;  // (code, modifiers) asked for
 };
 
 TEST_F(PreferencesSheetTest, AControlChangedSetsItsKeyAndAKeyChangedElsewhereShowsInItsControl) {
@@ -119,7 +125,7 @@ TEST_F(PreferencesSheetTest, TheColourWellPicksLiveAndCancelTakesItBack) {
     EXPECT_NEAR(well->color().green, 0.5, 1e-3);
 }
 
-TEST_F(PreferencesSheetTest, HotKeyControlsWriteBothKeysAndRegisterTheKeyAgain) {
+TEST_F(PreferencesSheetTest, HotKeyControlsAskForTheNewKeyAndFollowTheSettings) {
     prefs.setInteger("hotKeyModifiers", 4352);
     build();
     EXPECT_TRUE(sheet().commandCheckbox()->isChecked());
@@ -133,16 +139,16 @@ TEST_F(PreferencesSheetTest, HotKeyControlsWriteBothKeysAndRegisterTheKeyAgain) 
     ASSERT_GE(space, 0);
     key->setCurrentIndex(space);
     Q_EMIT key->activated(space);
-    EXPECT_EQ(prefs.integerForKey("hotKeyCode"), 49);
     sheet().commandCheckbox()->setChecked(false);
-    EXPECT_EQ(prefs.integerForKey("hotKeyModifiers"), 4096);
-    EXPECT_EQ(hotKeyRegistrations, 2);
+    using Chosen = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    EXPECT_EQ(chosenHotKeys, (Chosen{{49, 4352}, {49, 4096}}));
+    EXPECT_TRUE(sheet().controlCheckbox()->isChecked()) << "the boxes keep what the user left";
 
     prefs.setInteger("hotKeyModifiers", 2048 | 512);
     EXPECT_TRUE(sheet().optionCheckbox()->isChecked());
     EXPECT_TRUE(sheet().shiftCheckbox()->isChecked());
     EXPECT_FALSE(sheet().controlCheckbox()->isChecked());
-    EXPECT_EQ(hotKeyRegistrations, 2) << "a change made elsewhere is shown, not registered again";
+    EXPECT_EQ(chosenHotKeys.size(), 2u) << "a change made elsewhere is shown, not asked for again";
 }
 
 TEST_F(PreferencesSheetTest, AltShowsTheAdvancedControlsOnlyWhileHeld) {

@@ -15,7 +15,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "platform/linux/KeyCodeTable.h"
 #include "grid/GridEvents.h"
 #include "support/Preferences.h"
 #include "ui/qt/ColorWell.h"
@@ -88,12 +87,12 @@ QFormLayout* form(QWidget* tab) {
 }  // namespace
 
 PreferencesSheet::PreferencesSheet(QWidget* panel, Preferences& userDefaults, LMArrayController& scanFolders,
-                                   const std::vector<KeyCodeRow>& hotKeys, PreferencesSheetActions actions)
+                                   const Menu& hotKeyMenu, PreferencesSheetActions actions)
     : SheetDialog(panel, tr("Lumo Preferences")), _userDefaults(userDefaults), _actions(std::move(actions)) {
     setObjectName("LumoPreferences");
     _tabs = new QTabWidget(this);
     _tabs->addTab(makeAppearanceTab(), tr("Appearance"));
-    _tabs->addTab(makeTriggersTab(hotKeys), tr("Triggers"));
+    _tabs->addTab(makeTriggersTab(hotKeyMenu), tr("Triggers"));
     _tabs->addTab(makeCatalogTab(scanFolders), tr("Catalog"));
 
     auto* buttons = new QDialogButtonBox(this);
@@ -105,6 +104,12 @@ PreferencesSheet::PreferencesSheet(QWidget* panel, Preferences& userDefaults, LM
     setCancelHandler([this] {
         if (_actions.done) _actions.done();
     });
+    _quit = buttons->addButton(tr("Quit Lumo"), QDialogButtonBox::DestructiveRole);
+    _quit->setAutoDefault(false);
+    connect(_quit, &QPushButton::clicked, this, [this] {
+        if (_actions.quit) _actions.quit();
+    });
+    _quit->hide();  // shown only while Lumo has no menu to quit from
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 12);
@@ -135,15 +140,15 @@ QWidget* PreferencesSheet::makeAppearanceTab() {
     return tab;
 }
 
-QWidget* PreferencesSheet::makeTriggersTab(const std::vector<KeyCodeRow>& hotKeys) {
+QWidget* PreferencesSheet::makeTriggersTab(const Menu& hotKeyMenu) {
     auto* tab = new QWidget;
     QFormLayout* layout = form(tab);
     Preferences& p = _userDefaults;
 
     _hotKeyButton = new QComboBox;
     _hotKeyButton->addItem(tr("None"), QVariant::fromValue<qlonglong>(-1));
-    for (const KeyCodeRow& key : hotKeys)
-        _hotKeyButton->addItem(QString::fromStdString(key.title), QVariant::fromValue<qlonglong>(key.tag));
+    for (const MenuItem& key : hotKeyMenu)
+        if (!key.separator) _hotKeyButton->addItem(QString::fromStdString(key.title), QVariant::fromValue<qlonglong>(key.tag));
     _hotKeyButton->setMaxVisibleItems(16);
     // The design's Control is Super here, its Option Alt and its Command Ctrl.
     _control = new QCheckBox(tr("Super"));
@@ -232,12 +237,12 @@ void PreferencesSheet::loadHotKeyControls(std::int64_t keyCode, const HotKeyModi
 void PreferencesSheet::hotKeyControlsEdited() {
     if (_loadingHotKey) return;
     HotKeyModifierBoxes boxes{_control->isChecked(), _option->isChecked(), _command->isChecked(), _shift->isChecked()};
-    _loadingHotKey = true;  // the writes below come back through the bindings
-    _userDefaults.setInteger("hotKeyCode", _hotKeyButton->currentData().toLongLong());
-    _userDefaults.setInteger("hotKeyModifiers", boxes.modifiers());
+    _loadingHotKey = true;  // the settings written come back through the bindings
+    if (_actions.setHotKey) _actions.setHotKey(_hotKeyButton->currentData().toLongLong(), boxes);
     _loadingHotKey = false;
-    if (_actions.hotKeyChanged) _actions.hotKeyChanged();
 }
+
+void PreferencesSheet::setQuitButtonHidden(bool hidden) { _quit->setHidden(hidden); }
 
 void PreferencesSheet::setAdvancedControlsVisible(bool visible) {
     for (QWidget* w : std::initializer_list<QWidget*>{_scanDepth, _scanDepthLabel1, _scanDepthLabel2, _minimizeEmptyCells})

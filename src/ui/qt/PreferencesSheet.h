@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Menus.h"
 #include "shell/PreferenceSheetsHost.h"
 #include "ui/qt/SheetDialog.h"
 
@@ -24,25 +25,27 @@ class ColorWell;
 class LMArrayController;
 class Preferences;
 class ScanFolderTable;
-struct KeyCodeRow;
 
 struct PreferencesSheetActions {
     std::function<void()> done;                  // the Done button and Escape
     std::function<void()> openColorSorting;      // "Colour Sorting..."
     std::function<void()> chooseAppRemover;      // "Choose..." beside the remover
-    std::function<void()> hotKeyChanged;         // the hot key's key or modifiers were changed here
+    // The hot key's key or modifiers were changed here: the controller's setHotKey.
+    std::function<void(std::int64_t keyCode, const HotKeyModifierBoxes& boxes)> setHotKey;
     std::function<void(std::uint64_t)> modifierFlagsChanged;  // Alt pressed or released
+    std::function<void()> quit;                  // "Quit Lumo", for a Lumo with no other way to quit
 };
 
 class PreferencesSheet : public SheetDialog {
     Q_OBJECT
 public:
     PreferencesSheet(QWidget* panel, Preferences& userDefaults, LMArrayController& scanFolders,
-                     const std::vector<KeyCodeRow>& hotKeys, PreferencesSheetActions actions);
+                     const Menu& hotKeyMenu, PreferencesSheetActions actions);
     ~PreferencesSheet() override;
 
     void loadHotKeyControls(std::int64_t keyCode, const HotKeyModifierBoxes& boxes);
     void setAdvancedControlsVisible(bool visible);
+    void setQuitButtonHidden(bool hidden);
 
     // The controls, by what they set (tests drive them).
     QTabWidget* tabs() const { return _tabs; }
@@ -57,6 +60,7 @@ public:
     QCheckBox* minimizeEmptyCellsCheckbox() const { return _minimizeEmptyCells; }
     ScanFolderTable* scanFolderTable() const { return _folders; }
     QLabel* appRemoverLabel() const { return _remover; }
+    QPushButton* quitButton() const { return _quit; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,7 +69,7 @@ protected:
 
 private:
     QWidget* makeAppearanceTab();
-    QWidget* makeTriggersTab(const std::vector<KeyCodeRow>& hotKeys);
+    QWidget* makeTriggersTab(const Menu& hotKeyMenu);
     QWidget* makeCatalogTab(LMArrayController& scanFolders);
     void hotKeyControlsEdited();
     void showAppRemover();
@@ -82,6 +86,7 @@ private:
     QCheckBox* _minimizeEmptyCells = nullptr;
     ScanFolderTable* _folders = nullptr;
     QLabel* _remover = nullptr;
+    QPushButton* _quit = nullptr;
     bool _loadingHotKey = false;
 };
 

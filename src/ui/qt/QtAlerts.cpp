@@ -3,11 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
+#include <QPointer>
 #include <QString>
-
-#include "ui/qt/SheetDialog.h"
 
 namespace lumo {
 
@@ -22,33 +20,36 @@ QMessageBox::Icon iconFor(AlertStyle style) {
     return QMessageBox::Warning;
 }
 
-// The panel and its sheets float above the windows the window manager stacks: an alert
-// floats above them too, and hands the focus back to the window it came from before it
-// goes (see AbovePanelFileDialog).
-class AbovePanelMessageBox : public QMessageBox {
-public:
-    AbovePanelMessageBox() : _cameFrom(QApplication::activeWindow()) {
-        setStyleSheet(QStringLiteral("QMessageBox { border: 1px solid palette(mid); }"));
-    }
-    void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);
-        raise();
-        activateWindow();
-    }
-    void done(int result) override {
-        handFocusBackTo(_cameFrom);
-        QMessageBox::done(result);
-    }
-
-private:
-    QPointer<QWidget> _cameFrom;
+// A window that bypasses the window manager (the panel) stacks above every window
+// the manager places, an alert included, which would wait unseen behind it. Such
+// windows go down while the alert is up, and come back with their focus after.
+struct WindowAboveManaged {
+    QPointer<QWidget> window;
+    bool hadFocus = false;
 };
+
+std::vector<WindowAboveManaged> lowerWindowsAboveManaged() {
+    std::vector<WindowAboveManaged> lowered;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !(window->windowFlags() & Qt::X11BypassWindowManagerHint)) continue;
+        lowered.push_back({window, window->isActiveWindow()});
+        window->lower();
+    }
+    return lowered;
+}
+
+void restore(const std::vector<WindowAboveManaged>& lowered) {
+    for (const WindowAboveManaged& entry : lowered) {
+        if (!entry.window || !entry.window->isVisible()) continue;
+        entry.window->raise();
+        if (entry.hadFocus) entry.window->activateWindow();
+    }
+}
 
 }  // namespace
 
 int QtAlerts::runModal(const Alert& alert) {
-    AbovePanelMessageBox box;
-    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+    QMessageBox box;
     box.setIcon(iconFor(alert.style));
     box.setWindowTitle(QStringLiteral("Lumo"));
     box.setText(QString::fromStdString(alert.messageText));
@@ -59,7 +60,9 @@ int QtAlerts::runModal(const Alert& alert) {
         buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
     box.setEscapeButton(buttons.back());
+    std::vector<WindowAboveManaged> lowered = lowerWindowsAboveManaged();
     box.exec();
+    restore(lowered);
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
     return static_cast<int>(buttons.size()) - 1;

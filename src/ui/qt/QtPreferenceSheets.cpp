@@ -16,9 +16,9 @@ constexpr const char* kLocalApplicationsFolder = "/usr/share/applications";
 }
 
 QtPreferenceSheets::QtPreferenceSheets(QWidget* panel, int topOffset, Preferences& userDefaults,
-                                       LMArrayController& scanFolders, std::vector<KeyCodeRow> hotKeys)
+                                       LMArrayController& scanFolders, std::function<Menu()> hotKeyMenu)
     : _panel(panel), _topOffset(topOffset), _userDefaults(userDefaults), _scanFolders(scanFolders),
-      _hotKeys(std::move(hotKeys)) {}
+      _hotKeyMenu(std::move(hotKeyMenu)) {}
 
 QtPreferenceSheets::~QtPreferenceSheets() {
     // The colour sheet hangs on the preferences sheet: it goes first.
@@ -27,9 +27,10 @@ QtPreferenceSheets::~QtPreferenceSheets() {
     _exclusion.reset();
 }
 
-void QtPreferenceSheets::setPanels(LMPreferencePanels* panels, std::function<void()> hotKeyChanged) {
+void QtPreferenceSheets::setPanels(LMPreferencePanels* panels,
+                                   std::function<void(std::int64_t, const HotKeyModifierBoxes&)> setHotKey) {
     _panels = panels;
-    _hotKeyChanged = std::move(hotKeyChanged);
+    _setHotKey = std::move(setHotKey);
 }
 
 PreferencesSheet* QtPreferenceSheets::preferencesSheet() {
@@ -38,11 +39,16 @@ PreferencesSheet* QtPreferenceSheets::preferencesSheet() {
         actions.done = [this] { _panels->closePrefs(); };
         actions.openColorSorting = [this] { _panels->openColorSortingOptions(); };
         actions.chooseAppRemover = [this] { _panels->setAppRemover(); };
-        actions.hotKeyChanged = [this] {
-            if (_hotKeyChanged) _hotKeyChanged();
+        actions.setHotKey = [this](std::int64_t code, const HotKeyModifierBoxes& boxes) {
+            if (_setHotKey) _setHotKey(code, boxes);
         };
         actions.modifierFlagsChanged = [this](std::uint64_t flags) { _panels->modifierKeysChanged(flags); };
-        _preferences = std::make_unique<PreferencesSheet>(_panel, _userDefaults, _scanFolders, _hotKeys, actions);
+        actions.quit = [this] {
+            if (_quit) _quit();
+        };
+        _preferences = std::make_unique<PreferencesSheet>(_panel, _userDefaults, _scanFolders,
+                                                          _hotKeyMenu ? _hotKeyMenu() : Menu{}, actions);
+        _preferences->setQuitButtonHidden(_quitButtonHidden);
     }
     return _preferences.get();
 }
@@ -69,6 +75,11 @@ QWidget* QtPreferenceSheets::sheet(PreferenceSheet which) {
     case PreferenceSheet::Exclusion: return exclusionSheet();
     }
     return nullptr;
+}
+
+void QtPreferenceSheets::setQuitButtonHidden(bool hidden) {
+    _quitButtonHidden = hidden;
+    if (_preferences) _preferences->setQuitButtonHidden(hidden);
 }
 
 bool QtPreferenceSheets::isSheetVisible(PreferenceSheet which) const {

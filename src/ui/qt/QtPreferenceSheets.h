@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/linux/KeyCodeTable.h"
+#include "platform/Menus.h"
 #include "shell/PreferenceSheetsHost.h"
 
 class QWidget;
@@ -24,12 +24,19 @@ class PreferencesSheet;
 class QtPreferenceSheets : public PreferenceSheetsHost {
 public:
     // Sheets hang `topOffset` points below the top of `panel` (under its group bar).
+    // `hotKeyMenu` gives the keys of the hot-key pop-up (tagged with their codes) when the
+    // preferences are first built.
     QtPreferenceSheets(QWidget* panel, int topOffset, Preferences& userDefaults, LMArrayController& scanFolders,
-                       std::vector<KeyCodeRow> hotKeys);
+                       std::function<Menu()> hotKeyMenu);
     ~QtPreferenceSheets() override;
 
     // The behaviour behind the sheets' buttons; set once, before a sheet is shown.
-    void setPanels(LMPreferencePanels* panels, std::function<void()> hotKeyChanged);
+    // `setHotKey` takes a hot key chosen with the controls (the controller's setHotKey).
+    void setPanels(LMPreferencePanels* panels,
+                   std::function<void(std::int64_t, const HotKeyModifierBoxes&)> setHotKey);
+    // The preferences' Quit button and whether it shows.
+    void setQuitAction(std::function<void()> quit) { _quit = std::move(quit); }
+    void setQuitButtonHidden(bool hidden);
 
     bool isSheetVisible(PreferenceSheet sheet) const override;
     void beginSheet(PreferenceSheet sheet) override;
@@ -51,9 +58,11 @@ private:
     int _topOffset;
     Preferences& _userDefaults;
     LMArrayController& _scanFolders;
-    std::vector<KeyCodeRow> _hotKeys;
+    std::function<Menu()> _hotKeyMenu;
     LMPreferencePanels* _panels = nullptr;
-    std::function<void()> _hotKeyChanged;
+    std::function<void(std::int64_t, const HotKeyModifierBoxes&)> _setHotKey;
+    std::function<void()> _quit;
+    bool _quitButtonHidden = true;
     std::unique_ptr<PreferencesSheet> _preferences;
     std::unique_ptr<ColorSortingSheet> _colorSorting;
     std::unique_ptr<ExclusionSheet> _exclusion;

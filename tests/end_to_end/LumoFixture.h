@@ -1,7 +1,7 @@
 #pragma once
 // The real lumo on a private X display with a window manager and a compositor,
-// against a private XDG tree holding four fixture applications with icons, and
-// what the end-to-end tests ask of the screen.
+// against a private XDG tree of fixture applications whose Exec writes their name
+// into a marker file.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,15 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/PropertyList.h"
-
 #include "fakes/RunCommand.h"
+#include "support/PropertyList.h"
 #include "fakes/TempFolder.h"
 #include "fakes/XvfbSession.h"
 
 namespace lumo::testing {
 
-inline const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/lumo";
+const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/lumo";
 
 // A fixture application: its desktop entry runs a script that writes its name into a marker file.
 // Its icon is a gradient in the private icon theme, so that the screenshot shows real icons.
@@ -84,23 +83,22 @@ protected:
         _compositor = startProgram({"xcompmgr"});
     }
 
-    // Before a start: unless the test wrote preferences of its own, the tour of a first
-    // start is taken as done (its window would take the focus from the panel).
-    void skipTheWelcomeTour() {
-        if (!std::filesystem::exists(preferencesFile())) writePreferences({{"showWelcomeWindow", false}});
-    }
-
-    void writePreferences(const ValueDict& values) {
-        std::filesystem::create_directories(_tmp.file("home/.config/lumo"));
-        ASSERT_TRUE(writePropertyListFile(preferencesFile(), Value(values)));
-    }
-    std::string preferencesFile() const { return _tmp.file("home/.config/lumo/preferences.plist"); }
-
     void TearDown() override {
         stopProgram(_lumo);
         stopProgram(_compositor);
         _display.reset();
     }
+
+    // Before a start: unless the test wrote preferences of its own, the tour of a first
+    // start is taken as done (its window would take the focus from the panel).
+    void skipTheWelcomeTour() {
+        if (!std::filesystem::exists(preferencesFile())) writePreferences({{"showWelcomeWindow", false}});
+    }
+    void writePreferences(const ValueDict& values) {
+        std::filesystem::create_directories(_tmp.file("home/.config/lumo"));
+        ASSERT_TRUE(writePropertyListFile(preferencesFile(), Value(values)));
+    }
+    std::string preferencesFile() const { return _tmp.file("home/.config/lumo/preferences.plist"); }
 
     void startLumo() {
         skipTheWelcomeTour();
