@@ -108,13 +108,14 @@ TEST_F(PreferencesEndToEnd, AWindowColourAndAHotKeyChosenInThePreferencesTakeEff
     startLumo();
     ASSERT_TRUE(waitFor(panelIsMapped, 20)) << "the panel never appeared\n" << log();
     ASSERT_TRUE(waitFor(panelHasTheFocus, 10));
-    // The gear button at the right end of the group bar; its menu's first item.
+    // The gear button at the right end of the group bar, and its menu.
     waitFor(panelIsOpaque, 5);
     std::optional<WindowGeometry> shown = settledWindowNamed("Lumo Main");
     ASSERT_TRUE(shown);
     clickIn(*shown, shown->width - 21, 20);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    runCommand({"xdotool", "key", "Down", "Return"});
+    // Show/Hide Lumo, About Lumo, then Preferences… (separators are skipped).
+    runCommand({"xdotool", "key", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(waitFor([] { return isShown("Lumo Preferences"); }, 10)) << "the gear opened no preferences\n" << log();
     waitFor(panelIsOpaque, 5);
     WindowGeometry panel = *windowNamed("Lumo Main");

@@ -132,16 +132,14 @@ TEST_F(LMControllerTest, ClickingLumosIconTogglesOnlyAfterAQuarterSecond) {
 }
 
 TEST_F(LMControllerTest, StartAtLoginReachesTheLoginItemOncePerNewValue) {
-    std::vector<bool> loginItem;
-    controller->setLoginItemSetter([&](bool on) { loginItem.push_back(on); });
     prefs.setBool("startAtLogin", true);
     prefs.setBool("startAtLogin", true);  // the same value again: nothing
     prefs.removeObjectForKey("startAtLogin");  // back to the default, off
-    EXPECT_EQ(loginItem, (std::vector<bool>{true, false}));
+    EXPECT_EQ(loginItems.requests, (std::vector<bool>{true, false}));
 
     controller->applicationWillTerminate();  // stops observing
     prefs.setBool("startAtLogin", true);
-    EXPECT_EQ(loginItem, (std::vector<bool>{true, false}));
+    EXPECT_EQ(loginItems.requests, (std::vector<bool>{true, false}));
 }
 
 TEST_F(LMControllerTest, TurningTheDockIconOffAsksForARestartOncePerRun) {
