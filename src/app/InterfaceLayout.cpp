@@ -255,6 +255,10 @@ void InterfaceLayout::wireActivation() {
     _application->setActivity(_activity.get());
     _activity->setPanelFocuser([this] { _panelWindow->makeKeyAndMain(true); });
     _shellWindows->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
+    // The assistant hands the focus to the panel before it goes (see AbovePanelFileDialog).
+    _welcomeWindow->setFocusReturn([this] {
+        if (_panelWindow->isVisible()) _panelWindow->makeKeyAndMain(true);
+    });
 }
 
 void InterfaceLayout::wireScreens() {

@@ -138,6 +138,7 @@ void LMPreferencePanels::setAppRemover() {
     alert.messageText = "\"" + name + "\" cannot accept an application file, so it probably can't delete one either.";
     alert.informativeText = "Please choose a different app for removing application files.";
     _services.alerts->runModal(alert);
+    _services.sheets->bringSheetsToFront();
 }
 
 void LMPreferencePanels::modifierKeysChanged(std::uint64_t modifierFlags) {

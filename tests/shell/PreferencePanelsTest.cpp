@@ -34,6 +34,7 @@ public:
     void setAdvancedControlsVisible(bool visible) override { advancedVisible = visible; }
     void setNameSubstringsText(const std::string& text) override { substrings = text; }
     void closeColorPicker() override { events.push_back("close picker"); }
+    void bringSheetsToFront() override { events.push_back("to front"); }
     std::optional<std::string> chooseApplication() override { return chosen; }
 
     static std::string name(PreferenceSheet s) {

@@ -1,5 +1,7 @@
 #include "ui/qt/QtPreferenceSheets.h"
 
+#include <QTimer>
+
 #include "ui/qt/AbovePanelFileDialog.h"
 
 #include "shell/LMPreferencePanels.h"
@@ -13,6 +15,7 @@ namespace lumo {
 namespace {
 // Where the desktop keeps the applications of every user.
 constexpr const char* kLocalApplicationsFolder = "/usr/share/applications";
+constexpr int kAfterTheWindowManagerMs = 150;
 }
 
 QtPreferenceSheets::QtPreferenceSheets(QWidget* panel, int topOffset, Preferences& userDefaults,
@@ -118,6 +121,21 @@ void QtPreferenceSheets::setNameSubstringsText(const std::string& text) {
 }
 
 void QtPreferenceSheets::closeColorPicker() { ColorWell::closeColorPicker(); }
+
+void QtPreferenceSheets::bringSheetsToFront() {
+    // After the window manager has dealt with the alert that went: it gives the focus to
+    // one of the windows it manages, or to none, and stacks nothing of Lumo's above the panel.
+    QTimer::singleShot(kAfterTheWindowManagerMs, _preferences.get(), [this] {
+        QWidget* top = nullptr;
+        for (PreferenceSheet which : {PreferenceSheet::Preferences, PreferenceSheet::Exclusion,
+                                      PreferenceSheet::ColorSortingOptions}) {
+            if (!isSheetVisible(which)) continue;
+            top = sheet(which);
+            top->raise();
+        }
+        if (top) top->activateWindow();
+    });
+}
 
 std::optional<std::string> QtPreferenceSheets::chooseApplication() {
     AbovePanelFileDialog chooser(preferencesSheet(), QObject::tr("Choose the application that removes applications"),

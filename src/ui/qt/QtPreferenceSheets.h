@@ -45,6 +45,7 @@ public:
     void setAdvancedControlsVisible(bool visible) override;
     void setNameSubstringsText(const std::string& text) override;
     void closeColorPicker() override;
+    void bringSheetsToFront() override;
     std::optional<std::string> chooseApplication() override;
 
     PreferencesSheet* preferencesSheet();

@@ -144,6 +144,12 @@ void WelcomeWindow::keyPressEvent(QKeyEvent* event) {
     close();
 }
 
+void WelcomeWindow::closeEvent(QCloseEvent* event) {
+    // Outside the window manager, nothing would give the focus to another window of Lumo's.
+    if (_focusReturn) _focusReturn();
+    QWidget::closeEvent(event);
+}
+
 void WelcomeWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));

@@ -24,6 +24,9 @@ public:
     explicit WelcomeWindow(QWidget* parent = nullptr);
     ~WelcomeWindow() override;
 
+    // Run as the window closes, to give the focus back to the panel.
+    void setFocusReturn(std::function<void()> focusReturn) { _focusReturn = std::move(focusReturn); }
+
     // The buttons' actions (the assistant's next and previous steps).
     void setStepActions(std::function<void()> next, std::function<void()> previous);
 
@@ -48,6 +51,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void fitToPage();
@@ -61,6 +65,7 @@ private:
     QLabel* _stepLabel;
     std::function<void()> _pageChanged;
     std::function<void()> _next, _previous;
+    std::function<void()> _focusReturn;
 };
 
 }  // namespace lumo
