@@ -18,6 +18,8 @@ class ApplicationActivity;
 class DesktopEntryReader;
 class GnomeDesktopSettings;
 class GridClicks;
+class GridCommands;
+class QtAlerts;
 class GridWidget;
 class IconGridPainter;
 class IconThemeProvider;
@@ -104,6 +106,7 @@ private:
     OverlayWidget* _overlayWidget = nullptr;
     std::unique_ptr<LMIconView> _iconView;
     std::unique_ptr<IconGridPainter> _painter;
+    std::unique_ptr<GridCommands> _commands;
     std::unique_ptr<GridClicks> _clicks;
     std::unique_ptr<LMStatsControl> _statsControl;
     std::unique_ptr<LMIconOverlayView> _overlayView;
