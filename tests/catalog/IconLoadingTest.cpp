@@ -117,10 +117,11 @@ TEST_F(IconLoading, ManyEntriesWithoutAnIconAreOneExampleAndOneCount) {
     IconLoader::sharedIconLoader().skipped().report();  // what earlier tests left uncounted
     LogCapture log;
     catalog().awakeFromNib();  // the catalog reports what its loads could not find once they settle
+    std::vector<std::string> paths;
+    for (int i = 0; i < 300; ++i) paths.push_back(bundle("Bare" + std::to_string(i) + ".app"));
+    icons.withoutIcon.insert(paths.begin(), paths.end());  // before any worker reads it
     std::vector<LMAppRef> apps;
-    for (int i = 0; i < 300; ++i) {
-        const std::string path = bundle("Bare" + std::to_string(i) + ".app");
-        icons.withoutIcon.insert(path);
+    for (const std::string& path : paths) {
         apps.push_back(record(path));
         apps.back()->setIconParameters(params(32));
     }
