@@ -105,7 +105,7 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
-    _alerts = std::make_unique<QtAlerts>();
+    _alerts = std::make_unique<QtAlerts>(_panelWindow.get());
     _shellWindows = std::make_unique<QtShellWindows>(_panelWindow.get());
     _controller->setAlerts(_alerts.get());
     _controller->setShellWindows(_shellWindows.get());
@@ -145,6 +145,8 @@ void InterfaceLayout::awakeFromNib() {
     });
     _panelWindow->setVisibilityObserver([this](bool shown) {
         if (!shown) _trace.panelHidden();
+        // Shown, the panel takes the focus; Qt may not report that when it had it before.
+        else if (_activity && !_mainWindow->isNonActivating()) _activity->panelTookTheFocus();
     });
     if (_trace.enabled()) {
         _panelWindow->winId();  // creates the window that the observer watches; it owns the observer
@@ -195,6 +197,7 @@ void InterfaceLayout::wireActivation() {
     _application->setActivity(_activity.get());
     _activity->setPanelFocuser([this] { _panelWindow->makeKeyAndMain(true); });
     _shellWindows->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
+    _alerts->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
 }
 
 void InterfaceLayout::wireScreens() {

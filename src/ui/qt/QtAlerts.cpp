@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QString>
 
+#include "ui/qt/BesidePanel.h"
+
 namespace lumo {
 
 namespace {
@@ -32,7 +34,10 @@ int QtAlerts::runModal(const Alert& alert) {
         buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
     box.setEscapeButton(buttons.back());
+    box.adjustSize();
+    placeBesidePanel(box, _panel);
     box.exec();
+    if (_focusReturn) _focusReturn();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
     return static_cast<int>(buttons.size()) - 1;
