@@ -18,9 +18,11 @@
 #include "platform/linux/IconTheme.h"
 #include "platform/linux/IconThemeProvider.h"
 #include "platform/linux/InotifyDirectoryWatch.h"
-#include "platform/linux/KeyCodeTable.h"
+#include "support/KeyCodeTable.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/X11HotKey.h"
+#include "platform/linux/XdgAutostart.h"
+#include "platform/linux/XkbModifierTap.h"
 #include "platform/linux/XdgApplicationFolders.h"
 #include "platform/linux/XdgFileSystem.h"
 #include "shell/LMController.h"
@@ -72,6 +74,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _watch = std::make_unique<InotifyDirectoryWatch>();
     _desktopSettings = std::make_unique<GnomeDesktopSettings>(folders);
     _hotKeys = std::make_unique<X11HotKey>(KeyCodeTable::fromFile(pathForResource("USExtendedKeycodes", "")));
+    _modifierTap = std::make_unique<XkbModifierTap>();
+    _autostart = std::make_unique<XdgAutostart>(XdgAutostart::forEnvironment(kOwnDesktopFileId));
     _versions = std::make_unique<AppStreamVersions>(folders);
     _menuPresenter = std::make_unique<QtMenuPresenter>();
 
@@ -105,10 +109,12 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
-    _alerts = std::make_unique<QtAlerts>(_panelWindow.get());
+    _alerts = std::make_unique<QtAlerts>();
     _shellWindows = std::make_unique<QtShellWindows>(_panelWindow.get());
     _controller->setAlerts(_alerts.get());
     _controller->setShellWindows(_shellWindows.get());
+    _controller->setModifierTap(_modifierTap.get());
+    _controller->setLoginItems(_autostart.get());
 }
 
 InterfaceLayout::~InterfaceLayout() {

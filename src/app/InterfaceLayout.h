@@ -37,6 +37,8 @@ class QtApplicationHost;
 class QtKeyWindows;
 class QtShellWindows;
 class X11HotKey;
+class XdgAutostart;
+class XkbModifierTap;
 class XdgFileSystem;
 class DesktopEntryBundleInfo;
 
@@ -80,6 +82,8 @@ private:
     std::unique_ptr<InotifyDirectoryWatch> _watch;
     std::unique_ptr<GnomeDesktopSettings> _desktopSettings;
     std::unique_ptr<X11HotKey> _hotKeys;
+    std::unique_ptr<XkbModifierTap> _modifierTap;
+    std::unique_ptr<XdgAutostart> _autostart;
     std::unique_ptr<AppStreamVersions> _versions;
     std::unique_ptr<QtMenuPresenter> _menuPresenter;
     std::unique_ptr<LMAppManager> _appManager;

@@ -3,6 +3,7 @@
 // none running, that start becomes Lumo with its panel shown.
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include <glib-unix.h>
@@ -12,12 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/InterfaceLayout.h"
 #include "app/RunningInstance.h"
+#include "app/SettingsCommand.h"
 #include "shell/LMController.h"
 #include "support/Preferences.h"
 #include "support/RunLoop.h"
@@ -36,9 +39,16 @@ bool hasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
+// $LUMO_RESOURCE_DIR; else, for an installed Lumo, share/lumo beside its bin folder;
+// else the source tree's resources (a Lumo run from its build folder).
 std::string resourceFolder() {
     const char* fromEnvironment = std::getenv("LUMO_RESOURCE_DIR");
-    return fromEnvironment && *fromEnvironment ? fromEnvironment : LUMO_RESOURCE_DIR;
+    if (fromEnvironment && *fromEnvironment) return fromEnvironment;
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path installed = self.parent_path().parent_path() / "share/lumo";
+    if (!error && std::filesystem::exists(installed / "USExtendedKeycodes", error)) return installed.string();
+    return LUMO_RESOURCE_DIR;
 }
 
 bool gQuitRequested = false;
@@ -61,6 +71,7 @@ int main(int argc, char** argv) {
         case lumo::CommandLine::Action::Unknown:
             std::fprintf(stderr, "lumo: unknown option %s\n%s", command.unknownOption.c_str(), lumo::usageText().c_str());
             return 2;
+        case lumo::CommandLine::Action::Set: return lumo::runSetCommand(command.assignments, hasDisplay());
         case lumo::CommandLine::Action::Run:
         case lumo::CommandLine::Action::Toggle: break;
     }
@@ -82,6 +93,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumo"));
     app.setApplicationVersion(QStringLiteral(LUMO_VERSION));
+    // Docks and the session find Lumo's entry (lumo.desktop) and its icon by this name.
+    app.setDesktopFileName(QStringLiteral("lumo"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("lumo"),
+                                       QIcon(QString::fromStdString(resourceFolder() + "/lumo.svg"))));
     app.setQuitOnLastWindowClosed(false);
 
     std::vector<std::string> arguments;
@@ -108,7 +123,9 @@ int main(int argc, char** argv) {
         layout.awakeFromNib();
         layout.applicationWillFinishLaunching();
         lumo::RunningInstance running(layout.controller());
-        instance.setMessageHandler([&running](const std::string& message) { running.handleMessage(message); });
+        instance.setMessageHandler([&running, &userDefaults](const std::string& message) {
+            if (!lumo::applySetMessage(message, userDefaults)) running.handleMessage(message);
+        });
         QTimer::singleShot(0, [&layout, &running, &files, toggle] {
             if (gQuitRequested) {
                 QCoreApplication::quit();

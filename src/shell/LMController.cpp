@@ -5,6 +5,7 @@
 #include "catalog/LMApp.h"
 #include "catalog/LMAppManager.h"
 #include "platform/HotKeys.h"
+#include "platform/ModifierTap.h"
 #include "shell/ApplicationHost.h"
 #include "shell/HotSpotWindow.h"
 #include "shell/LMHotSpotView.h"
@@ -34,12 +35,18 @@ LMController::~LMController() {
     if (_awake) {
         LMApp::setOpenUntitledHook(nullptr);
         unregisterVaneKeyPathObservers(_observerTable);
+        _userDefaults.removeObserver(this, "hotKeyCode", this);
+        _userDefaults.removeObserver(this, "hotKeyModifiers", this);
     }
     disableHotCorner();
     removeStatusItem();
     if (_hotKeys) {
         _hotKeys->unregisterHotKey();
         _hotKeys->setHandler(nullptr);
+    }
+    if (_modifierTap) {
+        _modifierTap->disable();
+        _modifierTap->setHandler(nullptr);
     }
 }
 
@@ -54,12 +61,16 @@ void LMController::awakeFromNib() {
         registerVaneKeyPathObservers(_observerTable);
         // A launch that found no application shows the panel again, through the one path.
         LMApp::setOpenUntitledHook([this] { applicationOpenUntitledFile(); });
+        observeHotKeySettings();
     }
     // What is built now counts as acted on: the same value set again rebuilds nothing.
     _showInStatusBarFilter.shouldAct(_userDefaults.boolForKey("showAppInStatusBar"));
     _togglesWindowFilter.shouldAct(_userDefaults.boolForKey("statusBarTogglesWindow"));
     _hotSpotLocationFilter.shouldAct(_userDefaults.integerForKey("cursorHotSpotLocation"));
+    _showIconInDockFilter.shouldAct(_userDefaults.boolForKey("showIconInDock"));
+    _startAtLoginFilter.shouldAct(_userDefaults.boolForKey("startAtLogin"));
     registerNotificationObservers();
+    buildHotKeyMenu();
     registerHotKey();
     updateStatusBar();
     updateCursorHotSpot();
@@ -73,6 +84,7 @@ void LMController::applicationWillFinishLaunching() {
     // the user turned that off.
     _runningDockless = !_userDefaults.boolForKey("showIconInDock");
     if (_runningDockless) _application.activateIgnoringOtherApps();
+    setupEventTap();
 }
 
 void LMController::applicationDidFinishLaunching() {
@@ -81,6 +93,9 @@ void LMController::applicationDidFinishLaunching() {
     rescanAllApps(false);
     std::int64_t launches = _userDefaults.integerForKey("applicationLaunchCount");
     if (launches == 0) _appManager.autoExcludeDockApps(false, true);
+    showStartUpAccessWarning();
+    updatePrefsQuitButton();
+    if (_takenHotKeyToTell) tellUserTheHotKeyIsTaken();
     _userDefaults.setInteger("applicationLaunchCount", launches + 1);
     if (!_application.isActive()) hideMainWindow();
     if (std::getenv("NSZombieEnabled") || std::getenv("NSAutoreleaseFreedObjectCheckEnabled")) {
@@ -204,10 +219,12 @@ void LMController::applicationWillBecomeActive() { cancelWindowCloseTimer(); }
 
 void LMController::applicationDidBecomeActive() {
     if (_userDefaults.boolForKey("showOnBecomeActive") && !_mainWindow.isVisible()) applicationOpenUntitledFile();
+    enableEventTap();
     _didBecomeActiveTime = RunLoop::main().now();
 }
 
 void LMController::applicationWillResignActive() {
+    disableEventTap();
     implicitHideMainWindow();
     if (_userDefaults.boolForKey("hideOnResignActive") && _mainWindow.isVisible()) {
         _application.beep();
@@ -216,20 +233,5 @@ void LMController::applicationWillResignActive() {
 }
 
 void LMController::applicationDidResignActive() { _didBecomeActiveTime = -1; }
-
-// ---- the hot key ----
-
-void LMController::registerHotKey() {
-    if (!_hotKeys) return;
-    if (!_hotKeyHandlerInstalled) {
-        _hotKeys->setHandler([this] { showHideMainWindow(); });
-        _hotKeyHandlerInstalled = true;
-    }
-    if (_hotKeys->isRegistered()) _hotKeys->unregisterHotKey();
-    std::int64_t code = _userDefaults.integerForKey("hotKeyCode");
-    if (code < 0) return;
-    // A refused key leaves no hot key; the desktop layer says why in the log.
-    _hotKeys->registerHotKey(static_cast<int>(code), static_cast<int>(_userDefaults.integerForKey("hotKeyModifiers")));
-}
 
 }  // namespace lumo

@@ -4,15 +4,24 @@
 // the focus), the toggle that the hot key and the other triggers use, handing
 // the focus back to the application that was in front, the hot key, the tray
 // item and the hot spot, the menu they share with the gear button, its
-// commands, quitting, and the reactions to the controller's preferences.
+// commands, quitting, and the reactions to the controller's preferences. The hot
+// key's controls and the modifier tap are in LMControllerHotKey.cpp, the ways back
+// to the panel that remain (access checks, warnings, start at login) in
+// LMControllerAccess.cpp.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/HotKeys.h"
 #include "platform/Menus.h"
+#include "shell/HotKeyNames.h"
+#include "shell/PreferenceSheetsHost.h"
+#include "support/KeyCodeTable.h"
 #include "support/Image.h"
 #include "support/LMKVO.h"
 #include "support/ObservingObject.h"
@@ -25,6 +34,8 @@ class Alerts;
 class ApplicationHost;
 class DesktopSettings;
 class HotKeys;
+class LoginItems;
+class ModifierTap;
 class HotSpotDesktop;
 class LMAppManager;
 class LMHotSpotView;
@@ -52,9 +63,10 @@ public:
     // ---- what the layout hands in before awakeFromNib (each may stay unset) ----
     void setAlerts(Alerts* alerts) { _alerts = alerts; }
     void setShellWindows(ShellWindows* windows) { _windows = windows; }
-    // The login item is built by its own part of the shell; until it is wired the
-    // setting changes nothing.
-    void setLoginItemSetter(std::function<void(bool)> set) { _loginItemSetter = std::move(set); }
+    // The desktop's autostart list; without it `startAtLogin` changes nothing.
+    void setLoginItems(LoginItems* loginItems) { _loginItems = loginItems; }
+    // Modifier changes while Lumo is active; without it Alt and Shift do nothing to the grid.
+    void setModifierTap(ModifierTap* tap) { _modifierTap = tap; }
 
     // ---- start-up and shut-down ----
     // The interface layout was loaded: the preference observers, the notifications, the hot
@@ -111,7 +123,40 @@ public:
     void quitApp();
 
     // ---- the hot key ----
+    // Grabs the hot key of the settings (none for a negative code), replacing the
+    // one before. A key another program holds is told to the user once per run.
     void registerHotKey();
+    // The hot-key controls' action: the pop-up's key code and the four check boxes.
+    void setHotKey(std::int64_t keyCode, const HotKeyModifierBoxes& boxes);
+    // The hot key of the settings in words; observers of kHotKeyStringKey hear of changes
+    // (of the key, or of whether it works).
+    std::string hotKeyString() const;
+    // Reads the key-name table (the resource "USExtendedKeycodes" when none is given).
+    void buildHotKeyMenu();
+    void setKeyNames(KeyCodeTable keyNames) {
+        _keyNames = std::move(keyNames);
+        _keyNamesRead = true;
+    }
+    const Menu& hotKeyMenu() const { return _hotKeyMenu; }
+    // How the last registration went; a refused key stays in the settings, shown as not working.
+    const HotKeyRegistration& hotKeyRegistration() const { return _hotKeyRegistration; }
+
+    // ---- the modifier tap: modifier changes reach "N_EventFlagsChanged" while active ----
+    void setupEventTap();
+    void enableEventTap();
+    void disableEventTap();
+
+    // ---- the ways back to the panel ----
+    bool hasMenuAccess() const;
+    bool hasMouseAccess() const;
+    bool hasKeyboardAccess() const;
+    void alertIfNoAccess();
+    void alertIfNoMouseAccess();
+    // The preferences window's Quit button: hidden while there is menu access.
+    void setPrefsQuitButtonHider(std::function<void(bool hidden)> hider);
+    bool prefsQuitButtonHidden() const { return _prefsQuitButtonHidden; }
+    // What the preferences show when they open: the login state as the desktop has it.
+    void readStartAtLoginFromLoginItems();
 
     // ---- the tray item ----
     // The desktop's tray and the setting that says whether it is dark; either may be null.
@@ -154,6 +199,15 @@ private:
     std::string userGuidePath() const;
     std::string urlSetting(const char* key) const;
     void openShellWindow(ShellWindow window);
+    void observeHotKeySettings();
+    void hotKeySettingChanged();
+    void tellUserTheHotKeyIsTaken();
+    void modifierFlagsChanged(std::uint64_t flags);
+    void showStartUpAccessWarning();
+    void updatePrefsQuitButton();
+    void showAlert(const std::string& title, const std::string& message, bool informational = false);
+    void startAtLoginChanged(bool start);
+    void setStartAtLoginQuietly(bool start);
 
     LMAppManager& _appManager;
     LMWindow& _mainWindow;
@@ -162,7 +216,8 @@ private:
     Preferences& _userDefaults;
     Alerts* _alerts = nullptr;
     ShellWindows* _windows = nullptr;
-    std::function<void(bool)> _loginItemSetter;
+    LoginItems* _loginItems = nullptr;
+    ModifierTap* _modifierTap = nullptr;
     bool _finishedLaunching = false;
     bool _runningDockless = false;
     bool _awake = false;
@@ -174,6 +229,18 @@ private:
     ObserverTable _observerTable;
     RepeatedValueFilter<bool> _startAtLoginFilter, _showIconInDockFilter;
     std::vector<std::string> _openedFiles;
+    bool _prefsQuitButtonHidden = false;
+    std::function<void(bool)> _prefsQuitButtonHider;
+    bool _settingStartAtLoginQuietly = false;
+
+    bool _settingHotKey = false;  // setHotKey writes both settings, then registers once
+    KeyCodeTable _keyNames;
+    bool _keyNamesRead = false;
+    Menu _hotKeyMenu;
+    HotKeyRegistration _hotKeyRegistration;
+    std::set<std::pair<std::int64_t, std::int64_t>> _takenHotKeysTold;  // (code, modifiers)
+    bool _takenHotKeyToTell = false;  // found before launching finished: told once it has
+    OneShotTimer _hotKeyRegistrationTimer;
 
     StatusBar* _statusBar = nullptr;
     DesktopSettings* _desktopSettings = nullptr;

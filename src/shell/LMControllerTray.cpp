@@ -21,7 +21,10 @@ namespace lumo {
 
 void LMController::defineTraySelectors() {
     defineSelector("observe_showAppInStatusBar:", [this](const KeyValueChange& change) {
-        if (_showInStatusBarFilter.shouldAct(change.newValue.toBool(true))) updateStatusBar();
+        if (!_showInStatusBarFilter.shouldAct(change.newValue.toBool(true))) return;
+        alertIfNoMouseAccess();
+        updateStatusBar();
+        updatePrefsQuitButton();
     });
     defineSelector("observe_statusBarTogglesWindow:", [this](const KeyValueChange& change) {
         if (_togglesWindowFilter.shouldAct(change.newValue.toBool(true))) updateStatusBar();

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "LumoSession.h"
+#include "end_to_end/LumoFixture.h"
 
 namespace lumo {
 namespace {

@@ -1,7 +1,7 @@
 // Drives the real lumo program on a private X display with a window manager:
 // type to filter, Return to launch, the hot key, `lumo --toggle`, --help and --version.
 
-#include "LumoSession.h"
+#include "end_to_end/LumoFixture.h"
 
 namespace lumo {
 namespace {
@@ -27,7 +27,7 @@ TEST_F(LumoEndToEnd, TypeReturnHotKeyAndToggle) {
 
     // A picture of the panel as a user sees it (the compositor blends its translucency).
     waitFor(panelIsOpaque, 5);
-    std::string shot = std::string(LUMO_BINARY_DIR) + "/lumo-panel.png";
+    std::string shot = std::string(LUMO_BINARY_DIR) + "/lumo-panel-hot-key.png";
     runCommand({"import", "-window", "root", shot});
 
     // Escape first clears what was typed, then closes the panel.

@@ -1,20 +1,20 @@
 #pragma once
 // A controller with its catalog, panel and grid on fakes: a hot key that the test
-// presses, a program whose activity the test sets, alerts answered by the test,
-// and the windows beside the panel as plain flags.
+// presses (and can have refused), a program whose activity the test sets, alerts
+// answered by the test, the windows beside the panel as plain flags, a modifier tap
+// the test feeds and login items that can fail. awakeFromNib has run; launching has not.
 
-#include <deque>
 #include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "catalog/CatalogFixture.h"
+#include "fakes/FakeAlerts.h"
 #include "fakes/FakePanelHost.h"
+#include "fakes/FakeShellServices.h"
 #include "fakes/FakeViewHost.h"
 #include "grid/LMIconView.h"
-#include "platform/Alerts.h"
-#include "platform/HotKeys.h"
 #include "shell/ApplicationHost.h"
 #include "shell/LMController.h"
 #include "shell/ShellWindows.h"
@@ -22,23 +22,6 @@
 #include "window/LMWindow.h"
 
 namespace lumo::testing {
-
-class FakeHotKeys : public HotKeys {
-public:
-    void setHandler(Handler h) override { handler = std::move(h); }
-    bool registerHotKey(int keyCode, int modifiers) override {
-        registrations.push_back({keyCode, modifiers});
-        registered = true;
-        return true;
-    }
-    void unregisterHotKey() override { registered = false; }
-    bool isRegistered() const override { return registered; }
-    void press() { handler(); }
-
-    Handler handler;
-    bool registered = false;
-    std::vector<std::pair<int, int>> registrations;
-};
 
 class FakeApplication : public ApplicationHost {
 public:
@@ -56,21 +39,6 @@ public:
     bool active = true;
     int activations = 0, beeps = 0, terminations = 0;
     std::vector<std::string> openedURLs;
-};
-
-// Shows nothing: records each alert and answers with the next of `answers` (the
-// default button when none is left).
-class FakeAlerts : public Alerts {
-public:
-    int runModal(const Alert& alert) override {
-        shown.push_back(alert);
-        if (answers.empty()) return 0;
-        int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::vector<Alert> shown;
-    std::deque<int> answers;
 };
 
 // The windows beside the panel as flags: which ones this build has and which are open.
@@ -101,9 +69,7 @@ protected:
         grid = std::make_unique<LMIconView>(&catalog(), &gridHost);
         panel = std::make_unique<LMWindow>(panelHost, prefs);
         panel->awakeFromNib(grid.get(), {});
-        controller = std::make_unique<LMController>(catalog(), *panel, application, &hotKeys, prefs);
-        controller->setAlerts(&alerts);
-        controller->setShellWindows(&windows);
+        controller = makeController();
         controller->awakeFromNib();
     }
     void TearDown() override {
@@ -111,6 +77,16 @@ protected:
         panel.reset();
         grid.reset();
         CatalogFixture::TearDown();
+    }
+    // A controller on this fixture's fakes that reads the key names of the shipped table.
+    std::unique_ptr<LMController> makeController() {
+        auto made = std::make_unique<LMController>(catalog(), *panel, application, &hotKeys, prefs);
+        made->setAlerts(&alerts);
+        made->setShellWindows(&windows);
+        made->setModifierTap(&modifierTap);
+        made->setLoginItems(&loginItems);
+        made->setKeyNames(KeyCodeTable::fromFile(LUMO_SOURCE_DIR "/resources/USExtendedKeycodes"));
+        return made;
     }
     // A regular application other than Lumo that was in front before.
     void otherApplicationWasInFront() {
@@ -126,6 +102,8 @@ protected:
     FakeApplication application;
     FakeAlerts alerts;
     FakeShellWindows windows;
+    FakeModifierTap modifierTap;
+    FakeLoginItems loginItems;
     std::unique_ptr<LMIconView> grid;
     std::unique_ptr<LMWindow> panel;
     std::unique_ptr<LMController> controller;

@@ -1,9 +1,6 @@
 #pragma once
 // Core alerts shown as QMessageBox dialogs.
 
-#include <QPointer>
-#include <QWidget>
-
 #include <functional>
 
 #include "platform/Alerts.h"
@@ -12,15 +9,13 @@ namespace lumo {
 
 class QtAlerts : public Alerts {
 public:
-    // With a launcher panel, an alert opens beside it (the panel stays above other windows)
-    // and, answered, runs `focusReturn` to hand the focus back to it.
-    explicit QtAlerts(QWidget* panel = nullptr) : _panel(panel) {}
+    // Run once an alert is answered, to hand the focus back to the panel rather than to
+    // whichever window the window manager picks.
     void setFocusReturn(std::function<void()> focusReturn) { _focusReturn = std::move(focusReturn); }
 
     int runModal(const Alert& alert) override;
 
 private:
-    QPointer<QWidget> _panel;
     std::function<void()> _focusReturn;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// The real lumo on a private X display with openbox and a compositor, against a
-// private XDG tree of a few fixture applications with icons: the fixture every
-// end-to-end suite starts from, and what they ask of the screen.
+// The real lumo on a private X display with a window manager and a compositor,
+// against a private XDG tree of fixture applications whose Exec writes their name
+// into a marker file.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 
 namespace lumo::testing {
 
-inline const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/lumo";
+const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/lumo";
 
 // A fixture application: its desktop entry runs a script that writes its name into a marker file.
 // Its icon is a gradient in the private icon theme, so that the screenshot shows real icons.
@@ -54,6 +54,7 @@ inline std::string readFile(const std::string& path) {
 
 class LumoEndToEnd : public ::testing::Test {
 protected:
+    // A suite that runs Lumo under a window manager without EWMH answers false.
     virtual bool withWindowManager() const { return true; }
 
     void SetUp() override {
