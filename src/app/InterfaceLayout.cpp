@@ -34,6 +34,7 @@
 #include "ui/qt/OverlayWidget.h"
 #include "ui/qt/PanelWindow.h"
 #include "ui/qt/QtAlerts.h"
+#include "ui/qt/QtDockTile.h"
 #include "ui/qt/QtApplicationHost.h"
 #include "ui/qt/QtKeyWindows.h"
 #include "ui/qt/QtMenuPresenter.h"
@@ -113,6 +114,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _shellWindows = std::make_unique<QtShellWindows>(_panelWindow.get());
     _controller->setAlerts(_alerts.get());
     _controller->setShellWindows(_shellWindows.get());
+    _dockTile = std::make_unique<QtDockTile>(kOwnDesktopFileId, pathForResource("lumo", "svg"));
+    _controller->setDockTile(_dockTile.get());
     _controller->setModifierTap(_modifierTap.get());
     _controller->setLoginItems(_autostart.get());
 }

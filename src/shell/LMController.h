@@ -33,6 +33,7 @@ namespace lumo {
 class Alerts;
 class ApplicationHost;
 class DesktopSettings;
+class DockTile;
 class HotKeys;
 class LoginItems;
 class ModifierTap;
@@ -63,6 +64,8 @@ public:
     // ---- what the layout hands in before awakeFromNib (each may stay unset) ----
     void setAlerts(Alerts* alerts) { _alerts = alerts; }
     void setShellWindows(ShellWindows* windows) { _windows = windows; }
+    // Lumo's icon in docks, which shows a scan's progress; without it the scan shows none there.
+    void setDockTile(DockTile* dockTile) { _dockTile = dockTile; }
     // The desktop's autostart list; without it `startAtLogin` changes nothing.
     void setLoginItems(LoginItems* loginItems) { _loginItems = loginItems; }
     // Modifier changes while Lumo is active; without it Alt and Shift do nothing to the grid.
@@ -98,6 +101,8 @@ public:
     // panel opens to offer one.
     void applicationOpenFiles(const std::vector<std::string>& paths);
     bool isAppRunningDockless() const { return _runningDockless; }
+    // A scan's step of `count` (0 when it is over) on Lumo's icon in docks.
+    void showProgressStep(std::int64_t step, std::int64_t count);
 
     // ---- activation ----
     void applicationWillBecomeActive();
@@ -216,6 +221,7 @@ private:
     Preferences& _userDefaults;
     Alerts* _alerts = nullptr;
     ShellWindows* _windows = nullptr;
+    DockTile* _dockTile = nullptr;
     LoginItems* _loginItems = nullptr;
     ModifierTap* _modifierTap = nullptr;
     bool _finishedLaunching = false;

@@ -72,6 +72,8 @@ protected:
         LumoEndToEnd::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         if (runCommand({"sh", "-c", "command -v xterm"}).exitCode != 0) GTEST_SKIP() << "xterm is needed";
+        // No session bus unless a test starts its own: Lumo then sends no progress signal.
+        _env.push_back(std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", ""));
         // The xterm is an application of the catalog, as the desktop's own entry makes it.
         _tmp.write("system/applications/xterm.desktop",
                    "[Desktop Entry]\nType=Application\nName=XTerm\nExec=xterm\nStartupWMClass=XTerm\n");
@@ -208,7 +210,7 @@ TEST_F(ControllerEndToEnd, SigtermAndSigintEndLumoCleanlyEvenWhileIconsLoad) {
         std::filesystem::remove(_tmp.file("lumo.log"));
         startLumo();
         if (c.waitForThePanel) ASSERT_TRUE(panelShown()) << c.what << "\n" << log();
-        else ASSERT_TRUE(waitFor([&] { return log().find("no system tray found") != std::string::npos; }, 20));
+        else ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();  // launched; its icons still on their way
         ::kill(_lumo, c.signal);
         std::optional<int> status = waitForExit(_lumo, 10);
         ASSERT_TRUE(status) << c.what << ": Lumo still runs\n" << log();
@@ -272,6 +274,37 @@ TEST_F(ControllerEndToEnd, ASecondStartTogglesTheFirstAndHandsItItsFiles) {
     CommandResult toggle = runCommand({kLumo, "--toggle"});
     EXPECT_EQ(toggle.exitCode, 0);
     EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 10)) << "Lumo stopped answering after the garbage\n" << log();
+}
+
+TEST_F(ControllerEndToEnd, AScanSendsItsProgressToDocksOnTheSessionBus) {
+    if (runCommand({"sh", "-c", "command -v dbus-daemon && command -v dbus-monitor"}).exitCode != 0)
+        GTEST_SKIP() << "dbus-daemon and dbus-monitor are needed";
+    CommandResult daemon = runCommand({"dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"});
+    ASSERT_EQ(daemon.exitCode, 0) << daemon.output;
+    std::istringstream printed(daemon.output);
+    std::string address, pid;
+    std::getline(printed, address);
+    std::getline(printed, pid);
+    ASSERT_FALSE(address.empty());
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address);
+    const std::string seen = _tmp.file("dbus-monitor.log");
+    pid_t monitor = startProgram({"dbus-monitor", "--session", "type='signal',interface='com.canonical.Unity.LauncherEntry'"}, seen);
+    ASSERT_TRUE(waitFor([&] { return readFile(seen).find("NameAcquired") != std::string::npos ||
+                                     readFile(seen).find("member=") != std::string::npos; }, 10))
+        << "dbus-monitor did not start: " << readFile(seen);
+
+    startLumo();  // no stored catalog: the first start scans the folders
+    ASSERT_TRUE(panelShown()) << log();
+    EXPECT_TRUE(waitFor([&] { return readFile(seen).find("\"progress-visible\"") != std::string::npos; }, 10))
+        << readFile(seen);
+    const std::string signals = readFile(seen);
+    EXPECT_NE(signals.find("application://lumo.desktop"), std::string::npos) << signals;
+    EXPECT_NE(signals.find("member=Update"), std::string::npos) << signals;
+    EXPECT_NE(signals.find("double 1"), std::string::npos) << "the last folder fills the bar\n" << signals;
+    EXPECT_NE(signals.find("boolean false"), std::string::npos) << "the bar goes when the scan ends\n" << signals;
+
+    stopProgram(monitor);
+    ::kill(std::stoi(pid), SIGTERM);  // the bus this test started
 }
 
 class ControllerWithoutEwmh : public LumoEndToEnd {
