@@ -5,6 +5,7 @@
 
 #include "catalog/LMApp.h"
 #include "catalog/LMAppManager.h"
+#include "grid/DropStack.h"
 #include "grid/IconGridPainter.h"
 #include "platform/DockTile.h"
 #include "platform/HotKeys.h"
@@ -225,7 +226,8 @@ bool LMController::applicationShouldHandleReopen() {
 }
 
 void LMController::applicationOpenFiles(const std::vector<std::string>& paths) {
-    _openedFiles.insert(_openedFiles.end(), paths.begin(), paths.end());
+    DropStack& dropped = DropStack::sharedDropStack();
+    for (const std::string& path : paths) dropped.push(Value(path));
     activate();
     applicationOpenUntitledFile();
 }

@@ -97,8 +97,8 @@ public:
     // Lumo started again while it runs (its icon in a dock or menu clicked): the running one
     // shows its panel, or hides it when it has been in front for more than a quarter second.
     bool applicationShouldHandleReopen();
-    // `lumo FILE...`: the files wait on the drop stack for an application to open them, and the
-    // panel opens to offer one.
+    // `lumo FILE...`: the files go, in order, onto the drop stack, from which the grid offers
+    // them to an application, and the panel opens.
     void applicationOpenFiles(const std::vector<std::string>& paths);
     bool isAppRunningDockless() const { return _runningDockless; }
     // A scan's step of `count` (0 when it is over) on Lumo's icon in docks.
@@ -188,8 +188,6 @@ public:
 
     bool finishedLaunching() const { return _finishedLaunching; }
     bool isWindowCloseTimerPending() const { return _windowCloseTimer.isPending(); }
-    // The files opened with Lumo, oldest first, until the drop stack takes them.
-    const std::vector<std::string>& openedFiles() const { return _openedFiles; }
 
     void observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange& change,
                                 void* context) override;
@@ -234,7 +232,6 @@ private:
     double _didBecomeActiveTime = -1;  // run-loop seconds; negative while inactive
     ObserverTable _observerTable;
     RepeatedValueFilter<bool> _startAtLoginFilter, _showIconInDockFilter;
-    std::vector<std::string> _openedFiles;
     bool _prefsQuitButtonHidden = false;
     std::function<void(bool)> _prefsQuitButtonHider;
     bool _settingStartAtLoginQuietly = false;
