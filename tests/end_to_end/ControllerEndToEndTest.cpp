@@ -72,6 +72,10 @@ protected:
         LumoEndToEnd::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         if (runCommand({"sh", "-c", "command -v xterm"}).exitCode != 0) GTEST_SKIP() << "xterm is needed";
+        // These tests check how lumo ends; in the sanitizer build a library's leak at exit
+        // would change its exit status.
+        _env.push_back(std::make_unique<ScopedEnv>("LSAN_OPTIONS",
+                                                   std::string("suppressions=") + LUMO_SOURCE_DIR + "/tests/lsan.supp"));
         // No session bus unless a test starts its own: Lumo then sends no progress signal.
         _env.push_back(std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", ""));
         // The xterm is an application of the catalog, as the desktop's own entry makes it.
