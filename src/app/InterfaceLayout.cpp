@@ -9,6 +9,7 @@
 #include "catalog/CatalogResources.h"
 #include "catalog/IconLoader.h"
 #include "grid/GridClicks.h"
+#include "grid/GridCommands.h"
 #include "grid/IconGridPainter.h"
 #include "grid/LMIconView.h"
 #include "platform/linux/AppStreamVersions.h"
@@ -95,7 +96,9 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _panelWindow->setGridWidget(_gridWidget, kTopMargin, kBottomMargin, kSideMargin, kSideMargin);
     _iconView = std::make_unique<LMIconView>(_appManager.get(), _gridWidget);
     _painter = std::make_unique<IconGridPainter>(*_iconView, *_gridWidget);
-    _clicks = std::make_unique<GridClicks>(*_iconView, *_gridWidget);
+    _alerts = std::make_unique<QtAlerts>();  // the grid's commands and the controller share them
+    _commands = std::make_unique<GridCommands>(*_iconView, *_gridWidget, *_menuPresenter, *_alerts, userDefaults);
+    _clicks = std::make_unique<GridClicks>(*_iconView, *_gridWidget, *_commands);
     _barWidget = new StatsControlWidget();
     _panelWindow->setGroupBar(_barWidget, [this] {
         if (_statsControl) _statsControl->frameDidChange();
@@ -110,7 +113,6 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
-    _alerts = std::make_unique<QtAlerts>();
     _shellWindows = std::make_unique<QtShellWindows>(_panelWindow.get());
     _controller->setAlerts(_alerts.get());
     _controller->setShellWindows(_shellWindows.get());
@@ -136,6 +138,7 @@ InterfaceLayout::~InterfaceLayout() {
     _barWidget->setStatsControl(nullptr);
     _statsControl.reset();
     _clicks.reset();
+    _commands.reset();
     _painter.reset();
     if (_iconView) _iconView->removeFromWindow();
     _iconView.reset();
@@ -149,6 +152,7 @@ void InterfaceLayout::awakeFromNib() {
     grid.setIconView(_iconView.get());
     grid.setPainter([this](Canvas& canvas, const std::vector<Rect>& dirty) {
         _painter->setMouseButtonHeld(_clicks->isButtonDown());
+        _painter->setDragState(_iconView->dragDrawingState());
         _painter->drawRegion(canvas, dirty);
         _trace.gridPainted(*_iconView);
     });
@@ -172,8 +176,13 @@ void InterfaceLayout::awakeFromNib() {
     _keyWindows = std::make_unique<QtKeyWindows>(
         _panelWindow.get(), [this](const KeyEvent& key) { return _iconView->performKeyEquivalent(key); },
         [this] { _controller->explicitHideMainWindow(); });
-    grid.setMouseHandlers([this](const MouseEvent& e) { return _clicks->mouseDown(e); },
-                          [this](const MouseEvent& e) { return _clicks->mouseUp(e); });
+    grid.setMouseHandlers({[this](const MouseEvent& e) { return _clicks->mouseDown(e); },
+                           [this](const MouseEvent& e) { return _clicks->mouseUp(e); },
+                           [this](const MouseEvent& e) { return _clicks->rightMouseDown(e); },
+                           [this](const MouseEvent& e) { return _clicks->mouseDragged(e); }});
+    grid.setPanelDragSide({[this] { _panelWindow->makeKeyAndMain(true); },
+                           [this] { _mainWindow->slideOnscreen(); },
+                           [this] { _mainWindow->slideBack(); }});
     _iconView->awakeFromNib();
     _statsControl->awakeFromNib();
     _overlayView->awakeFromNib();

@@ -246,7 +246,7 @@ bool sendRawBytes(const std::string& socketPath, const std::string& bytes) {
 TEST_F(ControllerEndToEnd, ASecondStartTogglesTheFirstAndHandsItItsFiles) {
     startLumo();
     ASSERT_TRUE(panelShown()) << log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // in front for more than a quarter second
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // in front for well over a quarter second
 
     CommandResult again = runCommand({kLumo});
     EXPECT_EQ(again.exitCode, 0) << again.output;

@@ -132,6 +132,17 @@ TEST_F(LMControllerTest, ClickingLumosIconTogglesOnlyAfterAQuarterSecond) {
     EXPECT_FALSE(panelHost.visible);
 }
 
+TEST_F(LMControllerTest, StartAtLoginReachesTheLoginItemOncePerNewValue) {
+    prefs.setBool("startAtLogin", true);
+    prefs.setBool("startAtLogin", true);  // the same value again: nothing
+    prefs.removeObjectForKey("startAtLogin");  // back to the default, off
+    EXPECT_EQ(loginItems.requests, (std::vector<bool>{true, false}));
+
+    controller->applicationWillTerminate();  // stops observing
+    prefs.setBool("startAtLogin", true);
+    EXPECT_EQ(loginItems.requests, (std::vector<bool>{true, false}));
+}
+
 TEST_F(LMControllerTest, TurningTheDockIconOffAsksForARestartOncePerRun) {
     prefs.setBool("showIconInDock", false);  // during start-up: no notice
     prefs.setBool("showIconInDock", true);

@@ -49,7 +49,7 @@ TEST(PreferenceTable, ObserverTablesFollowTheirRules) {
 
 TEST(PreferenceTable, ViewDefaultsCarryArchivedColours) {
     ValueDict grid = defaultsRegisteredBy(Registrar::GridView);
-    EXPECT_EQ(grid.size(), 11u);
+    EXPECT_EQ(grid.size(), 12u);
     Preferences store;
     store.registerDefaults(grid);
     store.registerDefaults(defaultsRegisteredBy(Registrar::Panel));
