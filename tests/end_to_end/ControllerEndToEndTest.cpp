@@ -119,7 +119,6 @@ protected:
             return same;
         }, 10);
     }
-    std::string preferencesFile() { return _tmp.file("home/.config/lumo/preferences.plist"); }
     std::string catalogFile() { return _tmp.file("home/.local/share/Lumo/AllApplications.plist"); }
 
     pid_t _xterm = 0;
@@ -175,9 +174,7 @@ TEST_F(ControllerEndToEnd, QuitFromTheGearMenuEndsLumoWithItsFilesWritten) {
 
 TEST_F(ControllerEndToEnd, QuitAsksFirstWhenNothingElseBringsThePanelBack) {
     // No tray on this display, and Lumo not reachable from docks and menus.
-    _tmp.write("home/.config/lumo/preferences.plist",
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-               "<key>showIconInDock</key><false/></dict></plist>\n");
+    writePreferences({{"showIconInDock", false}, {"showWelcomeWindow", false}});
     startLumo();
     ASSERT_TRUE(panelShown()) << log();
     chooseFromGearMenu(-1);
