@@ -60,12 +60,15 @@ inline std::string readFile(const std::string& path) {
 
 class LumoEndToEnd : public ::testing::Test {
 protected:
+    // A suite that runs Lumo under a window manager without EWMH answers false.
+    virtual bool withWindowManager() const { return true; }
+
     void SetUp() override {
         if (!XvfbSession::available() || !XvfbSession::windowManagerAvailable())
             GTEST_SKIP() << "Xvfb and openbox are needed";
         if (!std::filesystem::exists(kLumo)) GTEST_SKIP() << "lumo is not built";
         if (runCommand({"xdotool", "--version"}).exitCode != 0) GTEST_SKIP() << "xdotool is needed";
-        _display = std::make_unique<XvfbSession>(true);
+        _display = std::make_unique<XvfbSession>(withWindowManager());
         ASSERT_TRUE(_display->ok()) << _display->error();
 
         _env.push_back(std::make_unique<ScopedEnv>("HOME", _tmp.file("home")));
