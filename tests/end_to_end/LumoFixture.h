@@ -59,7 +59,7 @@ protected:
             GTEST_SKIP() << "Xvfb and openbox are needed";
         if (!std::filesystem::exists(kLumo)) GTEST_SKIP() << "lumo is not built";
         if (runCommand({"xdotool", "--version"}).exitCode != 0) GTEST_SKIP() << "xdotool is needed";
-        _display = std::make_unique<XvfbSession>(true);
+        _display = std::make_unique<XvfbSession>(true, screenSize());
         ASSERT_TRUE(_display->ok()) << _display->error();
 
         _env.push_back(std::make_unique<ScopedEnv>("HOME", _tmp.file("home")));
@@ -81,6 +81,9 @@ protected:
                    "[Icon Theme]\nName=Hicolor\nDirectories=64x64/apps\n\n[64x64/apps]\nSize=64\nType=Fixed\n");
         _compositor = startProgram({"xcompmgr"});
     }
+
+    // The private display's screen, as Xvfb takes it.
+    virtual std::string screenSize() const { return "1280x800x24"; }
 
     void TearDown() override {
         stopProgram(_lumo);

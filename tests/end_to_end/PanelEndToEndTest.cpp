@@ -154,5 +154,64 @@ TEST_F(PanelEndToEnd, GroupBarOverlayLabelAndFilterString) {
     EXPECT_FALSE(xvfb_detail::exited(_lumo)) << log();
 }
 
+// Whether the panel lies wholly on a screen of `width` x `height`.
+bool panelOnScreen(int width, int height) {
+    Geometry g = panelGeometry();
+    return g.width > 0 && g.x >= 0 && g.y >= 0 && g.x + g.width <= width && g.y + g.height <= height;
+}
+
+TEST_F(PanelEndToEnd, AnOutputSwitchedOffAndOnAgainLeavesLumoRunningWithItsPanelOnScreen) {
+    if (runCommand({"xrandr", "--version"}).exitCode != 0) GTEST_SKIP() << "xrandr is needed";
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    settledPanelGeometry();
+    // As a monitor unplugged and plugged in again, three times.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(runCommand({"xrandr", "--fb", "1280x800", "--output", "screen", "--off"}).exitCode, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        ASSERT_EQ(runCommand({"xrandr", "--output", "screen", "--auto"}).exitCode, 0);
+        // Lumo died within two seconds of the output coming back.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        ASSERT_FALSE(xvfb_detail::exited(_lumo)) << "lumo died after the output came back\n" << log();
+    }
+    ASSERT_FALSE(xvfb_detail::exited(_lumo)) << "lumo died after the output came back\n" << log();
+    EXPECT_TRUE(panelIsMapped());
+    EXPECT_TRUE(waitFor([] { return panelOnScreen(1280, 800); }, 5));
+    // And it still works: a launch from the panel.
+    typeAndReturn("ze");
+    EXPECT_TRUE(waitFor([&] { return launched() == "zebra-paint\n"; }, 10)) << log();
+}
+
+class SmallScreenEndToEnd : public PanelEndToEnd {
+protected:
+    std::string screenSize() const override { return "640x480x24"; }
+};
+
+TEST_F(SmallScreenEndToEnd, ManyApplicationsOnASmallScreenKeepThePanelOnIt) {
+    for (int i = 0; i < 60; ++i)
+        writeApplication(_tmp, "filler-" + std::to_string(i), "Filler " + std::to_string(i), "gray-white", _marker);
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    settledPanelGeometry();
+    EXPECT_TRUE(waitFor([] { return panelOnScreen(640, 480); }, 5));
+    runCommand({"xdotool", "key", "Tab"});
+    runCommand({"xdotool", "key", "Tab"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(panelOnScreen(640, 480));
+    EXPECT_FALSE(xvfb_detail::exited(_lumo)) << log();
+}
+
+TEST_F(SmallScreenEndToEnd, NoApplicationsAtAllStillShowThePanel) {
+    std::filesystem::remove_all(_tmp.file("system/applications"));
+    std::filesystem::create_directories(_tmp.file("system/applications"));
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    runCommand({"xdotool", "type", "--delay", "60", "xy"});
+    runCommand({"xdotool", "key", "Tab"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(panelOnScreen(640, 480));
+    EXPECT_FALSE(xvfb_detail::exited(_lumo)) << log();
+}
+
 }  // namespace
 }  // namespace lumo
