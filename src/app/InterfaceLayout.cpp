@@ -205,10 +205,8 @@ void InterfaceLayout::screensChanged() {
 
 void InterfaceLayout::wirePanelControls() {
     _mainWindow->setMenuPresenter(_menuPresenter.get());
-    // Until the controller builds the full menu, the gear holds what already works.
-    _mainWindow->setGearMenuProvider([this] {
-        return Menu{MenuItem{"Quit Lumo", [this] { _application->terminate(); }}};
-    });
+    // The gear holds the menu the tray item shows, built afresh at each click.
+    _mainWindow->setGearMenuProvider([this] { return _controller->statusItemMenu(); });
     _mainWindow->setCloseAction([this] { _controller->explicitHideMainWindow(); });
     _panelWindow->setButtonActions([this] { _mainWindow->performClose(); },
                                    [this](Point at) { _mainWindow->gearButtonClicked(at); });
