@@ -79,11 +79,13 @@ protected:
         writeApplication(_tmp, "violet-notes", "Violet Notes", "purple-pink", _marker);
         _tmp.write("system/icons/hicolor/index.theme",
                    "[Icon Theme]\nName=Hicolor\nDirectories=64x64/apps\n\n[64x64/apps]\nSize=64\nType=Fixed\n");
-        _compositor = startProgram({"xcompmgr"});
+        if (withCompositor()) _compositor = startProgram({"xcompmgr"});
     }
 
     // The private display's screen, as Xvfb takes it.
     virtual std::string screenSize() const { return "1280x800x24"; }
+    // Whether a compositing manager blends the windows (xcompmgr).
+    virtual bool withCompositor() const { return true; }
 
     void TearDown() override {
         stopProgram(_lumo);

@@ -213,5 +213,27 @@ TEST_F(SmallScreenEndToEnd, NoApplicationsAtAllStillShowThePanel) {
     EXPECT_FALSE(xvfb_detail::exited(_lumo)) << log();
 }
 
+class NoCompositorEndToEnd : public PanelEndToEnd {
+protected:
+    bool withCompositor() const override { return false; }
+};
+
+// Without a compositor the panel cannot fade: it shows and hides at once, and it still
+// takes the focus in time for the start-up's question whether Lumo is active.
+TEST_F(NoCompositorEndToEnd, ThePanelShowsAtStartAndToggles) {
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    EXPECT_FALSE(waitFor([] { return !panelIsMapped(); }, 3)) << "the panel went away after the start";
+    EXPECT_TRUE(waitFor(panelHasTheFocus, 5));
+    EXPECT_TRUE(panelIsOpaque());
+    runCommand({"xdotool", "key", "super+Tab"});
+    EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 5));
+    runCommand({"xdotool", "key", "super+Tab"});
+    EXPECT_TRUE(waitFor(panelIsMapped, 5));
+    EXPECT_TRUE(waitFor(panelHasTheFocus, 5));
+    typeAndReturn("ze");
+    EXPECT_TRUE(waitFor([&] { return launched() == "zebra-paint\n"; }, 10)) << log();
+}
+
 }  // namespace
 }  // namespace lumo

@@ -188,6 +188,13 @@ void PanelWindow::orderOut() {
 void PanelWindow::makeKeyAndMain(bool) {
     activateWindow();
     if (_grid) _grid->setFocus(Qt::ActiveWindowFocusReason);
+    // The X server hands the focus over a round trip later, and callers ask right after
+    // whether Lumo is active. A fade used to leave time for it; without a compositor there is
+    // no fade, so wait for it here, briefly, painting meanwhile.
+    QElapsedTimer clock;
+    clock.start();
+    while (!isActiveWindow() && clock.elapsed() < kFocusWaitMilliseconds)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
 }
 
 void PanelWindow::setRaised(bool raised) {

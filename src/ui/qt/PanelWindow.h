@@ -30,6 +30,8 @@ public:
     static constexpr int kBarInset = 36;
     static constexpr int kBarTop = 10;
     static constexpr int kBarHeight = 20;
+    // The longest that taking the keyboard focus waits for the X server to hand it over.
+    static constexpr int kFocusWaitMilliseconds = 250;
 
     explicit PanelWindow(Preferences& userDefaults);
     ~PanelWindow() override;
