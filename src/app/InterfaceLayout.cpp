@@ -124,7 +124,8 @@ void InterfaceLayout::awakeFromNib() {
     grid.setPainter([this](Canvas& canvas, const std::vector<Rect>& dirty) {
         _painter->setMouseButtonHeld(_clicks->isButtonDown());
         _painter->drawRegion(canvas, dirty);
-        _trace.gridPainted(*_iconView);
+        // A grid brought up to date while the panel is out of sight is no frame a user sees.
+        if (_panelWindow->isVisible()) _trace.gridPainted(*_iconView);
     });
     _panelWindow->setVisibilityObserver([this](bool shown) {
         if (!shown) _trace.panelHidden();

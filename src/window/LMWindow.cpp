@@ -95,15 +95,20 @@ void LMWindow::hide() {
     _host.orderOut();
     _host.setOpacity(1);
     _movedFrame = Rect();
-    // The next showing starts afresh: no filter, no selection, no modifier keys held.
+    // The next showing starts afresh: no filter, no selection, no modifier keys held. Only a
+    // filter changes every cell's drawing; without one the selection's cell is all that is redrawn.
     if (_iconView) {
         _iconView->cancelFilterSubstringTimer();
-        _iconView->resignFirstResponder();
+        if (_iconView->filterSubstring().empty()) _iconView->reset();
+        else _iconView->resignFirstResponder();
     }
 }
 
 void LMWindow::windowDidResignKey() {
-    if (_iconView) _iconView->resignFirstResponder();
+    // A hidden panel was reset by hide; redrawing it out of sight would only make the next
+    // showing wait for a repaint of every icon before its first frame.
+    if (!_iconView || !_host.isVisible()) return;
+    _iconView->resignFirstResponder();
 }
 
 void LMWindow::gearButtonClicked(Point screenPoint) {

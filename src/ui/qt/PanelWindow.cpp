@@ -2,6 +2,8 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -56,10 +58,10 @@ PanelWindow::PanelWindow(Preferences& userDefaults)
     _background = std::make_unique<LMBkgndView>(userDefaults, [this] { update(); });
     _closeButton = new PanelButton(this);
     _gearButton = new PanelButton(this);
-    QObject::connect(_closeButton, &QAbstractButton::clicked, this, [this] {
+    QObject::connect(_closeButton, &PanelButton::clicked, this, [this] {
         if (_closeAction) _closeAction();
     });
-    QObject::connect(_gearButton, &QAbstractButton::clicked, this, [this] {
+    QObject::connect(_gearButton, &PanelButton::clicked, this, [this] {
         if (!_gearAction) return;
         QPoint below = _gearButton->mapToGlobal(QPoint(0, _gearButton->height()));
         _gearAction(coreRectFromGlobal(QRectF(below, QSizeF(0, 0))).origin);
@@ -191,10 +193,13 @@ void PanelWindow::makeKeyAndMain(bool) {
     // The X server hands the focus over a round trip later, and callers ask right after
     // whether Lumo is active. A fade used to leave time for it; without a compositor there is
     // no fade, so wait for it here, briefly, painting meanwhile.
-    QElapsedTimer clock;
-    clock.start();
-    while (!isActiveWindow() && clock.elapsed() < kFocusWaitMilliseconds)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    if (isActiveWindow()) return;
+    QEventLoop wait;
+    QTimer::singleShot(kFocusWaitMilliseconds, &wait, &QEventLoop::quit);
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wait, [this, &wait] {
+        if (isActiveWindow()) wait.quit();
+    });
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void PanelWindow::setRaised(bool raised) {
