@@ -125,6 +125,7 @@ void LMAppManager::scanSearchFoldersForAllApps() {
         if (!column.empty()) columns.push_back(std::move(column));
     }
     _listedFolders.clear();
+    if (FileSystem* fs = _services ? _services->fileSystem : nullptr) fs->scanEnded();
     setAllApps(std::move(columns));
     writeAppArrays(_allApps, kAllApplicationsFile, kUserDomain);
     showProgressStep(0, 0, "");
