@@ -182,6 +182,22 @@ TEST_F(PanelEndToEnd, AnOutputSwitchedOffAndOnAgainLeavesLumoRunningWithItsPanel
     EXPECT_TRUE(waitFor([&] { return launched() == "zebra-paint\n"; }, 10)) << log();
 }
 
+// The overlay lies over the whole grid; a click must still reach the icon below it, and a
+// press with a small jitter must neither move the panel nor lose the launch.
+TEST_F(PanelEndToEnd, AClickOnAnIconGoesThroughTheOverlayAndLaunchesIt) {
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    const Geometry panel = settledPanelGeometry();
+    const int x = panel.x + 14 + 12 + 30, y = panel.y + 40 + 12 + 30;  // the first icon's middle
+    runCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    runCommand({"xdotool", "mousedown", "1"});
+    runCommand({"xdotool", "mousemove", std::to_string(x + 1), std::to_string(y + 1)});
+    runCommand({"xdotool", "mouseup", "1"});
+    EXPECT_TRUE(waitFor([&] { return !launched().empty(); }, 10)) << "the click launched nothing\n" << log();
+    const Geometry after = panelGeometry();
+    if (after.width > 0) EXPECT_TRUE(after.x == panel.x && after.y == panel.y) << "the jitter moved the panel";
+}
+
 class SmallScreenEndToEnd : public PanelEndToEnd {
 protected:
     std::string screenSize() const override { return "640x480x24"; }
