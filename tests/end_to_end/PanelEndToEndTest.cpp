@@ -242,7 +242,9 @@ TEST_F(NoCompositorEndToEnd, ThePanelShowsAtStartAndToggles) {
     EXPECT_FALSE(waitFor([] { return !panelIsMapped(); }, 3)) << "the panel went away after the start";
     EXPECT_TRUE(waitFor(panelHasTheFocus, 5));
     EXPECT_TRUE(panelIsOpaque());
-    runCommand({"xdotool", "key", "super+Tab"});
+    // Hidden through the running Lumo's own socket (answered once its start-up is over, the
+    // hot key grabbed), shown again with the hot key.
+    EXPECT_TRUE(waitFor([] { return runCommand({kLumo, "--toggle"}).exitCode == 0; }, 10));
     EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 5));
     runCommand({"xdotool", "key", "super+Tab"});
     EXPECT_TRUE(waitFor(panelIsMapped, 5));
