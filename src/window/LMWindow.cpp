@@ -140,8 +140,15 @@ void LMWindow::subviewDidResize() {
     Rect frame = frameFittingGridSize(_iconView ? _iconView->viewSize() : Size());
     _host.setOverlayOpacity(0);
     NotificationCenter::defaultCenter().post(kWindowWillResizeNotification, this);
-    if (_useCoreAnimation) _host.animateFrame(frame, animationResizeTime(frame), Ease::InOut);
-    else _host.setFrame(frame);
+    if (_useCoreAnimation) {
+        // The grid fades out while the frame starts to change and back in once it has.
+        const double seconds = animationResizeTime(frame);
+        _host.fadeGrid(0, seconds / 2, Ease::Out);
+        _host.animateFrame(frame, seconds, Ease::InOut);
+        _host.fadeGrid(1, seconds / 2, Ease::In);
+    } else {
+        _host.setFrame(frame);
+    }
     _host.setOverlayFrame(frame);
     _host.setOverlayOpacity(1);
     NotificationCenter::defaultCenter().post(kWindowDidResizeNotification, this);

@@ -2,6 +2,9 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QEventLoop>
 #include <QTimer>
 #include <QGuiApplication>
@@ -160,6 +163,33 @@ void PanelWindow::animateOpacity(double target, double seconds, Ease ease) {
         return;
     }
     runAnimation(seconds, ease, [&](double t) { setWindowOpacity(start + (target - start) * t); });
+}
+
+void PanelWindow::fadeGrid(double opacity, double seconds, Ease ease) {
+    if (!_grid) return;
+    if (!_gridFade) {
+        if (opacity >= 1) return;
+        _gridFade = new QGraphicsOpacityEffect(this);
+        _gridFade->setOpacity(1);
+        _grid->setGraphicsEffect(_gridFade);  // the grid owns it from here
+        _gridFadeAnimation = new QVariantAnimation(this);
+        QObject::connect(_gridFadeAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            if (_gridFade) _gridFade->setOpacity(value.toDouble());
+        });
+        QObject::connect(_gridFadeAnimation, &QVariantAnimation::finished, this, [this] {
+            if (!_gridFade || _gridFade->opacity() < 1) return;
+            _grid->setGraphicsEffect(nullptr);  // deletes it: the grid paints directly again
+            _gridFade = nullptr;
+        });
+    }
+    _gridFadeAnimation->stop();
+    _gridFadeAnimation->setStartValue(_gridFade->opacity());
+    _gridFadeAnimation->setEndValue(opacity);
+    _gridFadeAnimation->setDuration(std::max(1, int(seconds * 1000)));
+    _gridFadeAnimation->setEasingCurve(ease == Ease::In ? QEasingCurve::InQuad
+                                       : ease == Ease::Out ? QEasingCurve::OutQuad
+                                                           : QEasingCurve::InOutQuad);
+    _gridFadeAnimation->start();
 }
 
 void PanelWindow::orderFront() {

@@ -10,7 +10,9 @@
 
 #include "ui/qt/FocusIndifferentWidget.h"
 
+class QGraphicsOpacityEffect;
 class QScreen;
+class QVariantAnimation;
 #include "window/PanelHost.h"
 
 namespace lumo {
@@ -66,6 +68,7 @@ public:
     void setOpacity(double opacity) override { setWindowOpacity(opacity); }
     void animateOpacity(double opacity, double seconds, Ease ease) override;
     void stopAnimations() override { ++_animationGeneration; }
+    void fadeGrid(double opacity, double seconds, Ease ease) override;
     void orderFront() override;
     void orderOut() override;
     void makeKeyAndMain(bool main) override;
@@ -109,6 +112,9 @@ private:
     std::function<void()> _closeAction;
     std::function<void(Point)> _gearAction;
     std::function<void()> _resignKey;
+    // The grid's opacity while it cross-fades (only then: an effect makes every paint slower).
+    QGraphicsOpacityEffect* _gridFade = nullptr;
+    QVariantAnimation* _gridFadeAnimation = nullptr;
     // Raised by stopAnimations: a running animation that sees it change ends where it is.
     std::uint64_t _animationGeneration = 0;
     double _top = 0, _bottom = 0, _left = 0, _right = 0;
