@@ -208,7 +208,8 @@ void InterfaceLayout::awakeFromNib() {
         _painter->setMouseButtonHeld(_clicks->isButtonDown());
         _painter->setDragState(_iconView->dragDrawingState());
         _painter->drawRegion(canvas, dirty);
-        _trace.gridPainted(*_iconView);
+        // A grid brought up to date while the panel is out of sight is no frame a user sees.
+        if (_panelWindow->isVisible()) _trace.gridPainted(*_iconView);
     });
     _panelWindow->setVisibilityObserver([this](bool shown) {
         if (!shown) _trace.panelHidden();
