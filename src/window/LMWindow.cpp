@@ -132,7 +132,7 @@ Rect LMWindow::frameFittingGridSize(Size grid) const {
 }
 
 void LMWindow::subviewDidResize() {
-    Rect frame = frameFittingGridSize(_iconView ? _iconView->viewSize() : Size());
+    Rect frame = frameFittingGridSize(_iconView ? _iconView->visibleSize() : Size());
     _host.setOverlayOpacity(0);
     NotificationCenter::defaultCenter().post(kWindowWillResizeNotification, this);
     if (_useCoreAnimation) _host.animateFrame(frame, animationResizeTime(frame), Ease::InOut);

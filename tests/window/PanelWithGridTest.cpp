@@ -72,5 +72,18 @@ TEST_F(PanelWithGridTest, TabGoesToTheGroupBarBeforeTheGrid) {
     EXPECT_EQ(view->filterSubstring(), "z") << "other keys reach the grid";
 }
 
+TEST_F(PanelWithGridTest, AGroupLargerThanTheScreenGetsTheLargestPanelTheScreenAllows) {
+    frameFollowsPanel = true;
+    host.maxSize = panel->maxIconViewSize();
+    panel->show();
+    scanFound({numberedApps(10000)});
+    view->setGroupToShow(AppGroup::TotalFlat);
+    const Rect frame = panelHost.frame();
+    ASSERT_FALSE(frame.isEmpty()) << "the panel must not vanish";
+    EXPECT_TRUE(containsRect(panelHost.visibleFrame, frame));
+    EXPECT_EQ(frame.height(), std::round(host.maxSize.height + 40 + 14)) << "as tall as the screen allows";
+    EXPECT_TRUE(view->isScrollable());
+}
+
 }  // namespace
 }  // namespace lumo
