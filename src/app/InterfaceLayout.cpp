@@ -27,6 +27,7 @@
 #include "ui/qt/GridWidget.h"
 #include "ui/qt/PanelWindow.h"
 #include "ui/qt/QtApplicationHost.h"
+#include "ui/qt/QtStatusBar.h"
 #include "ui/qt/WindowPresentationObserver.h"
 #include "window/LMWindow.h"
 
@@ -76,14 +77,19 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _clicks = std::make_unique<GridClicks>(*_iconView, *_gridWidget);
     _mainWindow = std::make_unique<LMWindow>(*_panelWindow, userDefaults);
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
+    _statusBar = std::make_unique<QtStatusBar>();
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
+    _controller->setStatusBar(_statusBar.get(), _desktopSettings.get());
+    // A tray that comes or goes: the item is built again, into the new tray or onto the gear button.
+    _statusBar->setTrayChangedHandler([this] { _controller->updateStatusBar(); });
 }
 
 InterfaceLayout::~InterfaceLayout() {
     NotificationCenter::defaultCenter().removeObserver(this);
     // The grid's widget goes with the panel window; the grid must not outlive its host.
     _controller.reset();
+    _statusBar.reset();
     _mainWindow.reset();
     _clicks.reset();
     _painter.reset();

@@ -26,6 +26,7 @@ class LinuxWorkspace;
 class PanelWindow;
 class Preferences;
 class QtApplicationHost;
+class QtStatusBar;
 class X11HotKey;
 class XdgFileSystem;
 class DesktopEntryBundleInfo;
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<GridClicks> _clicks;
     std::unique_ptr<LMWindow> _mainWindow;
     std::unique_ptr<QtApplicationHost> _application;
+    std::unique_ptr<QtStatusBar> _statusBar;
     std::unique_ptr<LMController> _controller;
     StartupTrace _trace;
     HeapTrimmer _heapTrimmer{kIconsPerHeapTrim};
