@@ -27,6 +27,7 @@
 #include "ui/qt/GridWidget.h"
 #include "ui/qt/PanelWindow.h"
 #include "ui/qt/QtApplicationHost.h"
+#include "ui/qt/QtHotSpotDesktop.h"
 #include "ui/qt/QtStatusBar.h"
 #include "ui/qt/WindowPresentationObserver.h"
 #include "window/LMWindow.h"
@@ -78,9 +79,11 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _mainWindow = std::make_unique<LMWindow>(*_panelWindow, userDefaults);
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
     _statusBar = std::make_unique<QtStatusBar>();
+    _hotSpotDesktop = std::make_unique<QtHotSpotDesktop>();
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
     _controller->setStatusBar(_statusBar.get(), _desktopSettings.get());
+    _controller->setHotSpotDesktop(_hotSpotDesktop.get());
     // A tray that comes or goes: the item is built again, into the new tray or onto the gear button.
     _statusBar->setTrayChangedHandler([this] { _controller->updateStatusBar(); });
 }
@@ -90,6 +93,7 @@ InterfaceLayout::~InterfaceLayout() {
     // The grid's widget goes with the panel window; the grid must not outlive its host.
     _controller.reset();
     _statusBar.reset();
+    _hotSpotDesktop.reset();
     _mainWindow.reset();
     _clicks.reset();
     _painter.reset();
@@ -159,6 +163,18 @@ void InterfaceLayout::wireScreens() {
     QObject::connect(qApp, &QGuiApplication::screenRemoved, _panelWindow.get(), changed);
     for (QScreen* screen : QGuiApplication::screens())
         QObject::connect(screen, &QScreen::availableGeometryChanged, _panelWindow.get(), changed);
+    // The hot spot sits on the main screen's edge: any change of the screens places it afresh.
+    auto placeHotSpot = [this] { _controller->updateCursorHotSpot(); };
+    auto followScreen = [this, placeHotSpot](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, _panelWindow.get(), placeHotSpot);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) followScreen(screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, _panelWindow.get(), [placeHotSpot, followScreen](QScreen* s) {
+        followScreen(s);
+        placeHotSpot();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, _panelWindow.get(), placeHotSpot);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, _panelWindow.get(), placeHotSpot);
 }
 
 void InterfaceLayout::applicationDidFinishLaunching() { _controller->applicationDidFinishLaunching(); }

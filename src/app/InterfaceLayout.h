@@ -27,6 +27,7 @@ class PanelWindow;
 class Preferences;
 class QtApplicationHost;
 class QtStatusBar;
+class QtHotSpotDesktop;
 class X11HotKey;
 class XdgFileSystem;
 class DesktopEntryBundleInfo;
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<LMWindow> _mainWindow;
     std::unique_ptr<QtApplicationHost> _application;
     std::unique_ptr<QtStatusBar> _statusBar;
+    std::unique_ptr<QtHotSpotDesktop> _hotSpotDesktop;
     std::unique_ptr<LMController> _controller;
     StartupTrace _trace;
     HeapTrimmer _heapTrimmer{kIconsPerHeapTrim};
