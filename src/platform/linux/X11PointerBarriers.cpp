@@ -6,18 +6,17 @@
 
 #include <cstdlib>
 
+#include "platform/linux/XcbDisplay.h"
+
 namespace lumo {
 
 X11PointerBarriers::X11PointerBarriers(const std::string& displayName) {
-    int screenNumber = 0;
-    _connection = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
-    if (xcb_connection_has_error(_connection)) return;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(_connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
-    if (!screens.rem) return;
-    _root = screens.data->root;
-    _rootWidth = screens.data->width_in_pixels;
-    _rootHeight = screens.data->height_in_pixels;
+    XcbDisplay display = connectToDisplay(displayName);
+    _connection = display.connection;
+    if (!display.screen) return;
+    _root = display.screen->root;
+    _rootWidth = display.screen->width_in_pixels;
+    _rootHeight = display.screen->height_in_pixels;
     _available = queryExtensions();
     if (!_available) return;
     // Barrier events go to the client that made the barrier, for the window it names.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/XcbDisplay.h"
+
 namespace lumo {
 
 namespace {
@@ -15,14 +17,11 @@ constexpr std::uint32_t kXEmbedMapped = 1;  // XEMBED_MAPPED: the tray shows the
 }  // namespace
 
 X11SystemTray::X11SystemTray(const std::string& displayName) {
-    int screenNumber = 0;
-    _connection = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
-    if (xcb_connection_has_error(_connection)) return;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(_connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
-    if (!screens.rem) return;
-    _root = screens.data->root;
-    _selection = intern("_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber));
+    XcbDisplay display = connectToDisplay(displayName);
+    _connection = display.connection;
+    if (!display.screen) return;
+    _root = display.screen->root;
+    _selection = intern("_NET_SYSTEM_TRAY_S" + std::to_string(display.screenNumber));
     _managerAtom = intern("MANAGER");
     _opcode = intern("_NET_SYSTEM_TRAY_OPCODE");
     _xembedInfo = intern("_XEMBED_INFO");
