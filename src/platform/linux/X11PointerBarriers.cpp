@@ -33,6 +33,7 @@ X11PointerBarriers::X11PointerBarriers(const std::string& displayName) {
 
 X11PointerBarriers::~X11PointerBarriers() {
     if (_watch) g_source_remove(_watch);
+    if (_drain) g_source_remove(_drain);
     clear();
     xcb_disconnect(_connection);
 }
@@ -93,6 +94,17 @@ std::optional<std::pair<int, int>> X11PointerBarriers::pointerPosition() {
     std::optional<std::pair<int, int>> out;
     if (reply && reply->same_screen) out = std::pair<int, int>{reply->root_x, reply->root_y};
     std::free(reply);
+    // A hit that came while the reply was awaited waits in xcb's queue, and no new
+    // data on the socket would announce it.
+    if (!_drain)
+        _drain = g_idle_add(
+            [](void* self) -> int {
+                auto* barriers = static_cast<X11PointerBarriers*>(self);
+                barriers->_drain = 0;
+                barriers->readEvents();
+                return G_SOURCE_REMOVE;
+            },
+            this);
     return out;
 }
 

@@ -52,6 +52,7 @@ private:
     std::vector<std::uint32_t> _barriers;
     std::function<void()> _pushed;
     unsigned _watch = 0;
+    unsigned _drain = 0;
 };
 
 }  // namespace lumo
