@@ -71,6 +71,7 @@ void X11HotSpotWindow::setNeedsDisplay(bool now) {
     }
     if (!_highlight) _highlight = std::make_unique<HighlightWidget>(_rootRect, _view);
     _highlight->show();
+    _highlight->raise();  // mapping again keeps the old place in the stack, under newer windows
     if (now) _highlight->repaint();
     else _highlight->update();
 }
