@@ -1,9 +1,11 @@
 # The Linux desktop: GIO, xcb and Qt 6. Only these layers see toolkit headers.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0 glib-2.0)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-keysyms xcb-xfixes xcb-xinput)
+# An application's version comes from its AppStream metainfo.
+pkg_check_modules(APPSTREAM REQUIRED IMPORTED_TARGET appstream)
 
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
-lumo_add_layer(linux src/platform/linux PUBLIC_DEPS lumo_platform PkgConfig::GIO PkgConfig::XCB Qt6::Gui Qt6::Core)
+lumo_add_layer(linux src/platform/linux PUBLIC_DEPS lumo_platform PkgConfig::GIO PkgConfig::XCB PkgConfig::APPSTREAM Qt6::Gui Qt6::Core)
 if(TARGET lumo_linux)
   get_target_property(_type lumo_linux TYPE)
   if(_type STREQUAL "STATIC_LIBRARY")
@@ -25,6 +27,7 @@ file(GLOB app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
 if(app_sources)
   add_executable(lumo ${app_sources})
   target_link_libraries(lumo PRIVATE lumo_qt)
-  target_compile_definitions(lumo PRIVATE LUMO_RESOURCE_DIR="${CMAKE_SOURCE_DIR}/resources")
+  target_compile_definitions(lumo PRIVATE LUMO_RESOURCE_DIR="${CMAKE_SOURCE_DIR}/resources"
+                                           LUMO_VERSION="${PROJECT_VERSION}")
 endif()
 set(CMAKE_AUTOMOC OFF)

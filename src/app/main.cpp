@@ -1,5 +1,6 @@
 // lumo: the launcher. Started again with --toggle, it asks the running Lumo to
-// show or hide its panel (for desktops whose own shortcut settings run it).
+// show or hide its panel (for desktops whose own shortcut settings run it); with
+// none running, that start becomes Lumo with its panel shown.
 
 #include <QApplication>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "app/InterfaceLayout.h"
 #include "shell/LMController.h"
 #include "support/Preferences.h"
@@ -46,13 +48,23 @@ gboolean quitOnSignal(gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool toggle = argc > 1 && std::strcmp(argv[1], "--toggle") == 0;
+    const lumo::CommandLine command = lumo::CommandLine::parse(argc, argv);
+    switch (command.action) {
+        case lumo::CommandLine::Action::Help: std::fputs(lumo::usageText().c_str(), stdout); return 0;
+        case lumo::CommandLine::Action::Version: std::fputs(lumo::versionText().c_str(), stdout); return 0;
+        case lumo::CommandLine::Action::Unknown:
+            std::fprintf(stderr, "lumo: unknown option %s\n%s", command.unknownOption.c_str(), lumo::usageText().c_str());
+            return 2;
+        case lumo::CommandLine::Action::Run:
+        case lumo::CommandLine::Action::Toggle: break;
+    }
+    const bool toggle = command.action == lumo::CommandLine::Action::Toggle;
     if (!hasDisplay()) {
         std::fprintf(stderr, "lumo: no display. Lumo is a desktop program: start it inside an X11 session "
                              "(DISPLAY is not set).\n");
         return 1;
     }
-    if (toggle) return lumo::sendToggleCommand();
+    if (toggle && lumo::SingleInstance::sendToRunning(lumo::SingleInstance::defaultSocketPath(), "toggle")) return 0;
     // The icon queue's eight workers would each grow an allocation arena of their own,
     // every one holding freed room that the others cannot use; two arenas serve them
     // as well (they allocate a few times per icon).
@@ -82,11 +94,19 @@ int main(int argc, char** argv) {
     {
         lumo::InterfaceLayout layout(userDefaults, resourceFolder());
         layout.awakeFromNib();
-        instance.setMessageHandler([&layout](const std::string& message) {
+        bool heardFromLaterStart = false;
+        instance.setMessageHandler([&layout, &heardFromLaterStart](const std::string& message) {
+            heardFromLaterStart = true;
             if (message == "toggle") layout.controller().showHideMainWindow();
             else if (message == "reopen") layout.controller().applicationShouldHandleReopen();
         });
-        QTimer::singleShot(0, [&layout] { layout.applicationDidFinishLaunching(); });
+        QTimer::singleShot(0, [&layout, &heardFromLaterStart, toggle] {
+            layout.applicationDidFinishLaunching();
+            // The toggle found no Lumo to show: this start is that Lumo, and shows its panel,
+            // unless a later start has had its say in the meantime.
+            if (toggle && !heardFromLaterStart && !layout.controller().mainWindowIsVisible())
+                layout.controller().showHideMainWindow();
+        });
         status = app.exec();
         layout.applicationWillTerminate();
     }

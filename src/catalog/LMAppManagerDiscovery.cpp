@@ -125,6 +125,7 @@ void LMAppManager::scanSearchFoldersForAllApps() {
         if (!column.empty()) columns.push_back(std::move(column));
     }
     _listedFolders.clear();
+    if (FileSystem* fs = _services ? _services->fileSystem : nullptr) fs->scanEnded();
     setAllApps(std::move(columns));
     writeAppArrays(_allApps, kAllApplicationsFile, kUserDomain);
     showProgressStep(0, 0, "");
@@ -167,6 +168,8 @@ void LMAppManager::scanPathListDidChange() {
 void LMAppManager::rescanAllAppsPrioritizingGroup(std::int64_t group) {
     if (_allApps.empty()) {
         // A launch shows the stored catalog at once; the watch and later rescans update it.
+        // Every write is made on this thread, so none is under way to lose its file.
+        removeLeftoverTemporaryFiles();
         readAllAppsFromDisk();
         if (_allApps.empty()) scanSearchFoldersForAllApps();
     } else {

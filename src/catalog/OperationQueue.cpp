@@ -40,6 +40,13 @@ void OperationQueue::workerLoop() {
         operation();
         operation = nullptr;  // what it held is freed outside the lock: that can take a while
         lock.lock();
+        // Still counted as running meanwhile: whoever waits for the queue to empty also
+        // waits for what the last operation of the burst leaves to say.
+        if (_running == 1 && _pending.empty() && _whenIdle) {
+            lock.unlock();
+            _whenIdle();
+            lock.lock();
+        }
         --_running;
     }
 }

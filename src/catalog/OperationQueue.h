@@ -28,12 +28,16 @@ public:
     std::size_t operationCount() const;
     // The most operations that ever ran at the same time.
     std::size_t peakConcurrency() const;
+    // Runs `whenIdle` on the worker that finishes the last operation of a burst (none
+    // queued, none running). Set it before the first operation is added.
+    void setWhenIdle(std::function<void()> whenIdle) { _whenIdle = std::move(whenIdle); }
 
 private:
     void workerLoop();
 
     const std::size_t _maxConcurrent;
     const WorkerSetUp _workerSetUp;
+    std::function<void()> _whenIdle;
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<Operation> _pending;

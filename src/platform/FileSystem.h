@@ -30,6 +30,9 @@ public:
     virtual bool isSymbolicLink(const std::string& path) = 0;
     // The path a symbolic link resolves to, fully; nullopt when it is broken or loops.
     virtual std::optional<std::string> resolveSymbolicLink(const std::string& path) = 0;
+    // The scan has been through every folder: what it passed over is said now, one
+    // log line per kind of item, instead of one per item. Main thread.
+    virtual void scanEnded() {}
 };
 
 }  // namespace lumo

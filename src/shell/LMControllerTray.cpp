@@ -55,17 +55,14 @@ void LMController::removeStatusItem() {
 
 void LMController::updateStatusBar() {
     removeStatusItem();
+    // Without an item the panel's gear button carries the menu (it always offers it).
+    if (!_userDefaults.boolForKey("showAppInStatusBar")) return;
     const Menu menu = statusItemMenu();
-    if (!_userDefaults.boolForKey("showAppInStatusBar")) {
-        if (_gearMenuHandler) _gearMenuHandler(menu);
-        return;
-    }
     if (_statusBar && _statusBar->isAvailable()) _appStatusItem = _statusBar->statusItemWithVariableLength();
     if (!_appStatusItem) {
         // No tray on this desktop (yet): the gear button carries the menu meanwhile.
         if (!_loggedMissingTray) logMessage("no system tray found; the menu is on the panel's gear button");
         _loggedMissingTray = true;
-        if (_gearMenuHandler) _gearMenuHandler(menu);
         return;
     }
     if (!_userDefaults.boolForKey("statusBarTogglesWindow") || !_statusBar->supportsViews()) {

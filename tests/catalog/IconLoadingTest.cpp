@@ -113,6 +113,23 @@ TEST_F(IconLoading, UnreadableIconIsLoggedAndOtherLoadsContinue) {
     EXPECT_TRUE(good->hasLoadedIcon());
 }
 
+TEST_F(IconLoading, ManyEntriesWithoutAnIconAreOneExampleAndOneCount) {
+    LogCapture log;
+    icons.closeGate();  // every load is queued before the first ends
+    std::vector<LMAppRef> apps;
+    for (int i = 0; i < 300; ++i) {
+        const std::string path = bundle("Bare" + std::to_string(i) + ".app");
+        icons.withoutIcon.insert(path);
+        apps.push_back(record(path));
+        apps.back()->setIconParameters(params(32));
+    }
+    icons.openGate();
+    drainIconQueue();
+    EXPECT_EQ(log.count("Error loading icon for path"), 1u) << "one example";
+    EXPECT_EQ(log.count("Skipped 300 entries without an icon in all."), 1u);
+    for (const LMAppRef& app : apps) EXPECT_EQ(app->icon(), LMApp::notFoundImage());
+}
+
 TEST_F(IconLoading, EmptyBitmapCannotBeMade) {
     LogCapture log;
     LMAppRef app = record(bundle("Zero.app"));

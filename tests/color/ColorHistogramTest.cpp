@@ -240,6 +240,28 @@ TEST(ColorHistogram, UnsupportedLayoutsGiveNoTable) {
     }
 }
 
+TEST(ColorHistogram, LayoutsWhoseSamplesLieOutsideTheirPixelGiveNoTable) {
+    // Each fits its bytes, but the histogram reads whole bytes at the channel
+    // offsets: the last pixel's would lie past the end.
+    struct Case {
+        const char* what;
+        BitmapLayout layout;
+    } cases[] = {
+        {"2-bit RGB samples in one-byte pixels", layoutOf(2, 3, 2, 8, 2, false, false, 0, ColorSpaceModel::RGB)},
+        {"9-bit RGBA samples in 36-bit pixels", layoutOf(2, 4, 9, 36, 9, false, true, 0, ColorSpaceModel::RGB)},
+        {"gray and alpha in one byte", layoutOf(2, 2, 4, 8, 2, false, true, 0, ColorSpaceModel::Gray)},
+    };
+    for (const Case& c : cases) {
+        BitmapLayout layout = c.layout;
+        layout.pixelsHigh = 8;
+        const std::size_t bytes = static_cast<std::size_t>(layout.bytesPerRow * layout.pixelsHigh);
+        auto rep = BitmapImageRep::withLayout(layout, std::vector<std::uint8_t>(bytes, 200));
+        ASSERT_TRUE(rep) << c.what;
+        std::int64_t count = 0;
+        EXPECT_EQ(nullptr, ComputeColorHash(*rep, count)) << c.what;
+    }
+}
+
 TEST(BitmapImageRep, RefusesBytesThatCannotHoldTheLayout) {
     BitmapLayout layout;
     layout.pixelsWide = 4;
@@ -252,6 +274,28 @@ TEST(BitmapImageRep, RefusesBytesThatCannotHoldTheLayout) {
     layout.bytesPerRow = 16;
     layout.pixelsWide = -1;
     EXPECT_FALSE(BitmapImageRep::withLayout(layout, std::vector<std::uint8_t>(64)));
+}
+
+TEST(BitmapImageRep, RefusesLayoutsWhoseSizesWrapAround) {
+    // Each product wraps to a small number in 64 bits: a plain multiplication accepted
+    // the layout, and the histogram then read far past the bytes.
+    struct Case {
+        const char* what;
+        std::int64_t wide, high, bitsPerSample, samples, bytesPerRow, bitsPerPixel;
+    } cases[] = {
+        {"pixels in a row times bits per pixel", std::int64_t{1} << 58, 1, 8, 4, 0, 32},
+        {"samples times bits per sample", 1, 1, std::int64_t{1} << 62, 4, 8, 32},
+    };
+    for (const Case& c : cases) {
+        BitmapLayout layout;
+        layout.pixelsWide = c.wide;
+        layout.pixelsHigh = c.high;
+        layout.bitsPerSample = c.bitsPerSample;
+        layout.samplesPerPixel = c.samples;
+        layout.bytesPerRow = c.bytesPerRow;
+        layout.bitsPerPixel = c.bitsPerPixel;
+        EXPECT_FALSE(BitmapImageRep::withLayout(layout, std::vector<std::uint8_t>(64))) << c.what;
+    }
 }
 
 TEST(BitmapImageRep, OfAnImageIsItsBitmapAndNeedsAPositiveSizeOtherwise) {

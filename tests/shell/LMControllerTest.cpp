@@ -219,7 +219,6 @@ protected:
     void SetUp() override {
         LMControllerTest::SetUp();
         controller->setStatusBar(&tray, &appearance);
-        controller->setGearMenuHandler([this](const Menu& menu) { gearMenus.push_back(menu); });
         controller->setHotSpotDesktop(&screens);
     }
     FakeStatusItem* item() { return static_cast<FakeStatusItem*>(controller->appStatusItem()); }
@@ -227,7 +226,6 @@ protected:
     FakeStatusBar tray;
     FakeAppearance appearance;
     FakeHotSpotDesktop screens;
-    std::vector<Menu> gearMenus;
 };
 
 // The two settings and the tray on hand, and the item they make.
@@ -251,11 +249,9 @@ TEST_F(LMControllerTrayTest, UpdateStatusBarForEachSetting) {
         prefs.setBool("statusBarTogglesWindow", c.statusBarTogglesWindow);
         tray.available = c.trayAvailable;
         tray.views = c.trayTakesViews;
-        gearMenus.clear();
         controller->updateStatusBar();
         EXPECT_EQ(item() != nullptr, c.expected != StatusBarCase::None);
         EXPECT_EQ(controller->statusItemView() != nullptr, c.expected == StatusBarCase::View);
-        EXPECT_EQ(gearMenus.size(), c.expected == StatusBarCase::None ? 1u : 0u);
         if (c.expected == StatusBarCase::View) {
             EXPECT_EQ(item()->view, controller->statusItemView());
             EXPECT_FALSE(controller->statusItemView()->menu().empty());
@@ -283,7 +279,6 @@ TEST_F(LMControllerTrayTest, ChangingASettingRebuildsTheItem) {
     EXPECT_EQ(controller->statusItemView(), nullptr);
     prefs.setBool("showAppInStatusBar", false);
     EXPECT_EQ(item(), nullptr);
-    EXPECT_EQ(gearMenus.size(), 1u);
 }
 
 TEST_F(LMControllerTrayTest, TheViewTogglesThePanelAndItsMenuQuits) {
