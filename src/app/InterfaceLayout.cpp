@@ -106,6 +106,7 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _controller->setHotSpotDesktop(_hotSpotDesktop.get());
     // A tray that comes or goes: the item is built again, into the new tray or onto the gear button.
     _statusBar->setTrayChangedHandler([this] { _controller->updateStatusBar(); });
+    _desktopSettings->setAppearanceChangedHandler([this] { _controller->darkModeChanged(); });
 }
 
 InterfaceLayout::~InterfaceLayout() {

@@ -229,6 +229,9 @@ TEST_F(StatusItemViewTest, TheDarkModeNotificationAsksTheDesktopAgain) {
     NotificationCenter::defaultCenter().post(kDarkModeChangedNotification);
     EXPECT_TRUE(v.darkModeOn());
     EXPECT_EQ(v.currentIcon()->name(), kStatusItemWhiteImage);
+    RecordingCanvas canvas;
+    v.drawRect(canvas);
+    EXPECT_EQ(item.backgroundsDark, std::vector<bool>{true}) << "a white icon on a light background";
 }
 
 TEST_F(StatusItemViewTest, DrawingCentresTheIconOverTheBarsBackground) {

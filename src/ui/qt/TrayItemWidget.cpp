@@ -14,12 +14,17 @@
 
 #include "platform/linux/X11SystemTray.h"
 #include "shell/LMStatusItemView.h"
+#include "shell/StatusItemImages.h"
 #include "ui/qt/QPainterCanvas.h"
 #include "ui/qt/QtEventTranslation.h"
 #include "ui/qt/QtMenuPresenter.h"
 #include "ui/qt/ScreenGeometry.h"
 
 namespace lumo {
+
+namespace {
+const QColor kDarkTrayBackground(0x2d, 0x2d, 0x2d);
+}  // namespace
 
 TrayItemWidget::TrayItemWidget(X11SystemTray& tray)
     // The tray reparents the window at once: the window manager must never take it
@@ -84,8 +89,11 @@ void TrayItemWidget::setNeedsDisplay(bool now) {
 
 Size TrayItemWidget::viewSize() const { return {double(width()), double(height())}; }
 
-void TrayItemWidget::drawStatusBarBackground(Canvas& canvas, const Rect& bounds, bool highlighted) {
-    const QColor qt = highlighted ? palette().color(QPalette::Highlight) : palette().color(QPalette::Window);
+void TrayItemWidget::drawStatusBarBackground(Canvas& canvas, const Rect& bounds, bool highlighted, bool dark) {
+    // Qt's palette does not follow the desktop's dark preference; a dark tray gets
+    // the dark grey of dark themes so that the white icon shows on it.
+    QColor qt = highlighted ? palette().color(QPalette::Highlight) : palette().color(QPalette::Window);
+    if (dark && !highlighted) qt = kDarkTrayBackground;
     canvas.fillRect(bounds, {qt.redF(), qt.greenF(), qt.blueF(), qt.alphaF()});
 }
 
@@ -116,7 +124,9 @@ void TrayItemWidget::paintEvent(QPaintEvent*) {
 void TrayItemWidget::drawPlainItem(Canvas& canvas) {
     const Rect bounds{0, 0, double(width()), double(height())};
     const bool highlighted = _highlightMode && _plainMenuOpen;
-    drawStatusBarBackground(canvas, bounds, highlighted);
+    // The controller gives a plain item the white icon exactly when the tray is dark.
+    const bool dark = _image && _image->name() == kStatusItemWhiteImage;
+    drawStatusBarBackground(canvas, bounds, highlighted, dark);
     const ImageRef& icon = highlighted && _alternateImage ? _alternateImage : _image;
     if (icon) canvas.drawImage(*icon, centerRect({{0, 0}, icon->size()}, bounds, true), 1.0);
 }

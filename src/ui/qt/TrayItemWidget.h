@@ -33,7 +33,7 @@ public:
     void setView(LMStatusItemView* view) override;
     void setNeedsDisplay(bool now) override;
     Size viewSize() const override;
-    void drawStatusBarBackground(Canvas& canvas, const Rect& bounds, bool highlighted) override;
+    void drawStatusBarBackground(Canvas& canvas, const Rect& bounds, bool highlighted, bool dark) override;
     void popUpStatusItemMenu(const Menu& menu) override;
     void beep() override;
 
