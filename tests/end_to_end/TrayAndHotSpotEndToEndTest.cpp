@@ -195,5 +195,20 @@ TEST_F(LumoEndToEnd, TheHotSpotOpensAfterARestPassesThroughClicksAndIgnoresAPass
     EXPECT_TRUE(waitFor([&] { return beneath.clicks() == 1; }, 5)) << "the spot took the click";
 }
 
+TEST_F(LumoEndToEnd, TheHotSpotFollowsAResizedScreen) {
+    writePreferences(_tmp, "<key>cursorHotSpotLocation</key><integer>7</integer>"
+                           "<key>showWindowAtLaunch</key><false/>");
+    startLumo();
+    ASSERT_TRUE(waitFor([&] { return log().find("no system tray found") != std::string::npos; }, 20)) << log();
+    // The screen shrinks from 1280 x 800 to 1024 x 768: the top-right corner moves in.
+    runCommand({"xrandr", "--newmode", "1024x768", "0", "1024", "0", "0", "0", "768", "0", "0", "0"});
+    runCommand({"xrandr", "--addmode", "screen", "1024x768"});
+    ASSERT_EQ(runCommand({"xrandr", "-s", "1024x768"}).exitCode, 0);
+    ASSERT_TRUE(waitFor([] { return runCommand({"xrandr"}).output.find("current 1024 x 768") != std::string::npos; }, 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // Lumo hears of the new screen
+    runCommand({"xdotool", "mousemove", "1015", "10", "mousemove_relative", "--", "20", "-20"});
+    EXPECT_TRUE(waitFor(panelIsMapped, 5)) << "the spot stayed at the old corner\n" << log();
+}
+
 }  // namespace
 }  // namespace lumo
