@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "fakes/TempFolder.h"
+#include "fixtures/PrivateBus.h"
 #include "fixtures/workspace/WorkspaceDesktop.h"
 #include "platform/linux/GtkThemeSettings.h"
 #include "platform/linux/PortalColorScheme.h"
@@ -15,6 +16,7 @@
 namespace lumo {
 namespace {
 
+using testing::PrivateBus;
 using testing::TempFolder;
 using testing::pumpUntil;
 
@@ -123,10 +125,10 @@ private:
 class PortalColorSchemeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!g_find_program_in_path("dbus-daemon")) GTEST_SKIP() << "needs dbus-daemon";
-        _dbus = g_test_dbus_new(G_TEST_DBUS_NONE);
-        g_test_dbus_up(_dbus);
-        _address = g_test_dbus_get_bus_address(_dbus);
+        if (!PrivateBus::available()) GTEST_SKIP() << "needs dbus-daemon";
+        _private = std::make_unique<PrivateBus>();
+        _address = _private->address();
+        ASSERT_FALSE(_address.empty()) << "dbus-daemon gave no address";
         _bus = g_dbus_connection_new_for_address_sync(
             _address.c_str(),
             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
@@ -135,13 +137,13 @@ protected:
         ASSERT_NE(_bus, nullptr);
     }
     void TearDown() override {
-        if (_bus) g_object_unref(_bus);
-        if (_dbus) {
-            g_test_dbus_down(_dbus);
-            g_object_unref(_dbus);
+        if (_bus) {
+            g_dbus_connection_close_sync(_bus, nullptr, nullptr);
+            g_object_unref(_bus);
         }
+        _private.reset();
     }
-    GTestDBus* _dbus = nullptr;
+    std::unique_ptr<PrivateBus> _private;
     std::string _address;
     GDBusConnection* _bus = nullptr;
 };

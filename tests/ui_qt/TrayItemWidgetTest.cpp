@@ -1,5 +1,6 @@
-// The tray item's widget drawing the status item's view through QPainter: the
-// icon in the middle, the progress bar in its place during a scan.
+// The tray item's widget, and the notifier host's icon, drawing the status
+// item's view through QPainter: the icon in the middle, the progress bar in its
+// place during a scan; the notifier's reported click toggles.
 
 #include "ui/qt/TrayItemWidget.h"
 
@@ -10,6 +11,7 @@
 #include "platform/linux/X11SystemTray.h"
 #include "shell/LMStatusItemView.h"
 #include "support/ManualRunLoop.h"
+#include "ui/qt/NotifierTrayItem.h"
 #include "ui_qt/QtTestApp.h"
 
 namespace lumo {
@@ -17,7 +19,7 @@ namespace {
 
 using namespace lumo::testing;
 
-bool isDark(QRgb pixel) { return qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) < 60; }
+bool isDark(QRgb pixel) { return qAlpha(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) < 60; }
 
 // The dark pixels of one row, from the first dark one to the last.
 int darkRunWidth(const QImage& image, int row, int fromX, int toX) {
@@ -71,6 +73,31 @@ TEST_F(TrayItemWidgetTest, StepThreeOfFourFillsNinePixelsOfTheBar) {
     EXPECT_FALSE(isDark(normal.pixel(5, 13))) << "the frame stayed after the scan";
     EXPECT_FALSE(isDark(normal.pixel(9, middleRow))) << "the bar stayed after the scan";
     EXPECT_TRUE(isDark(normal.pixel(6, middleRow))) << "the icon did not come back";
+}
+
+TEST(NotifierTrayItem, TheIconIsTheViewAndAReportedClickToggles) {
+    qtTestApp();
+    ManualRunLoop loop;
+    RunLoop::setMain(&loop);
+    {
+        NotifierTrayItem item;
+        LMStatusItemView view(&item, nullptr);
+        int toggles = 0;
+        view.setAction([&] { ++toggles; });
+        item.setView(&view);
+        view.showProgressStep(3, 4);
+        // A 22 x 22 icon: the 16 x 16 picture at (3, 3); the bar's middle row is 11.
+        QImage icon = item.trayIcon().icon().pixmap(NotifierTrayItem::kIconSide).toImage();
+        ASSERT_EQ(icon.width(), NotifierTrayItem::kIconSide);
+        EXPECT_EQ(darkRunWidth(icon, 11, 5, 16), 9) << "the icon does not show step 3 of 4";
+
+        item.activated(QSystemTrayIcon::Trigger);
+        loop.advance(1.0);
+        EXPECT_EQ(toggles, 1);
+        EXPECT_FALSE(view.isHighlighted());
+        item.setView(nullptr);
+    }
+    RunLoop::setMain(nullptr);
 }
 
 }  // namespace

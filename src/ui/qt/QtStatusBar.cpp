@@ -1,14 +1,23 @@
 #include "ui/qt/QtStatusBar.h"
 
+#include <QSystemTrayIcon>
+
+#include "ui/qt/NotifierTrayItem.h"
 #include "ui/qt/TrayItemWidget.h"
 
 namespace lumo {
 
 QtStatusBar::QtStatusBar() = default;
 
-bool QtStatusBar::isAvailable() const { return _tray.isConnected() && _tray.manager() != XCB_NONE; }
+bool QtStatusBar::hasXEmbedTray() const { return _tray.isConnected() && _tray.manager() != XCB_NONE; }
+
+bool QtStatusBar::isAvailable() const { return hasXEmbedTray() || QSystemTrayIcon::isSystemTrayAvailable(); }
 
 std::unique_ptr<StatusItem> QtStatusBar::statusItemWithVariableLength() {
+    if (!hasXEmbedTray()) {
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) return nullptr;
+        return std::make_unique<NotifierTrayItem>();
+    }
     auto item = std::make_unique<TrayItemWidget>(_tray);
     if (!item->dock()) return nullptr;
     return item;

@@ -1,8 +1,9 @@
 #pragma once
-// The desktop's tray for the controller: an XEmbed system tray when one runs.
-// Its items are TrayItemWidgets; when a tray comes or goes, the change handler
-// runs so that the item can be built again (docked into the new tray, or moved
-// to the gear button while there is none).
+// The desktop's tray for the controller: an XEmbed system tray when one runs
+// (its items are TrayItemWidgets), else a StatusNotifierItem host through Qt's
+// tray icon (NotifierTrayItem). When an XEmbed tray comes or goes, the change
+// handler runs so that the item can be built again (docked into the new tray,
+// or moved to the gear button while there is none).
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@ class QtStatusBar : public StatusBar {
 public:
     QtStatusBar();
     bool isAvailable() const override;
+    // Both forms show the view: the notifier host as the icon it draws and the clicks it reports.
     bool supportsViews() const override { return true; }
     std::unique_ptr<StatusItem> statusItemWithVariableLength() override;
     double thickness() const override;
@@ -27,6 +29,8 @@ public:
     static constexpr double kNewTraySettleDelay = 0.5;
 
 private:
+    bool hasXEmbedTray() const;
+
     mutable X11SystemTray _tray;
     OneShotTimer _settle;
 };
