@@ -143,6 +143,8 @@ TEST_F(LumoTrayEndToEnd, TheItemDocksTogglesHoldsForItsMenuAndDocksAgainInANewTr
 
 TEST_F(LumoEndToEnd, TheHotSpotOpensAfterARestPassesThroughClicksAndIgnoresAPassingPointer) {
     // The bottom-left corner: (0, 796, 4, 4) in X's pixels on this 1280 x 800 screen.
+    // No tray of any kind (a notifier host on the developer's own session bus included).
+    ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + _tmp.file("no-bus"));
     writePreferences(_tmp, "<key>cursorHotSpotLocation</key><integer>3</integer>"
                            "<key>highlightHotSpots</key><true/>"
                            "<key>showWindowAtLaunch</key><false/>");
@@ -196,6 +198,7 @@ TEST_F(LumoEndToEnd, TheHotSpotOpensAfterARestPassesThroughClicksAndIgnoresAPass
 }
 
 TEST_F(LumoEndToEnd, TheHotSpotFollowsAResizedScreen) {
+    ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + _tmp.file("no-bus"));
     writePreferences(_tmp, "<key>cursorHotSpotLocation</key><integer>7</integer>"
                            "<key>showWindowAtLaunch</key><false/>");
     startLumo();
