@@ -1,6 +1,6 @@
 # The Linux desktop: GIO, xcb and Qt 6. Only these layers see toolkit headers.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0 glib-2.0)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-keysyms xcb-xfixes xcb-xinput)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-keysyms xcb-xkb xcb-xfixes xcb-xinput)
 # An application's version comes from its AppStream metainfo.
 pkg_check_modules(APPSTREAM REQUIRED IMPORTED_TARGET appstream)
 
@@ -31,3 +31,15 @@ if(app_sources)
                                            LUMO_VERSION="${PROJECT_VERSION}")
 endif()
 set(CMAKE_AUTOMOC OFF)
+
+# cmake --install: the program, its resources in share/lumo (where an installed lumo
+# looks beside its bin folder), its desktop entry and its icon.
+include(GNUInstallDirs)
+if(TARGET lumo)
+  install(TARGETS lumo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lumo
+        PATTERN lumo.desktop EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/lumo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/lumo.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -7,7 +7,9 @@
 #include <QTimer>
 
 #include "catalog/CatalogResources.h"
+#include "catalog/IconLoader.h"
 #include "grid/GridClicks.h"
+#include "grid/GridCommands.h"
 #include "grid/IconGridPainter.h"
 #include "grid/LMIconView.h"
 #include "platform/linux/AppStreamVersions.h"
@@ -17,22 +19,28 @@
 #include "platform/linux/IconTheme.h"
 #include "platform/linux/IconThemeProvider.h"
 #include "platform/linux/InotifyDirectoryWatch.h"
-#include "platform/linux/KeyCodeTable.h"
+#include "support/KeyCodeTable.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/X11HotKey.h"
+#include "platform/linux/XdgAutostart.h"
+#include "platform/linux/XkbModifierTap.h"
 #include "platform/linux/XdgApplicationFolders.h"
 #include "platform/linux/XdgFileSystem.h"
 #include "shell/LMController.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
+#include "ui/qt/ApplicationActivity.h"
 #include "ui/qt/GridWidget.h"
 #include "ui/qt/OverlayWidget.h"
 #include "ui/qt/PanelWindow.h"
+#include "ui/qt/QtAlerts.h"
 #include "ui/qt/QtApplicationHost.h"
 #include "ui/qt/QtHotSpotDesktop.h"
 #include "ui/qt/QtStatusBar.h"
+#include "ui/qt/QtKeyWindows.h"
 #include "ui/qt/QtMenuPresenter.h"
+#include "ui/qt/QtShellWindows.h"
 #include "ui/qt/StatsControlWidget.h"
 #include "ui/qt/WindowPresentationObserver.h"
 #include "window/LMIconOverlayView.h"
@@ -69,6 +77,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _watch = std::make_unique<InotifyDirectoryWatch>();
     _desktopSettings = std::make_unique<GnomeDesktopSettings>(folders);
     _hotKeys = std::make_unique<X11HotKey>(KeyCodeTable::fromFile(pathForResource("USExtendedKeycodes", "")));
+    _modifierTap = std::make_unique<XkbModifierTap>();
+    _autostart = std::make_unique<XdgAutostart>(XdgAutostart::forEnvironment(kOwnDesktopFileId));
     _versions = std::make_unique<AppStreamVersions>(folders);
     _menuPresenter = std::make_unique<QtMenuPresenter>();
 
@@ -77,6 +87,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     services->bundleInfo = _bundleInfo.get();
     services->fileSystem = _fileSystem.get();
     services->iconProvider = _iconProvider.get();
+    // Lumo in front is never "the application to hand the focus back to".
+    services->ownApplicationPath = folders.pathForDesktopFileId(kOwnDesktopFileId).value_or("");
     _appManager = std::make_unique<LMAppManager>(services, CatalogFolders::standard(), userDefaults);
     _appManager->setDiscoveryServices(_watch.get(), _desktopSettings.get());
 
@@ -85,7 +97,9 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _panelWindow->setGridWidget(_gridWidget, kTopMargin, kBottomMargin, kSideMargin, kSideMargin);
     _iconView = std::make_unique<LMIconView>(_appManager.get(), _gridWidget);
     _painter = std::make_unique<IconGridPainter>(*_iconView, *_gridWidget);
-    _clicks = std::make_unique<GridClicks>(*_iconView, *_gridWidget);
+    _alerts = std::make_unique<QtAlerts>();  // the grid's commands and the controller share them
+    _commands = std::make_unique<GridCommands>(*_iconView, *_gridWidget, *_menuPresenter, *_alerts, userDefaults);
+    _clicks = std::make_unique<GridClicks>(*_iconView, *_gridWidget, *_commands);
     _barWidget = new StatsControlWidget();
     _panelWindow->setGroupBar(_barWidget, [this] {
         if (_statsControl) _statsControl->frameDidChange();
@@ -102,6 +116,11 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _hotSpotDesktop = std::make_unique<QtHotSpotDesktop>();
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
+    _shellWindows = std::make_unique<QtShellWindows>(_panelWindow.get());
+    _controller->setAlerts(_alerts.get());
+    _controller->setShellWindows(_shellWindows.get());
+    _controller->setModifierTap(_modifierTap.get());
+    _controller->setLoginItems(_autostart.get());
     _controller->setStatusBar(_statusBar.get(), _desktopSettings.get());
     _controller->setHotSpotDesktop(_hotSpotDesktop.get());
     // A tray that comes or goes: the item is built again, into the new tray or onto the gear button.
@@ -111,16 +130,23 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
 
 InterfaceLayout::~InterfaceLayout() {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // The icon workers use the icon provider and the records: they end before either goes.
+    IconLoader::sharedIconLoader().cancelAllLoads();
     // The grid's widget goes with the panel window; the grid must not outlive its host.
+    _keyWindows.reset();
+    if (_application) _application->setActivity(nullptr);
+    _activity.reset();
     _controller.reset();
     _statusBar.reset();
     _hotSpotDesktop.reset();
+    _shellWindows.reset();
     _mainWindow.reset();
     _overlayWidget->setOverlayView(nullptr);
     _overlayView.reset();
     _barWidget->setStatsControl(nullptr);
     _statsControl.reset();
     _clicks.reset();
+    _commands.reset();
     _painter.reset();
     if (_iconView) _iconView->removeFromWindow();
     _iconView.reset();
@@ -134,6 +160,7 @@ void InterfaceLayout::awakeFromNib() {
     grid.setIconView(_iconView.get());
     grid.setPainter([this](Canvas& canvas, const std::vector<Rect>& dirty) {
         _painter->setMouseButtonHeld(_clicks->isButtonDown());
+        _painter->setDragState(_iconView->dragDrawingState());
         _painter->drawRegion(canvas, dirty);
         _trace.gridPainted(*_iconView);
     });
@@ -150,13 +177,18 @@ void InterfaceLayout::awakeFromNib() {
     grid.setKeyRouter([this](const KeyEvent& key) {
         return _iconView->performKeyEquivalent(key) || _mainWindow->keyDown(key);
     });
-    // Escape with nothing left to clear closes the panel, as its close button would.
-    grid.setUnhandledKeyHandler([this](const KeyEvent& key) {
-        if (key.charactersIgnoringModifiers == std::u32string(1, KeyCharacter::Escape))
-            _controller->explicitHideMainWindow();
-    });
-    grid.setMouseHandlers([this](const MouseEvent& e) { return _clicks->mouseDown(e); },
-                          [this](const MouseEvent& e) { return _clicks->mouseUp(e); });
+    // Ctrl+W, Escape and Ctrl+period reach every window of Lumo first: in the panel, Escape
+    // first clears what was typed, and with nothing left to clear closes the panel.
+    _keyWindows = std::make_unique<QtKeyWindows>(
+        _panelWindow.get(), [this](const KeyEvent& key) { return _iconView->performKeyEquivalent(key); },
+        [this] { _controller->explicitHideMainWindow(); });
+    grid.setMouseHandlers({[this](const MouseEvent& e) { return _clicks->mouseDown(e); },
+                           [this](const MouseEvent& e) { return _clicks->mouseUp(e); },
+                           [this](const MouseEvent& e) { return _clicks->rightMouseDown(e); },
+                           [this](const MouseEvent& e) { return _clicks->mouseDragged(e); }});
+    grid.setPanelDragSide({[this] { _panelWindow->makeKeyAndMain(true); },
+                           [this] { _mainWindow->slideOnscreen(); },
+                           [this] { _mainWindow->slideBack(); }});
     _iconView->awakeFromNib();
     _statsControl->awakeFromNib();
     _overlayView->awakeFromNib();
@@ -172,18 +204,23 @@ void InterfaceLayout::awakeFromNib() {
 }
 
 void InterfaceLayout::wireActivation() {
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, _panelWindow.get(),
-                     [this](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive) {
-                             _controller->applicationWillBecomeActive();
-                             _controller->applicationDidBecomeActive();
-                         } else if (!_panelWindow->isVisible() || _panelWindow->hasHadFocusSinceShown()) {
-                             // A panel that never had the focus since it was shown has not lost it:
-                             // the report is about the showing before (the hot key was faster).
-                             _controller->applicationWillResignActive();
-                             _controller->applicationDidResignActive();
-                         }
-                     });
+    // A panel that never had the focus since it was shown has not lost it: a report of a
+    // lost focus then is about the showing before (the hot key was faster).
+    _activity = std::make_unique<ApplicationActivity>(_panelWindow.get(), [this] {
+        return !_panelWindow->isVisible() || _panelWindow->hasHadFocusSinceShown();
+    });
+    _activity->setHandlers(
+        [this] {
+            _controller->applicationWillBecomeActive();
+            _controller->applicationDidBecomeActive();
+        },
+        [this] {
+            _controller->applicationWillResignActive();
+            _controller->applicationDidResignActive();
+        });
+    _application->setActivity(_activity.get());
+    _activity->setPanelFocuser([this] { _panelWindow->makeKeyAndMain(true); });
+    _shellWindows->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
 }
 
 void InterfaceLayout::wireScreens() {
@@ -218,13 +255,15 @@ void InterfaceLayout::screensChanged() {
 
 void InterfaceLayout::wirePanelControls() {
     _mainWindow->setMenuPresenter(_menuPresenter.get());
-    // The gear carries the same menu as the tray item.
+    // The gear carries the menu the tray item would, built afresh at each click.
     _mainWindow->setGearMenuProvider([this] { return _controller->statusItemMenu(); });
     _mainWindow->setCloseAction([this] { _controller->explicitHideMainWindow(); });
     _panelWindow->setButtonActions([this] { _mainWindow->performClose(); },
                                    [this](Point at) { _mainWindow->gearButtonClicked(at); });
     _panelWindow->setResignKeyHandler([this] { _mainWindow->windowDidResignKey(); });
 }
+
+void InterfaceLayout::applicationWillFinishLaunching() { _controller->applicationWillFinishLaunching(); }
 
 void InterfaceLayout::applicationDidFinishLaunching() { _controller->applicationDidFinishLaunching(); }
 

@@ -13,9 +13,12 @@
 namespace lumo {
 
 class AppStreamVersions;
+class ApplicationActivity;
 class DesktopEntryReader;
 class GnomeDesktopSettings;
 class GridClicks;
+class GridCommands;
+class QtAlerts;
 class GridWidget;
 class IconGridPainter;
 class IconThemeProvider;
@@ -34,7 +37,11 @@ class StatsControlWidget;
 class QtApplicationHost;
 class QtStatusBar;
 class QtHotSpotDesktop;
+class QtKeyWindows;
+class QtShellWindows;
 class X11HotKey;
+class XdgAutostart;
+class XkbModifierTap;
 class XdgFileSystem;
 class DesktopEntryBundleInfo;
 
@@ -43,6 +50,8 @@ public:
     // The grid's place in the panel: the group bar's strip above it, a border around it.
     static constexpr double kTopMargin = 40, kBottomMargin = 14, kSideMargin = 14;
     static constexpr std::size_t kIconsPerHeapTrim = 200;
+    // Lumo's own desktop entry, which docks, the applications menu and autostart start.
+    static constexpr const char* kOwnDesktopFileId = "lumo.desktop";
 
     InterfaceLayout(Preferences& userDefaults, const std::string& resourceFolder);
     ~InterfaceLayout();
@@ -52,6 +61,7 @@ public:
 
     // The layout is loaded: observers, subscriptions and the hot key.
     void awakeFromNib();
+    void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
 
@@ -75,6 +85,8 @@ private:
     std::unique_ptr<InotifyDirectoryWatch> _watch;
     std::unique_ptr<GnomeDesktopSettings> _desktopSettings;
     std::unique_ptr<X11HotKey> _hotKeys;
+    std::unique_ptr<XkbModifierTap> _modifierTap;
+    std::unique_ptr<XdgAutostart> _autostart;
     std::unique_ptr<AppStreamVersions> _versions;
     std::unique_ptr<QtMenuPresenter> _menuPresenter;
     std::unique_ptr<LMAppManager> _appManager;
@@ -84,6 +96,7 @@ private:
     OverlayWidget* _overlayWidget = nullptr;
     std::unique_ptr<LMIconView> _iconView;
     std::unique_ptr<IconGridPainter> _painter;
+    std::unique_ptr<GridCommands> _commands;
     std::unique_ptr<GridClicks> _clicks;
     std::unique_ptr<LMStatsControl> _statsControl;
     std::unique_ptr<LMIconOverlayView> _overlayView;
@@ -91,6 +104,10 @@ private:
     std::unique_ptr<QtApplicationHost> _application;
     std::unique_ptr<QtStatusBar> _statusBar;
     std::unique_ptr<QtHotSpotDesktop> _hotSpotDesktop;
+    std::unique_ptr<QtAlerts> _alerts;
+    std::unique_ptr<QtShellWindows> _shellWindows;
+    std::unique_ptr<QtKeyWindows> _keyWindows;
+    std::unique_ptr<ApplicationActivity> _activity;
     std::unique_ptr<LMController> _controller;
     StartupTrace _trace;
     HeapTrimmer _heapTrimmer{kIconsPerHeapTrim};

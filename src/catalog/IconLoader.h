@@ -31,6 +31,10 @@ public:
     void loadIcon(const std::string& path, const ColorSortParams& params, std::shared_ptr<LMApp> sender,
                   IconProvider* provider);
 
+    // Before the icon providers go (the program ends): drops the loads not started and
+    // waits for the running ones, taking the icons they hand over meanwhile. Main thread only.
+    void cancelAllLoads();
+
     IconLoader(const IconLoader&) = delete;
     IconLoader& operator=(const IconLoader&) = delete;
 

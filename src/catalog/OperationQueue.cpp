@@ -51,6 +51,20 @@ void OperationQueue::workerLoop() {
     }
 }
 
+std::size_t OperationQueue::cancelAllOperations() {
+    std::deque<Operation> dropped;
+    {
+        std::lock_guard lock(_mutex);
+        dropped.swap(_pending);
+    }
+    return dropped.size();
+}
+
+std::size_t OperationQueue::runningOperationCount() const {
+    std::lock_guard lock(_mutex);
+    return _running;
+}
+
 std::size_t OperationQueue::operationCount() const {
     std::lock_guard lock(_mutex);
     return _pending.size() + _running;

@@ -23,6 +23,11 @@ public:
     OperationQueue& operator=(const OperationQueue&) = delete;
 
     void addOperation(Operation operation);
+    // Drops the operations not started yet (what they hold is freed here); the running
+    // ones go on. Answers how many were dropped.
+    std::size_t cancelAllOperations();
+    // Operations running now.
+    std::size_t runningOperationCount() const;
     std::size_t maxConcurrentOperationCount() const { return _maxConcurrent; }
     // Queued plus running.
     std::size_t operationCount() const;

@@ -48,6 +48,7 @@ void LMPreferencePanels::openPrefs() {
     PreferenceSheetsHost& sheets = *_services.sheets;
     if (sheets.isSheetVisible(PreferenceSheet::Preferences)) return;
     if (_services.activateAndShowPanel) _services.activateAndShowPanel();
+    if (_services.readStartAtLogin) _services.readStartAtLogin();
     sheets.loadHotKeyControls(_userDefaults.integerForKey("hotKeyCode"),
                               HotKeyModifierBoxes::fromModifiers(_userDefaults.integerForKey("hotKeyModifiers")));
     sheets.setAdvancedControlsVisible(false);

@@ -30,6 +30,9 @@ struct PreferencePanelServices {
     std::function<void()> beep;
     // Makes Lumo active and shows the panel, as the controller does for any opening.
     std::function<void()> activateAndShowPanel;
+    // Brings `startAtLogin` in line with the desktop's autostart list (the controller's
+    // readStartAtLoginFromLoginItems), so the box shows what will happen at login.
+    std::function<void()> readStartAtLogin;
 };
 
 class LMPreferencePanels {

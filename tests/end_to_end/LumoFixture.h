@@ -17,14 +17,19 @@ namespace lumo::testing {
 
 const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/lumo";
 
-// A fixture application: its desktop entry runs a script that writes its name into a marker file.
-// Its icon is a gradient in the private icon theme, so that the screenshot shows real icons.
+// A fixture application: its desktop entry runs a script that writes its name into a marker file,
+// or "id|document" on a line for each document it is given. Its icon is a gradient in the private
+// icon theme, so that the screenshot shows real icons.
 inline void writeApplication(const TempFolder& tmp, const std::string& id, const std::string& name,
-                      const std::string& gradient, const std::string& marker) {
-    std::string script = tmp.write("bin/" + id, "#!/bin/sh\necho " + id + " >> '" + marker + "'\n");
+                             const std::string& gradient, const std::string& marker,
+                             const std::string& mimeTypes = "") {
+    std::string script = tmp.write("bin/" + id, "#!/bin/sh\nif [ $# -eq 0 ]; then echo " + id + " >> '" + marker +
+                                                    "'; fi\nfor f in \"$@\"; do printf '%s|%s\\n' " + id +
+                                                    " \"$f\" >> '" + marker + "'; done\n");
     ::chmod(script.c_str(), 0755);
     tmp.write("system/applications/" + id + ".desktop",
-              "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + script + "\nIcon=" + id + "\n");
+              "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + script + " %F\nIcon=" + id + "\n" +
+                  (mimeTypes.empty() ? "" : "MimeType=" + mimeTypes + "\n"));
     std::string icons = tmp.file("system/icons/hicolor/64x64/apps");
     std::filesystem::create_directories(icons);
     runCommand({"convert", "-size", "64x64", "gradient:" + gradient, icons + "/" + id + ".png"});
@@ -75,10 +80,11 @@ protected:
         _marker = _tmp.file("launched.txt");
         writeApplication(_tmp, "zebra-paint", "Zebra Paint", "red-yellow", _marker);
         writeApplication(_tmp, "alpha-calculator", "Alpha Calculator", "royalblue-cyan", _marker);
-        writeApplication(_tmp, "mail-reader", "Mail Reader", "seagreen-palegreen", _marker);
+        writeApplication(_tmp, "mail-reader", "Mail Reader", "seagreen-palegreen", _marker, "text/plain;");
         writeApplication(_tmp, "violet-notes", "Violet Notes", "purple-pink", _marker);
         _tmp.write("system/icons/hicolor/index.theme",
                    "[Icon Theme]\nName=Hicolor\nDirectories=64x64/apps\n\n[64x64/apps]\nSize=64\nType=Fixed\n");
+        runCommand({"update-desktop-database", _tmp.file("system/applications")});
         _compositor = startProgram({"xcompmgr"});
     }
 

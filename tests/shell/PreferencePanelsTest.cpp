@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/CatalogFixture.h"
+#include "fakes/FakeAlerts.h"
 #include "platform/Alerts.h"
 #include "shell/PreferenceSheetsHost.h"
 #include "support/Log.h"
@@ -45,15 +46,6 @@ public:
     std::optional<std::string> chosen;
 };
 
-class RecordingAlerts : public Alerts {
-public:
-    int runModal(const Alert& alert) override {
-        shown.push_back(alert);
-        return 0;
-    }
-    std::vector<Alert> shown;
-};
-
 class PreferencePanels : public CatalogFixture {
 protected:
     void SetUp() override {
@@ -70,7 +62,7 @@ protected:
     }
 
     FakeSheets sheets;
-    RecordingAlerts alerts;
+    FakeAlerts alerts;
     int beeps = 0, panelShown = 0;
     std::unique_ptr<LMPreferencePanels> panels;
 };
@@ -92,6 +84,16 @@ TEST(HotKeyModifierBoxesTest, TheFourBitsAndBack) {
     }
     EXPECT_EQ(HotKeyModifierBoxes::fromModifiers(4352 | 1 | 0x80000).modifiers(), 4352)
         << "bits that are no modifier box are dropped";
+}
+
+TEST_F(PreferencePanels, OpeningReadsTheLoginStateBeforeTheSheetShows) {
+    PreferencePanelServices s;
+    s.sheets = &sheets;
+    s.readStartAtLogin = [this] { sheets.events.push_back("read login state"); };
+    LMPreferencePanels withLogin(s, prefs);
+    withLogin.openPrefs();
+    withLogin.openPrefs();
+    EXPECT_EQ(sheets.events, (std::vector<std::string>{"read login state", "begin prefs"}));
 }
 
 TEST_F(PreferencePanels, OpeningLoadsTheHotKeyControlsOnceAndClosingFlushesEveryShownSheet) {

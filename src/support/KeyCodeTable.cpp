@@ -1,5 +1,6 @@
-#include "platform/linux/KeyCodeTable.h"
+#include "support/KeyCodeTable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -56,12 +57,24 @@ std::uint32_t parseKeysym(const std::string& text) {
     return ok && value > 0 && value <= 0x1fffffff ? static_cast<std::uint32_t>(value) : 0;
 }
 
+bool hasColumn(const TabbedTable& table, const std::string& name) {
+    return std::find(table.columns.begin(), table.columns.end(), name) != table.columns.end();
+}
+
+// A bad value quoted in a log line, cut short so that a huge line stays one readable line.
+std::string shortened(const std::string& value) {
+    constexpr std::size_t kQuoted = 24;
+    return value.size() <= kQuoted ? value : value.substr(0, kQuoted) + "...";
+}
+
 }  // namespace
 
 TabbedTable parseTabbedTable(std::string_view text) {
     TabbedTable table;
     bool haveColumns = false;
+    std::size_t lineNumber = 0;
     for (std::string_view line : splitLines(text)) {
+        ++lineNumber;
         if (line.empty() || line.front() == '#') continue;
         std::vector<std::string> fields = splitTabs(line);
         if (!haveColumns) {
@@ -73,18 +86,38 @@ TabbedTable parseTabbedTable(std::string_view text) {
         for (std::size_t i = 0; i < fields.size() && i < table.columns.size(); ++i)
             if (!fields[i].empty()) row[table.columns[i]] = fields[i];
         table.rows.push_back(std::move(row));
+        table.rowLines.push_back(lineNumber);
     }
     return table;
 }
 
-KeyCodeTable KeyCodeTable::fromText(std::string_view text) {
+KeyCodeTable KeyCodeTable::fromText(std::string_view text, const std::string& sourceName) {
     KeyCodeTable table;
-    for (const TabbedRow& row : parseTabbedTable(text).rows) {
+    TabbedTable tabbed = parseTabbedTable(text);
+    if (!hasColumn(tabbed, "title") || !hasColumn(tabbed, "tag")) {
+        logFormat("The key table %s names no \"title\" and \"tag\" columns; it offers no keys", sourceName.c_str());
+        return table;
+    }
+    for (std::size_t i = 0; i < tabbed.rows.size(); ++i) {
+        const TabbedRow& row = tabbed.rows[i];
         auto title = row.find("title"), tag = row.find("tag");
         if (title == row.end() || tag == row.end()) continue;
+        std::size_t line = tabbed.rowLines[i];
         KeyCodeRow key;
         key.title = title->second;
-        if (!parseTag(tag->second, key.tag)) continue;
+        if (key.title.size() > kMaxKeyTitleLength) {
+            logFormat("The key table %s, line %zu: a key name of %zu bytes; the line is skipped", sourceName.c_str(),
+                      line, key.title.size());
+            continue;
+        }
+        if (!parseTag(tag->second, key.tag)) {
+            logFormat("The key table %s, line %zu: the tag \"%s\" is not a whole number; the line is skipped",
+                      sourceName.c_str(), line, shortened(tag->second).c_str());
+            continue;
+        }
+        if (const KeyCodeRow* first = table.rowForTag(key.tag))
+            logFormat("The key table %s, line %zu: the code %d is given again (first as \"%s\"); the first one names it",
+                      sourceName.c_str(), line, key.tag, first->title.c_str());
         if (auto keysym = row.find("keysym"); keysym != row.end()) key.keysym = parseKeysym(keysym->second);
         table._rows.push_back(std::move(key));
     }
@@ -99,7 +132,7 @@ KeyCodeTable KeyCodeTable::fromFile(const std::string& path) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return fromText(text.str());
+    return fromText(text.str(), path);
 }
 
 const KeyCodeRow* KeyCodeTable::rowForTag(int tag) const {

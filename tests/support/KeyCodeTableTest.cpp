@@ -1,4 +1,4 @@
-#include "platform/linux/KeyCodeTable.h"
+#include "support/KeyCodeTable.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +110,48 @@ TEST_F(ShippedKeyTable, EveryRowHasAKeysymAndNoCodeOrNameTwice) {
         EXPECT_TRUE(tags.insert(row.tag).second) << "code twice: " << row.tag;
         EXPECT_TRUE(titles.insert(row.title).second) << "name twice: " << row.title;
     }
+}
+
+}  // namespace
+}  // namespace lumo
+
+namespace lumo {
+namespace {
+
+// Broken tables: every reader survives them, says what is wrong and keeps what it can.
+TEST(KeyCodeTableBadInput, BrokenLinesAreSkippedWithALineThatNamesThem) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> titles;  // what is kept
+        std::string logged;               // a fragment of the log line
+    } cases[] = {
+        {"tabs only", "\t\t\t\n\t\t\n", {}, "names no \"title\" and \"tag\" columns"},
+        {"a tag that is no number", "title\ttag\nTab\t48\nSpace\tforty-nine\n", {"Tab"},
+         "line 3: the tag \"forty-nine\" is not a whole number"},
+        {"a tag beyond any int", "title\ttag\nBig\t99999999999999999999\nTab\t48\n", {"Tab"}, "line 2"},
+        {"a code twice", "title\ttag\nTab\t48\nAlso Tab\t48\n", {"Tab", "Also Tab"},
+         "line 3: the code 48 is given again (first as \"Tab\")"},
+        {"a huge name", "title\ttag\n" + std::string(100000, 'x') + "\t1\nTab\t48\n", {"Tab"},
+         "line 2: a key name of 100000 bytes"},
+        {"a huge tag", "title\ttag\nHuge\t" + std::string(100000, '7') + "\n", {}, "is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        KeyCodeTable table = KeyCodeTable::fromText(c.text, "test-table");
+        std::vector<std::string> titles;
+        for (const KeyCodeRow& row : table.rows()) titles.push_back(row.title);
+        EXPECT_EQ(titles, c.titles) << c.what;
+        EXPECT_TRUE(log.contains(c.logged)) << c.what;
+        EXPECT_TRUE(log.contains("test-table")) << c.what;
+        for (const std::string& message : log.messages()) EXPECT_LT(message.size(), 200u) << c.what;
+    }
+}
+
+TEST(KeyCodeTableBadInput, TheFirstRowOfACodeGivenTwiceNamesIt) {
+    LogCapture log;
+    KeyCodeTable table = KeyCodeTable::fromText("title\ttag\nTab\t48\nAlso Tab\t48\n");
+    EXPECT_EQ(table.rowForTag(48)->title, "Tab");
 }
 
 }  // namespace

@@ -20,9 +20,13 @@ using TabbedRow = std::map<std::string, std::string>;
 struct TabbedTable {
     std::vector<std::string> columns;
     std::vector<TabbedRow> rows;
+    std::vector<std::size_t> rowLines;  // the line number (from 1) of each row, for messages
 };
 
 TabbedTable parseTabbedTable(std::string_view text);
+
+// The longest key name kept; a longer one is a broken file, not a key.
+inline constexpr std::size_t kMaxKeyTitleLength = 64;
 
 struct KeyCodeRow {
     std::string title;
@@ -34,7 +38,11 @@ class KeyCodeTable {
 public:
     KeyCodeTable() = default;
     // Rows without a title or a whole-number tag are skipped, as every reader does.
-    static KeyCodeTable fromText(std::string_view text);
+    // What is wrong with the text (no "title" and "tag" columns, a tag that is not a
+    // whole number, a name too long to be a key's, a code given twice) is logged
+    // with `sourceName` and the line number; a code given twice keeps both rows, and
+    // the first one names the code.
+    static KeyCodeTable fromText(std::string_view text, const std::string& sourceName = "USExtendedKeycodes");
     // An empty table when the file can't be read (the log says so).
     static KeyCodeTable fromFile(const std::string& path);
 
