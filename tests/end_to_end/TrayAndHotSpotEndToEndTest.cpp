@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -211,6 +213,56 @@ TEST_F(LumoEndToEnd, TheHotSpotFollowsAResizedScreen) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // Lumo hears of the new screen
     runCommand({"xdotool", "mousemove", "1015", "10", "mousemove_relative", "--", "20", "-20"});
     EXPECT_TRUE(waitFor(panelIsMapped, 5)) << "the spot stayed at the old corner\n" << log();
+}
+
+// Another program's window that drags a file when the pointer moves with the button held.
+const std::string kDragSource = std::string(LUMO_BINARY_DIR) + "/lumo-test-drag-source";
+
+// Presses at (x, y), glides to (toX, toY) in steps, and, when asked, pushes on past it
+// by (pushX, pushY) as a hand would against the screen's edge; the button stays down.
+void startDragAndGlide(int x, int y, int toX, int toY, int pushX = 0, int pushY = 0) {
+    std::vector<std::string> command = {"xdotool", "mousemove", std::to_string(x), std::to_string(y),
+                                        "mousedown", "1", "sleep", "0.2"};
+    for (int step = 1; step <= 6; ++step) {
+        for (const std::string& word : {std::string("mousemove"), std::to_string(x + (toX - x) * step / 6),
+                                        std::to_string(y + (toY - y) * step / 6), std::string("sleep"),
+                                        std::string("0.05")})
+            command.push_back(word);
+    }
+    if (pushX || pushY)
+        for (const std::string& word : {std::string("mousemove_relative"), std::string("--"), std::to_string(pushX),
+                                        std::to_string(pushY)})
+            command.push_back(word);
+    runCommand(command);
+}
+
+TEST_F(LumoTrayEndToEnd, AFileDraggedOntoTheItemOrIntoTheSpotOpensThePanel) {
+    if (!std::filesystem::exists(kDragSource)) GTEST_SKIP() << "the drag source is not built";
+    writePreferences(_tmp, "<key>cursorHotSpotLocation</key><integer>3</integer>"
+                           "<key>showWindowAtLaunch</key><false/>");
+    startTrayer();
+    startLumo();
+    ASSERT_TRUE(waitFor(itemIsDocked, 20)) << log();
+    const std::string document = _tmp.write("docs/note.txt", "hello\n");
+    pid_t source = startProgram({kDragSource, document}, _tmp.file("drag-source.log"));
+    ASSERT_TRUE(waitFor([] { return placeOfWindow("Lumo Drag Source").has_value(); }, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const WindowPlace from = *placeOfWindow("Lumo Drag Source");
+    const WindowPlace item = *placeOfWindow("Lumo Status Item");
+    ASSERT_FALSE(panelIsMapped());
+
+    startDragAndGlide(from.x + 60, from.y + 60, item.x + item.width / 2, item.y + item.height / 2);
+    EXPECT_TRUE(waitFor(panelIsMapped, 5)) << "a file held over the item did not open the panel\n" << log();
+    runCommand({"xdotool", "mouseup", "1", "sleep", "0.3"});
+
+    ASSERT_EQ(runCommand({kLumo, "--toggle"}).exitCode, 0);
+    ASSERT_TRUE(waitFor([] { return !panelIsMapped(); }, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Into the bottom-left corner (0, 796) of this 1280 x 800 screen, pushing on, and resting.
+    startDragAndGlide(from.x + 60, from.y + 60, 10, 790, -20, 20);
+    EXPECT_TRUE(waitFor(panelIsMapped, 5)) << "a file dragged into the hot spot did not open the panel\n" << log();
+    runCommand({"xdotool", "mouseup", "1", "sleep", "0.3"});
+    stopProgram(source);
 }
 
 }  // namespace
