@@ -26,7 +26,10 @@
 #include "platform/linux/XkbModifierTap.h"
 #include "platform/linux/XdgApplicationFolders.h"
 #include "platform/linux/XdgFileSystem.h"
+#include "shell/LMArrayController.h"
 #include "shell/LMController.h"
+#include "shell/LMPreferencePanels.h"
+#include "shell/LMWelcomeAssistant.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
@@ -35,6 +38,8 @@
 #include "ui/qt/OverlayWidget.h"
 #include "ui/qt/PanelWindow.h"
 #include "ui/qt/QtAlerts.h"
+#include "ui/qt/QtPreferenceSheets.h"
+#include "ui/qt/WelcomeWindow.h"
 #include "ui/qt/QtApplicationHost.h"
 #include "ui/qt/QtHotSpotDesktop.h"
 #include "ui/qt/QtStatusBar.h"
@@ -62,7 +67,8 @@ void InterfaceLayout::registerDefaults(Preferences& userDefaults) {
     LMIconView::registerDefaults(userDefaults);
     LMWindow::registerDefaults(userDefaults);
     LMStatsControl::registerDefaults(userDefaults);
-    userDefaults.registerDefaults(defaultsRegisteredBy(Registrar::ScanFolderList));
+    LMArrayController::registerDefaultsAndConvert(userDefaults);
+    LMWelcomeAssistant::registerDefaults(userDefaults);
 }
 
 InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& resourceFolder)
@@ -126,12 +132,60 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     // A tray that comes or goes: the item is built again, into the new tray or onto the gear button.
     _statusBar->setTrayChangedHandler([this] { _controller->updateStatusBar(); });
     _desktopSettings->setAppearanceChangedHandler([this] { _controller->darkModeChanged(); });
+    buildPreferencePanels();
+    buildWelcomeAssistant();
+    wireShellWindows();
+}
+
+void InterfaceLayout::buildPreferencePanels() {
+    _scanFolders = std::make_unique<LMArrayController>(_userDefaults, _fileSystem.get());
+    _sheets = std::make_unique<QtPreferenceSheets>(_panelWindow.get(), int(kTopMargin), _userDefaults, *_scanFolders,
+                                                   [this] { return _controller->hotKeyMenu(); });
+    PreferencePanelServices services;
+    services.sheets = _sheets.get();
+    services.appManager = _appManager.get();
+    services.bundleInfo = _bundleInfo.get();
+    services.workspace = _workspace.get();
+    services.alerts = _alerts.get();
+    services.beep = [this] { _application->beep(); };
+    services.activateAndShowPanel = [this] {
+        _controller->activate();
+        _controller->applicationOpenUntitledFile();
+    };
+    services.sheetAttachedToPanel = [this](bool attached) { _mainWindow->setSheetAttached(attached); };
+    services.readStartAtLogin = [this] { _controller->readStartAtLoginFromLoginItems(); };
+    _preferencePanels = std::make_unique<LMPreferencePanels>(services, _userDefaults);
+    // A hot key chosen in the preferences is grabbed at once.
+    _sheets->setPanels(_preferencePanels.get(), [this](std::int64_t code, const HotKeyModifierBoxes& boxes) {
+        _controller->setHotKey(code, boxes);
+    });
+    _sheets->setQuitAction([this] { _controller->quitApp(); });
+    _controller->setPrefsQuitButtonHider([this](bool hidden) { _sheets->setQuitButtonHidden(hidden); });
+}
+
+void InterfaceLayout::buildWelcomeAssistant() {
+    _welcomeWindow = std::make_unique<WelcomeWindow>();
+    _welcome = std::make_unique<LMWelcomeAssistant>(*_welcomeWindow, _userDefaults);
+    _welcomeWindow->setStepActions([this] { _welcome->showNextStep(); }, [this] { _welcome->showPreviousStep(); });
+}
+
+void InterfaceLayout::wireShellWindows() {
+    _shellWindows->setPreferencePanels(_preferencePanels.get());
+    _shellWindows->setWelcomeAssistant(_welcome.get());
 }
 
 InterfaceLayout::~InterfaceLayout() {
     NotificationCenter::defaultCenter().removeObserver(this);
     // The icon workers use the icon provider and the records: they end before either goes.
     IconLoader::sharedIconLoader().cancelAllLoads();
+    // The shell windows open the panels and the assistant: they let go of them first.
+    _shellWindows->setPreferencePanels(nullptr);
+    _shellWindows->setWelcomeAssistant(nullptr);
+    _welcome.reset();
+    _welcomeWindow.reset();
+    _preferencePanels.reset();
+    _sheets.reset();  // the sheets hang on the panel window
+    _scanFolders.reset();
     // The grid's widget goes with the panel window; the grid must not outlive its host.
     _keyWindows.reset();
     if (_application) _application->setActivity(nullptr);
@@ -175,7 +229,7 @@ void InterfaceLayout::awakeFromNib() {
     grid.setPanelHider([this] { _mainWindow->hide(); });
     // Key equivalents (Escape, Command-period, Command-equals...) come before plain keys.
     grid.setKeyRouter([this](const KeyEvent& key) {
-        return _iconView->performKeyEquivalent(key) || _mainWindow->keyDown(key);
+        return opensPreferences(key) || _iconView->performKeyEquivalent(key) || _mainWindow->keyDown(key);
     });
     // Ctrl+W, Escape and Ctrl+period reach every window of Lumo first: in the panel, Escape
     // first clears what was typed, and with nothing left to clear closes the panel.
@@ -221,6 +275,10 @@ void InterfaceLayout::wireActivation() {
     _application->setActivity(_activity.get());
     _activity->setPanelFocuser([this] { _panelWindow->makeKeyAndMain(true); });
     _shellWindows->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
+    // The assistant hands the focus to the panel before it goes (see AbovePanelFileDialog).
+    _welcomeWindow->setFocusReturn([this] {
+        if (_panelWindow->isVisible()) _panelWindow->makeKeyAndMain(true);
+    });
 }
 
 void InterfaceLayout::wireScreens() {
@@ -265,8 +323,22 @@ void InterfaceLayout::wirePanelControls() {
 
 void InterfaceLayout::applicationWillFinishLaunching() { _controller->applicationWillFinishLaunching(); }
 
-void InterfaceLayout::applicationDidFinishLaunching() { _controller->applicationDidFinishLaunching(); }
+void InterfaceLayout::applicationDidFinishLaunching() {
+    _controller->applicationDidFinishLaunching();
+    // The first start (until the tour has been gone through) opens the welcome assistant.
+    if (_userDefaults.boolForKey("showWelcomeWindow")) _controller->openWelcome();
+}
 
-void InterfaceLayout::applicationWillTerminate() { _controller->applicationWillTerminate(); }
+bool InterfaceLayout::opensPreferences(const KeyEvent& key) {
+    // Ctrl+comma, the desktop's usual key for an application's preferences.
+    if (!(key.modifierFlags & ModifierFlag::Command) || key.charactersIgnoringModifiers != U",") return false;
+    _preferencePanels->openPrefs();
+    return true;
+}
+
+void InterfaceLayout::applicationWillTerminate() {
+    if (_preferencePanels->isPrefsVisible()) _preferencePanels->closePrefs();
+    _controller->applicationWillTerminate();
+}
 
 }  // namespace lumo

@@ -12,6 +12,7 @@
 
 namespace lumo {
 
+struct KeyEvent;
 class AppStreamVersions;
 class ApplicationActivity;
 class DesktopEntryReader;
@@ -23,6 +24,12 @@ class GridWidget;
 class IconGridPainter;
 class IconThemeProvider;
 class InotifyDirectoryWatch;
+class LMArrayController;
+class LMPreferencePanels;
+class LMWelcomeAssistant;
+class QtAlerts;
+class QtPreferenceSheets;
+class WelcomeWindow;
 class LMController;
 class LMIconOverlayView;
 class LMIconView;
@@ -66,11 +73,16 @@ public:
     void applicationWillTerminate();
 
     LMController& controller() { return *_controller; }
+    LMPreferencePanels& preferencePanels() { return *_preferencePanels; }
     PanelWindow& panelWindow() { return *_panelWindow; }
 
 private:
     void wireActivation();
     void wireScreens();
+    void buildPreferencePanels();
+    bool opensPreferences(const KeyEvent& key);
+    void buildWelcomeAssistant();
+    void wireShellWindows();
     void wirePanelControls();
     // Screens come and go (an output switched off, a laptop docked): the panel re-fits once
     // the change is over, never inside Qt's own screen bookkeeping.
@@ -109,6 +121,11 @@ private:
     std::unique_ptr<QtKeyWindows> _keyWindows;
     std::unique_ptr<ApplicationActivity> _activity;
     std::unique_ptr<LMController> _controller;
+    std::unique_ptr<LMArrayController> _scanFolders;
+    std::unique_ptr<QtPreferenceSheets> _sheets;
+    std::unique_ptr<LMPreferencePanels> _preferencePanels;
+    std::unique_ptr<WelcomeWindow> _welcomeWindow;
+    std::unique_ptr<LMWelcomeAssistant> _welcome;
     StartupTrace _trace;
     HeapTrimmer _heapTrimmer{kIconsPerHeapTrim};
     bool _screenChangePending = false;

@@ -21,6 +21,7 @@
 #include "app/InterfaceLayout.h"
 #include "app/RunningInstance.h"
 #include "app/SettingsCommand.h"
+#include "catalog/CatalogResources.h"
 #include "shell/LMController.h"
 #include "support/Preferences.h"
 #include "support/RunLoop.h"
@@ -111,6 +112,9 @@ int main(int argc, char** argv) {
     lumo::Preferences userDefaults(lumo::Preferences::defaultFilePath());
     lumo::Preferences::setStandard(&userDefaults);
     lumo::InterfaceLayout::registerDefaults(userDefaults);
+#ifdef LUMO_GENERATED_RESOURCE_DIR
+    lumo::addMadeResourceFolder(LUMO_GENERATED_RESOURCE_DIR);  // the documents made at build time
+#endif
 
     int status = 0;
     {

@@ -308,6 +308,7 @@ private:
     std::int64_t _maxRecursionDepth = 4;
     bool _isBusyScanning = false;
     PathList _scanRoots;                      // of the scan under way
+    bool _scanRootsKnown = false;             // worked out once for the whole scan under way
     std::vector<std::string> _listedFolders;  // real paths listed by the scan under way
     // ---- end of discovery ----
 };

@@ -126,6 +126,7 @@ TEST_F(HotKeyEndToEnd, AHotKeyChangedWhileLumoRunsWorksAtOnce) {
     EXPECT_FALSE(waitFor(panelIsMapped, 2)) << "the old hot key still works";
     runCommand({"xdotool", "key", "ctrl+shift+space"});
     EXPECT_TRUE(waitFor(panelIsMapped, 10)) << "Ctrl+Shift+Space did not show the panel again\n" << log();
+    waitFor(panelIsOpaque, 5);
     screenshot("lumo-hot-key-changed.png");
 
     // The change is kept for the next start.
@@ -134,6 +135,16 @@ TEST_F(HotKeyEndToEnd, AHotKeyChangedWhileLumoRunsWorksAtOnce) {
 
     CommandResult wrong = runCommand({kLumo, "--set", "hotKeyCode=Space"});
     EXPECT_EQ(wrong.exitCode, 2);
+}
+
+TEST_F(HotKeyEndToEnd, SettingsGivenWhileNoLumoRunsAreTakenAtItsStart) {
+    CommandResult set = runCommand({kLumo, "--set", "hotKeyCode=49", "hotKeyModifiers=768"});
+    ASSERT_EQ(set.exitCode, 0) << set.output;
+    startLumoWithThePanelUp();
+    EXPECT_TRUE(waitFor([] {
+        runCommand({"xdotool", "key", "ctrl+shift+space"});
+        return waitFor([] { return !panelIsMapped(); }, 1);
+    }, 10)) << "the stored hot key does not work\n" << log();
 }
 
 TEST_F(HotKeyEndToEnd, AGarbageCodeGrabsNothingAndSaysSoInTheLog) {

@@ -48,6 +48,7 @@ TEST_F(LumoEndToEnd, TypeReturnHotKeyAndToggle) {
 
 // A desktop shortcut bound to `lumo --toggle` is all a user sets up: its first press starts Lumo.
 TEST_F(LumoEndToEnd, ToggleStartsLumoWithItsPanelWhenNoneRuns) {
+    skipTheWelcomeTour();
     _lumo = startProgram({kLumo, "--toggle"}, _tmp.file("lumo.log"));
     ASSERT_GT(_lumo, 0);
     ASSERT_TRUE(waitFor(panelIsMapped, 20)) << "--toggle with no Lumo running showed no panel\n" << log();

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "fakes/RunCommand.h"
+#include "support/PropertyList.h"
 #include "fakes/TempFolder.h"
 #include "fakes/XvfbSession.h"
 
@@ -94,7 +95,19 @@ protected:
         _display.reset();
     }
 
+    // Before a start: unless the test wrote preferences of its own, the tour of a first
+    // start is taken as done (its window would take the focus from the panel).
+    void skipTheWelcomeTour() {
+        if (!std::filesystem::exists(preferencesFile())) writePreferences({{"showWelcomeWindow", false}});
+    }
+    void writePreferences(const ValueDict& values) {
+        std::filesystem::create_directories(_tmp.file("home/.config/lumo"));
+        ASSERT_TRUE(writePropertyListFile(preferencesFile(), Value(values)));
+    }
+    std::string preferencesFile() const { return _tmp.file("home/.config/lumo/preferences.plist"); }
+
     void startLumo() {
+        skipTheWelcomeTour();
         _lumo = startProgram({kLumo}, _tmp.file("lumo.log"));
         ASSERT_GT(_lumo, 0);
     }

@@ -1,5 +1,7 @@
 #include "ui/qt/QtAlerts.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -38,7 +40,17 @@ std::vector<WindowAboveManaged> lowerWindowsAboveManaged() {
     return lowered;
 }
 
-void restore(const std::vector<WindowAboveManaged>& lowered) {
+// A window hung on another (a sheet on the panel) goes back above it.
+int depthOf(const QWidget* window) {
+    int depth = 0;
+    for (const QWidget* parent = window->parentWidget(); parent; parent = parent->parentWidget()) ++depth;
+    return depth;
+}
+
+void restore(std::vector<WindowAboveManaged> lowered) {
+    std::stable_sort(lowered.begin(), lowered.end(), [](const WindowAboveManaged& a, const WindowAboveManaged& b) {
+        return (a.window ? depthOf(a.window) : 0) < (b.window ? depthOf(b.window) : 0);
+    });
     for (const WindowAboveManaged& entry : lowered) {
         if (!entry.window || !entry.window->isVisible()) continue;
         entry.window->raise();
@@ -46,10 +58,26 @@ void restore(const std::vector<WindowAboveManaged>& lowered) {
     }
 }
 
+// The windows come back before the alert goes: asked for after, the focus would come
+// too late for X (the focus given back when the alert went is newer) and stay with
+// no window of Lumo's.
+class RestoringMessageBox : public QMessageBox {
+public:
+    void setLowered(std::vector<WindowAboveManaged> lowered) { _lowered = std::move(lowered); }
+    void done(int result) override {
+        restore(std::move(_lowered));
+        _lowered.clear();
+        QMessageBox::done(result);
+    }
+
+private:
+    std::vector<WindowAboveManaged> _lowered;
+};
+
 }  // namespace
 
 int QtAlerts::runModal(const Alert& alert) {
-    QMessageBox box;
+    RestoringMessageBox box;
     box.setIcon(iconFor(alert.style));
     box.setWindowTitle(QStringLiteral("Lumo"));
     box.setText(QString::fromStdString(alert.messageText));
@@ -60,9 +88,8 @@ int QtAlerts::runModal(const Alert& alert) {
         buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
     box.setEscapeButton(buttons.back());
-    std::vector<WindowAboveManaged> lowered = lowerWindowsAboveManaged();
+    box.setLowered(lowerWindowsAboveManaged());
     box.exec();
-    restore(lowered);
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
     return static_cast<int>(buttons.size()) - 1;

@@ -6,24 +6,51 @@
 #include <QScreen>
 #include <QMessageBox>
 
+#include "shell/LMPreferencePanels.h"
+#include "shell/LMWelcomeAssistant.h"
 #include "support/Log.h"
 
 namespace lumo {
 
 QtShellWindows::~QtShellWindows() { delete _about.data(); }
 
-bool QtShellWindows::provides(ShellWindow window) const { return window == ShellWindow::About; }
+bool QtShellWindows::provides(ShellWindow window) const {
+    switch (window) {
+        case ShellWindow::About: return true;
+        case ShellWindow::Preferences:
+        case ShellWindow::Exclusions: return _panels != nullptr;
+        case ShellWindow::Welcome: return _welcome != nullptr;
+    }
+    return false;
+}
 
 bool QtShellWindows::isVisible(ShellWindow window) const {
-    return window == ShellWindow::About && _about && _about->isVisible();
+    switch (window) {
+        case ShellWindow::About: return _about && _about->isVisible();
+        case ShellWindow::Preferences: return _panels && _panels->isPrefsVisible();
+        case ShellWindow::Exclusions: return _panels && _panels->isExclusionVisible();
+        case ShellWindow::Welcome: return _welcome && _welcome->isWindowVisible();
+    }
+    return false;
 }
 
 void QtShellWindows::open(ShellWindow window) {
-    if (window == ShellWindow::About) openAbout();
+    switch (window) {
+        case ShellWindow::About: openAbout(); break;
+        case ShellWindow::Preferences: if (_panels) _panels->openPrefs(); break;
+        case ShellWindow::Exclusions: if (_panels) _panels->autoExcludeApps(); break;
+        case ShellWindow::Welcome: if (_welcome) _welcome->openWithPDFName(kWelcomeDocumentName); break;
+    }
 }
 
 void QtShellWindows::close(ShellWindow window) {
-    if (window == ShellWindow::About && _about) _about->close();
+    if (!isVisible(window)) return;
+    switch (window) {
+        case ShellWindow::About: _about->close(); break;
+        case ShellWindow::Preferences: _panels->closePrefs(); break;
+        case ShellWindow::Exclusions: _panels->closeExclusionWindow(false, false, false); break;
+        case ShellWindow::Welcome: _welcome->closeWindow(); break;
+    }
 }
 
 void QtShellWindows::openAbout() {

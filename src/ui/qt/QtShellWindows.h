@@ -1,7 +1,6 @@
 #pragma once
-// The windows beside the panel, on Qt. This build has the About window; the
-// preferences, the exclusion sheet and the welcome assistant are added here as
-// they are built.
+// The windows beside the panel, on Qt: the About window, and the preferences, the
+// exclusion sheet and the welcome assistant once they are handed in.
 
 #include <QMessageBox>
 #include <QPointer>
@@ -12,6 +11,9 @@
 
 
 namespace lumo {
+
+class LMPreferencePanels;
+class LMWelcomeAssistant;
 
 class QtShellWindows : public ShellWindows {
 public:
@@ -25,6 +27,11 @@ public:
     void open(ShellWindow window) override;
     void close(ShellWindow window) override;
 
+    // The preference panels (the preferences and the exclusion sheet) and the welcome
+    // assistant; null takes them out of the menus.
+    void setPreferencePanels(LMPreferencePanels* panels) { _panels = panels; }
+    void setWelcomeAssistant(LMWelcomeAssistant* welcome) { _welcome = welcome; }
+
     // Run as a window closes, to give the focus back to the panel.
     void setFocusReturn(std::function<void()> focusReturn) { _focusReturn = std::move(focusReturn); }
 
@@ -37,6 +44,8 @@ private:
 
     QPointer<QWidget> _panel;
     QPointer<QMessageBox> _about;
+    LMPreferencePanels* _panels = nullptr;
+    LMWelcomeAssistant* _welcome = nullptr;
     std::function<void()> _focusReturn;
 };
 
