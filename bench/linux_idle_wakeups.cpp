@@ -55,7 +55,7 @@ void BM_IdleWakeupsInTenSeconds(benchmark::State& state) {
     tmp.write("system/applications/calc.desktop", "[Desktop Entry]\nType=Application\nName=Calc\nExec=/bin/true\n");
     tmp.write("home/.config/lumo/preferences.plist",
               std::string("<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>") +
-                  "<key>showWindowAtLaunch</key><false/>" +
+                  "<key>showWindowAtLaunch</key><false/><key>showWelcomeWindow</key><false/>" +
                   "<key>cursorHotSpotLocation</key><integer>" + (trayAndHotSpot ? "7" : "0") + "</integer>" +
                   "<key>showAppInStatusBar</key>" + (trayAndHotSpot ? "<true/>" : "<false/>") +
                   "</dict></plist>\n");

@@ -20,13 +20,6 @@ namespace {
 
 using namespace lumo::testing;
 
-// The preferences Lumo starts with (property-list entries inside the dictionary).
-void writePreferences(const TempFolder& tmp, const std::string& entries) {
-    tmp.write("home/.config/lumo/preferences.plist",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + entries +
-                  "</dict>\n</plist>\n");
-}
-
 struct WindowPlace {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -147,9 +140,8 @@ TEST_F(LumoEndToEnd, TheHotSpotOpensAfterARestPassesThroughClicksAndIgnoresAPass
     // The bottom-left corner: (0, 796, 4, 4) in X's pixels on this 1280 x 800 screen.
     // No tray of any kind (a notifier host on the developer's own session bus included).
     ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + _tmp.file("no-bus"));
-    writePreferences(_tmp, "<key>cursorHotSpotLocation</key><integer>3</integer>"
-                           "<key>highlightHotSpots</key><true/>"
-                           "<key>showWindowAtLaunch</key><false/>");
+    writePreferences({{"cursorHotSpotLocation", Value(3)}, {"highlightHotSpots", Value(true)},
+                      {"showWindowAtLaunch", Value(false)}, {"showWelcomeWindow", Value(false)}});
     startLumo();
     // With no tray, Lumo says so just before it makes the hot spot.
     ASSERT_TRUE(waitFor([&] { return log().find("no system tray found") != std::string::npos; }, 20)) << log();
@@ -201,8 +193,8 @@ TEST_F(LumoEndToEnd, TheHotSpotOpensAfterARestPassesThroughClicksAndIgnoresAPass
 
 TEST_F(LumoEndToEnd, TheHotSpotFollowsAResizedScreen) {
     ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + _tmp.file("no-bus"));
-    writePreferences(_tmp, "<key>cursorHotSpotLocation</key><integer>7</integer>"
-                           "<key>showWindowAtLaunch</key><false/>");
+    writePreferences({{"cursorHotSpotLocation", Value(7)}, {"showWindowAtLaunch", Value(false)},
+                      {"showWelcomeWindow", Value(false)}});
     startLumo();
     ASSERT_TRUE(waitFor([&] { return log().find("no system tray found") != std::string::npos; }, 20)) << log();
     // The screen shrinks from 1280 x 800 to 1024 x 768: the top-right corner moves in.
@@ -238,8 +230,8 @@ void startDragAndGlide(int x, int y, int toX, int toY, int pushX = 0, int pushY 
 
 TEST_F(LumoTrayEndToEnd, AFileDraggedOntoTheItemOrIntoTheSpotOpensThePanel) {
     if (!std::filesystem::exists(kDragSource)) GTEST_SKIP() << "the drag source is not built";
-    writePreferences(_tmp, "<key>cursorHotSpotLocation</key><integer>3</integer>"
-                           "<key>showWindowAtLaunch</key><false/>");
+    writePreferences({{"cursorHotSpotLocation", Value(3)}, {"showWindowAtLaunch", Value(false)},
+                      {"showWelcomeWindow", Value(false)}});
     startTrayer();
     startLumo();
     ASSERT_TRUE(waitFor(itemIsDocked, 20)) << log();
