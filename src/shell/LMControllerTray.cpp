@@ -71,6 +71,9 @@ void LMController::updateStatusBar() {
     _statusItemView = std::make_unique<LMStatusItemView>(_appStatusItem.get(), [this] { return isDarkMenuBarAndDock(); });
     _appStatusItem->setView(_statusItemView.get());
     _statusItemView->setAction([this] { showHideMainWindow(); });
+    _statusItemView->setDragAction([this] {
+        if (!mainWindowIsVisible()) showHideMainWindow();
+    });
     _statusItemView->setMenu(menu);
 }
 

@@ -108,7 +108,8 @@ void LMStatusItemView::menuDidClose() { resetMenu(); }
 
 void LMStatusItemView::draggingEntered() {
     setHighlighted(true, true);
-    performAction();
+    if (_dragAction) _dragAction();
+    else performAction();
 }
 
 void LMStatusItemView::draggingExited() { resetMenu(); }

@@ -246,6 +246,9 @@ TEST_F(LumoTrayEndToEnd, AFileDraggedOntoTheItemOrIntoTheSpotOpensThePanel) {
     startDragAndGlide(from.x + 60, from.y + 60, item.x + item.width / 2, item.y + item.height / 2);
     EXPECT_TRUE(waitFor(panelIsMapped, 5)) << "a file held over the item did not open the panel\n" << log();
     runCommand({"xdotool", "mouseup", "1", "sleep", "0.3"});
+    ASSERT_TRUE(waitFor([&] { return readFile(_tmp.file("drag-source.log")).find("drag ended") != std::string::npos; }, 10));
+    EXPECT_TRUE(panelIsMapped()) << "the drag closed the panel again";
+    waitFor(panelIsOpaque, 5);  // the fade holds Lumo's loop
 
     ASSERT_EQ(runCommand({kLumo, "--toggle"}).exitCode, 0);
     ASSERT_TRUE(waitFor([] { return !panelIsMapped(); }, 10));

@@ -310,6 +310,15 @@ TEST_F(LMControllerTrayTest, TheViewTogglesThePanelAndItsMenuQuits) {
     view->mouseUp({{5, 5}, 0, 0});
     EXPECT_TRUE(panelHost.visible);
 
+    // Files dragged onto the item open the panel and never close it.
+    view->draggingEntered();
+    view->draggingExited();
+    EXPECT_TRUE(panelHost.visible) << "a drag passing over the item closed the panel";
+    panelHost.visible = false;
+    view->draggingEntered();
+    EXPECT_TRUE(panelHost.visible) << "a drag onto the item did not open the panel";
+    view->draggingExited();
+
     const Menu& menu = view->menu();
     ASSERT_FALSE(menu.empty());
     EXPECT_EQ(menu.back().title, "Quit Lumo");
