@@ -1,22 +1,20 @@
 #include "platform/linux/X11PointerBarriers.h"
 
-#include <glib-unix.h>
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
 
 #include <cstdlib>
 
-#include "platform/linux/XcbDisplay.h"
 
 namespace lumo {
 
-X11PointerBarriers::X11PointerBarriers(const std::string& displayName) {
-    XcbDisplay display = connectToDisplay(displayName);
-    _connection = display.connection;
-    if (!display.screen) return;
-    _root = display.screen->root;
-    _rootWidth = display.screen->width_in_pixels;
-    _rootHeight = display.screen->height_in_pixels;
+X11PointerBarriers::X11PointerBarriers(const std::string& displayName) : _x(displayName) {
+    _connection = _x.connection();
+    if (!_x.isConnected()) return;
+    _root = _x.root();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(_connection)).data;
+    _rootWidth = screen->width_in_pixels;
+    _rootHeight = screen->height_in_pixels;
     _available = queryExtensions();
     if (!_available) return;
     // Barrier events go to the client that made the barrier, for the window it names.
@@ -26,17 +24,10 @@ X11PointerBarriers::X11PointerBarriers(const std::string& displayName) {
     } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_BARRIER_HIT};
     xcb_input_xi_select_events(_connection, _root, 1, &mask.head);
     xcb_flush(_connection);
-    _watch = g_unix_fd_add(xcb_get_file_descriptor(_connection),
-                           static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &X11PointerBarriers::onReadable,
-                           this);
+    _x.setEventHandler([this](xcb_generic_event_t* event) { handle(event); });
 }
 
-X11PointerBarriers::~X11PointerBarriers() {
-    if (_watch) g_source_remove(_watch);
-    if (_drain) g_source_remove(_drain);
-    clear();
-    xcb_disconnect(_connection);
-}
+X11PointerBarriers::~X11PointerBarriers() { clear(); }
 
 bool X11PointerBarriers::queryExtensions() {
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(_connection, &xcb_input_id);
@@ -89,48 +80,25 @@ void X11PointerBarriers::clear() {
 }
 
 std::optional<std::pair<int, int>> X11PointerBarriers::pointerPosition() {
-    if (!_root || xcb_connection_has_error(_connection)) return std::nullopt;
+    if (!_x.isConnected()) return std::nullopt;
     auto* reply = xcb_query_pointer_reply(_connection, xcb_query_pointer(_connection, _root), nullptr);
     std::optional<std::pair<int, int>> out;
     if (reply && reply->same_screen) out = std::pair<int, int>{reply->root_x, reply->root_y};
     std::free(reply);
     // A hit that came while the reply was awaited waits in xcb's queue, and no new
     // data on the socket would announce it.
-    if (!_drain)
-        _drain = g_idle_add(
-            [](void* self) -> int {
-                auto* barriers = static_cast<X11PointerBarriers*>(self);
-                barriers->_drain = 0;
-                barriers->readEvents();
-                return G_SOURCE_REMOVE;
-            },
-            this);
+    _x.drainQueuedSoon();
     return out;
 }
 
-int X11PointerBarriers::onReadable(int, GIOCondition, void* self) {
-    auto* barriers = static_cast<X11PointerBarriers*>(self);
-    barriers->readEvents();
-    if (!xcb_connection_has_error(barriers->_connection)) return G_SOURCE_CONTINUE;
-    barriers->_watch = 0;
-    return G_SOURCE_REMOVE;
-}
-
-void X11PointerBarriers::readEvents() {
-    bool pushed = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(_connection)) {
-        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-        if ((event->response_type & ~0x80) == XCB_GE_GENERIC && generic->extension == _inputOpcode &&
-            generic->event_type == XCB_INPUT_BARRIER_HIT)
-            pushed = true;
-        std::free(event);
-    }
-    // One report for a burst of hits (the pointer pushing on); the handler may
-    // replace the barriers, so it runs after the reading.
-    if (pushed && _pushed) {
-        std::function<void()> handler = _pushed;
-        handler();
-    }
+void X11PointerBarriers::handle(const xcb_generic_event_t* event) {
+    const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    const bool hit = (event->response_type & ~0x80) == XCB_GE_GENERIC && generic->extension == _inputOpcode &&
+                     generic->event_type == XCB_INPUT_BARRIER_HIT;
+    // The handler may replace the barriers (and this handler with them): run a copy.
+    if (!hit || !_pushed) return;
+    std::function<void()> pushed = _pushed;
+    pushed();
 }
 
 }  // namespace lumo

@@ -4,9 +4,9 @@
 // the root window the pointer can go no further anyway, so a barrier there
 // changes nothing for the user; it only tells Lumo, without a window that
 // would take clicks and without any timer, that the pointer reached a hot
-// spot. Lumo's own X connection, read on the main loop when an event arrives.
+// spot. An X connection of Lumo's own, read on the main loop when an event
+// arrives; the display's first screen.
 
-#include <glib.h>
 #include <xcb/xcb.h>
 
 #include <functional>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/linux/X11SystemTray.h"
+#include "platform/linux/XcbEventConnection.h"
 
 namespace lumo {
 
@@ -39,11 +40,11 @@ public:
     std::optional<std::pair<int, int>> pointerPosition();
 
 private:
-    static int onReadable(int fd, GIOCondition condition, void* self);
-    void readEvents();
+    void handle(const xcb_generic_event_t* event);
     bool queryExtensions();
     void addBarrier(int x1, int y1, int x2, int y2);
 
+    XcbEventConnection _x;
     xcb_connection_t* _connection = nullptr;
     xcb_window_t _root = XCB_NONE;
     int _rootWidth = 0, _rootHeight = 0;
@@ -51,8 +52,6 @@ private:
     bool _available = false;
     std::vector<std::uint32_t> _barriers;
     std::function<void()> _pushed;
-    unsigned _watch = 0;
-    unsigned _drain = 0;
 };
 
 }  // namespace lumo

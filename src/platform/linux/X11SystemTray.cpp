@@ -1,12 +1,10 @@
 #include "platform/linux/X11SystemTray.h"
 
-#include <glib-unix.h>
 #include <xcb/xcb_icccm.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/linux/XcbDisplay.h"
 
 namespace lumo {
 
@@ -16,12 +14,11 @@ constexpr std::uint32_t kXEmbedVersion = 0;
 constexpr std::uint32_t kXEmbedMapped = 1;  // XEMBED_MAPPED: the tray shows the window it takes in
 }  // namespace
 
-X11SystemTray::X11SystemTray(const std::string& displayName) {
-    XcbDisplay display = connectToDisplay(displayName);
-    _connection = display.connection;
-    if (!display.screen) return;
-    _root = display.screen->root;
-    _selection = intern("_NET_SYSTEM_TRAY_S" + std::to_string(display.screenNumber));
+X11SystemTray::X11SystemTray(const std::string& displayName) : _x(displayName) {
+    _connection = _x.connection();
+    if (!_x.isConnected()) return;
+    _root = _x.root();
+    _selection = intern("_NET_SYSTEM_TRAY_S0");
     _managerAtom = intern("MANAGER");
     _opcode = intern("_NET_SYSTEM_TRAY_OPCODE");
     _xembedInfo = intern("_XEMBED_INFO");
@@ -29,17 +26,13 @@ X11SystemTray::X11SystemTray(const std::string& displayName) {
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(_connection, _root, XCB_CW_EVENT_MASK, &mask);
     findManager();
-    _watch = g_unix_fd_add(xcb_get_file_descriptor(_connection),
-                           static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &X11SystemTray::onReadable, this);
+    _x.setEventHandler([this](xcb_generic_event_t* event) { handle(event); });
+    _x.drainQueuedSoon();  // what came while the owner was asked
 }
 
-X11SystemTray::~X11SystemTray() {
-    if (_watch) g_source_remove(_watch);
-    if (_drain) g_source_remove(_drain);
-    xcb_disconnect(_connection);
-}
+X11SystemTray::~X11SystemTray() = default;
 
-bool X11SystemTray::isConnected() const { return _connection && !xcb_connection_has_error(_connection) && _root; }
+bool X11SystemTray::isConnected() const { return _x.isConnected(); }
 
 xcb_atom_t X11SystemTray::intern(const std::string& name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -112,35 +105,8 @@ std::optional<RootRect> X11SystemTray::rootGeometry(xcb_window_t window) {
     if (geometry && place) out = RootRect{place->dst_x, place->dst_y, geometry->width, geometry->height};
     std::free(geometry);
     std::free(place);
-    drainLater();
+    _x.drainQueuedSoon();
     return out;
-}
-
-// A reply read outside readEvents() may have queued events behind it that no new
-// data on the socket would announce.
-void X11SystemTray::drainLater() {
-    if (_drain) return;
-    _drain = g_idle_add(
-        [](void* self) -> int {
-            auto* tray = static_cast<X11SystemTray*>(self);
-            tray->_drain = 0;
-            tray->readEvents();
-            return G_SOURCE_REMOVE;
-        },
-        this);
-}
-
-int X11SystemTray::onReadable(int, GIOCondition, void* self) {
-    auto* tray = static_cast<X11SystemTray*>(self);
-    tray->readEvents();
-    return tray->isConnected() ? G_SOURCE_CONTINUE : (tray->_watch = 0, G_SOURCE_REMOVE);
-}
-
-void X11SystemTray::readEvents() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(_connection)) {
-        handle(event);
-        std::free(event);
-    }
 }
 
 void X11SystemTray::handle(const xcb_generic_event_t* event) {

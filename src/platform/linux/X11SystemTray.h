@@ -2,10 +2,10 @@
 // The freedesktop system tray (XEmbed) as Lumo meets it: which client owns the
 // tray selection `_NET_SYSTEM_TRAY_S<screen>` now, the dock request that asks
 // it to take one of our windows in, and word when a tray comes (the MANAGER
-// message on the root window) or goes (its window is destroyed). Lumo's own X
-// connection, read on the main loop only when an event arrives.
+// message on the root window) or goes (its window is destroyed). On an X
+// connection of Lumo's own, read on the main loop only when an event arrives;
+// the tray of the display's first screen.
 
-#include <glib.h>
 #include <xcb/xcb.h>
 
 #include <functional>
@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/linux/XcbEventConnection.h"
 
 namespace lumo {
 
@@ -44,19 +46,15 @@ public:
     void setManagerChangedHandler(std::function<void()> handler) { _changed = std::move(handler); }
 
 private:
-    static int onReadable(int fd, GIOCondition condition, void* self);
-    void readEvents();
     void handle(const xcb_generic_event_t* event);
     xcb_atom_t intern(const std::string& name);
     void findManager();
-    void drainLater();
 
+    XcbEventConnection _x;
     xcb_connection_t* _connection = nullptr;
     xcb_window_t _root = XCB_NONE;
     xcb_window_t _manager = XCB_NONE;
     xcb_atom_t _selection = XCB_NONE, _managerAtom = XCB_NONE, _opcode = XCB_NONE, _xembedInfo = XCB_NONE;
-    unsigned _watch = 0;
-    unsigned _drain = 0;
     std::function<void()> _changed;
     std::vector<std::pair<xcb_window_t, std::function<void()>>> _waitingForDock;
 };
