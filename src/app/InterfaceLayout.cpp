@@ -42,6 +42,8 @@
 #include "ui/qt/QtPreferenceSheets.h"
 #include "ui/qt/WelcomeWindow.h"
 #include "ui/qt/QtApplicationHost.h"
+#include "ui/qt/QtHotSpotDesktop.h"
+#include "ui/qt/QtStatusBar.h"
 #include "ui/qt/QtKeyWindows.h"
 #include "ui/qt/QtMenuPresenter.h"
 #include "ui/qt/QtShellWindows.h"
@@ -117,6 +119,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _overlayWidget->setOverlayView(_overlayView.get());
     _mainWindow = std::make_unique<LMWindow>(*_panelWindow, userDefaults);
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
+    _statusBar = std::make_unique<QtStatusBar>();
+    _hotSpotDesktop = std::make_unique<QtHotSpotDesktop>();
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
     _shellWindows = std::make_unique<QtShellWindows>(_panelWindow.get());
@@ -126,6 +130,11 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _controller->setDockTile(_dockTile.get());
     _controller->setModifierTap(_modifierTap.get());
     _controller->setLoginItems(_autostart.get());
+    _controller->setStatusBar(_statusBar.get(), _desktopSettings.get());
+    _controller->setHotSpotDesktop(_hotSpotDesktop.get());
+    // A tray that comes or goes: the item is built again, into the new tray or onto the gear button.
+    _statusBar->setTrayChangedHandler([this] { _controller->updateStatusBar(); });
+    _desktopSettings->setAppearanceChangedHandler([this] { _controller->darkModeChanged(); });
     buildPreferencePanels();
     buildWelcomeAssistant();
     wireShellWindows();
@@ -185,6 +194,8 @@ InterfaceLayout::~InterfaceLayout() {
     if (_application) _application->setActivity(nullptr);
     _activity.reset();
     _controller.reset();
+    _statusBar.reset();
+    _hotSpotDesktop.reset();
     _shellWindows.reset();
     _mainWindow.reset();
     _overlayWidget->setOverlayView(nullptr);
@@ -303,6 +314,8 @@ void InterfaceLayout::screensChanged() {
     _screenChangePending = false;
     if (QGuiApplication::screens().isEmpty()) return;
     _mainWindow->screenParametersDidChange();
+    // The hot spot sits on the main screen's edge: placed afresh for the new screens.
+    _controller->updateCursorHotSpot();
 }
 
 void InterfaceLayout::wirePanelControls() {

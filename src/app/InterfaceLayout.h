@@ -43,6 +43,8 @@ class QtDockTile;
 class QtMenuPresenter;
 class StatsControlWidget;
 class QtApplicationHost;
+class QtStatusBar;
+class QtHotSpotDesktop;
 class QtKeyWindows;
 class QtShellWindows;
 class X11HotKey;
@@ -113,6 +115,8 @@ private:
     std::unique_ptr<LMIconOverlayView> _overlayView;
     std::unique_ptr<LMWindow> _mainWindow;
     std::unique_ptr<QtApplicationHost> _application;
+    std::unique_ptr<QtStatusBar> _statusBar;
+    std::unique_ptr<QtHotSpotDesktop> _hotSpotDesktop;
     std::unique_ptr<QtAlerts> _alerts;
     std::unique_ptr<QtShellWindows> _shellWindows;
     std::unique_ptr<QtDockTile> _dockTile;

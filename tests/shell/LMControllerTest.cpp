@@ -242,7 +242,6 @@ protected:
     void SetUp() override {
         LMControllerTest::SetUp();
         controller->setStatusBar(&tray, &appearance);
-        controller->setGearMenuHandler([this](const Menu& menu) { gearMenus.push_back(menu); });
         controller->setHotSpotDesktop(&screens);
     }
     FakeStatusItem* item() { return static_cast<FakeStatusItem*>(controller->appStatusItem()); }
@@ -250,7 +249,6 @@ protected:
     FakeStatusBar tray;
     FakeAppearance appearance;
     FakeHotSpotDesktop screens;
-    std::vector<Menu> gearMenus;
 };
 
 // The two settings and the tray on hand, and the item they make.
@@ -274,11 +272,9 @@ TEST_F(LMControllerTrayTest, UpdateStatusBarForEachSetting) {
         prefs.setBool("statusBarTogglesWindow", c.statusBarTogglesWindow);
         tray.available = c.trayAvailable;
         tray.views = c.trayTakesViews;
-        gearMenus.clear();
         controller->updateStatusBar();
         EXPECT_EQ(item() != nullptr, c.expected != StatusBarCase::None);
         EXPECT_EQ(controller->statusItemView() != nullptr, c.expected == StatusBarCase::View);
-        EXPECT_EQ(gearMenus.size(), c.expected == StatusBarCase::None ? 1u : 0u);
         if (c.expected == StatusBarCase::View) {
             EXPECT_EQ(item()->view, controller->statusItemView());
             EXPECT_FALSE(controller->statusItemView()->menu().empty());
@@ -306,7 +302,6 @@ TEST_F(LMControllerTrayTest, ChangingASettingRebuildsTheItem) {
     EXPECT_EQ(controller->statusItemView(), nullptr);
     prefs.setBool("showAppInStatusBar", false);
     EXPECT_EQ(item(), nullptr);
-    EXPECT_EQ(gearMenus.size(), 1u);
 }
 
 TEST_F(LMControllerTrayTest, TheViewTogglesThePanelAndItsMenuQuits) {
@@ -319,6 +314,15 @@ TEST_F(LMControllerTrayTest, TheViewTogglesThePanelAndItsMenuQuits) {
     loop.advance(0.2);
     view->mouseUp({{5, 5}, 0, 0});
     EXPECT_TRUE(panelHost.visible);
+
+    // Files dragged onto the item open the panel and never close it.
+    view->draggingEntered();
+    view->draggingExited();
+    EXPECT_TRUE(panelHost.visible) << "a drag passing over the item closed the panel";
+    panelHost.visible = false;
+    view->draggingEntered();
+    EXPECT_TRUE(panelHost.visible) << "a drag onto the item did not open the panel";
+    view->draggingExited();
 
     const Menu& menu = view->menu();
     ASSERT_FALSE(menu.empty());
