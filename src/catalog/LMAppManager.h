@@ -227,6 +227,8 @@ private:
     void registerWorkspaceEvents();
     std::string folderForDomain(int domain) const;
     bool writeContent(const Value& content, const std::string& fileName, int domain) const;
+    // Logs the first of a run of failed writes with its reason (empty: the write worked).
+    void noteWriteOutcome(const std::string& problem) const;
     void writeExclusions() const;
     void writeUserApps() const;
     void announce(std::initializer_list<const char*> keys);
@@ -236,6 +238,9 @@ private:
 
     std::shared_ptr<const AppServices> _services;
     CatalogFolders _folders;
+    // A failed write is logged once; the next change writes again, and a success
+    // lets the next failure be logged.
+    mutable bool _catalogWriteFailing = false;
     Preferences* _userDefaults;
 
     AppList _runningApps;
