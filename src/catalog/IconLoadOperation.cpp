@@ -57,8 +57,8 @@ void IconLoadOperation::main() {
     std::shared_ptr<const Bitmap> icon = _provider ? _provider->iconForApplication(_filePath, size) : nullptr;
     std::shared_ptr<LMApp> sender = _sender;
     if (!icon || icon->isEmpty()) {
-        logFormat("%s Error loading icon for path: %s", kCompletionName, _filePath.c_str());
-        _handOver.send([sender] { sender->setIcon(nullptr); }, false);
+        std::string message = formatString("%s Error loading icon for path: %s", kCompletionName, _filePath.c_str());
+        _handOver.send([sender, message] { sender->iconLoadFailed(message); }, false);
         return;
     }
     std::shared_ptr<const Bitmap> bitmap = fitToSquare(icon, size);

@@ -92,6 +92,7 @@ void LMApp::setIcon(ImageRef image) {
 
 void LMApp::setIcon(ImageRef image, AppColorState&& analysed) {
     if (image == _icon) return;
+    _iconFailureLogged = false;  // a later loss is news again
     if (!(analysed.colorSortParams() == _colorSortParams)) {
         setIcon(std::move(image));
         return;
@@ -99,6 +100,12 @@ void LMApp::setIcon(ImageRef image, AppColorState&& analysed) {
     _icon = std::move(image);
     _colorState = std::move(analysed);
     NotificationCenter::defaultCenter().post(kAppIconChangedNotification, this);
+}
+
+void LMApp::iconLoadFailed(const std::string& message) {
+    if (!_iconFailureLogged) logMessage(message);
+    _iconFailureLogged = true;
+    setIcon(nullptr);
 }
 
 void LMApp::resetIconToDot() {

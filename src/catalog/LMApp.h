@@ -84,6 +84,9 @@ public:
     // they are when they were analysed with the record's current parameters; otherwise
     // the record analyses the icon again, as setIcon does.
     void setIcon(ImageRef image, AppColorState&& analysed);
+    // The icon queue found no icon: the placeholder is shown, and `message` logged the
+    // first time only (the running list asks again at each of its changes).
+    void iconLoadFailed(const std::string& message);
     void resetIconToDot();
     void setIconParameters(const ColorSortParams& params);
     void loadIconWithParameters(const ColorSortParams& params);
@@ -163,6 +166,7 @@ private:
     bool _pathIsValid = false;
     std::string _url;
     ImageRef _icon;
+    bool _iconFailureLogged = false;  // until an icon loads or the entry changes
     std::shared_ptr<const std::string> _letters;  // replaced, never edited in place
     std::uint64_t _fileID = 0;
     bool _containsExcludedKeywords = false;

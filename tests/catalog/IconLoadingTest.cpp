@@ -111,6 +111,25 @@ TEST_F(IconLoading, UnreadableIconIsLoggedAndOtherLoadsContinue) {
     EXPECT_EQ(bad->icon(), LMApp::notFoundImage());
     EXPECT_TRUE(log.contains("setIcon: Error loading icon for path: " + broken));
     EXPECT_TRUE(good->hasLoadedIcon());
+
+    // Every change of the running list asks again: the log says it once per record.
+    for (int i = 0; i < 5; ++i) {
+        bad->setIconParameters(params(64));
+        drainIconQueue();
+    }
+    EXPECT_EQ(log.count("Error loading icon for path: " + broken), 1u);
+    EXPECT_EQ(bad->icon(), LMApp::notFoundImage());
+    // Once the icon is there and lost again, that is news again.
+    icons.withoutIcon.erase(broken);
+    bad->resetIconToDot();
+    bad->setIconParameters(params(64));
+    drainIconQueue();
+    ASSERT_TRUE(bad->hasLoadedIcon());
+    icons.withoutIcon.insert(broken);
+    bad->resetIconToDot();
+    bad->setIconParameters(params(64));
+    drainIconQueue();
+    EXPECT_EQ(log.count("Error loading icon for path: " + broken), 2u);
 }
 
 TEST_F(IconLoading, EmptyBitmapCannotBeMade) {
