@@ -61,7 +61,7 @@ IconThemeProvider::IconThemeProvider(std::shared_ptr<DesktopEntryReader> reader,
 std::shared_ptr<const Bitmap> IconThemeProvider::iconForApplication(const std::string& appPath, int pixelSize) {
     if (pixelSize <= 0) return nullptr;
     std::shared_ptr<const DesktopEntry> entry = _reader->read(appPath);
-    if (!entry->isApplication() || entry->iconReference.empty()) return nullptr;
+    if (entry->iconReference.empty()) return nullptr;
     const std::string file = iconFile(entry->iconReference, pixelSize);
     return file.empty() ? nullptr : renderIconFile(file, pixelSize);
 }
