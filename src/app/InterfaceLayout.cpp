@@ -13,6 +13,7 @@
 #include "platform/linux/DesktopEntryBundleInfo.h"
 #include "platform/linux/GnomeDesktopSettings.h"
 #include "platform/linux/IconTheme.h"
+#include "platform/linux/IconThemeFollower.h"
 #include "platform/linux/IconThemeProvider.h"
 #include "platform/linux/InotifyDirectoryWatch.h"
 #include "platform/linux/KeyCodeTable.h"
@@ -32,13 +33,6 @@
 
 namespace lumo {
 
-namespace {
-std::string iconThemeName() {
-    std::string name = QIcon::themeName().toStdString();
-    return name.empty() ? "hicolor" : name;
-}
-}  // namespace
-
 void InterfaceLayout::registerDefaults(Preferences& userDefaults) {
     LMAppManager::registerDefaults(userDefaults);
     LMController::registerDefaults(userDefaults);
@@ -54,7 +48,9 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _entryReader = std::make_shared<DesktopEntryReader>();
     _fileSystem = std::make_unique<XdgFileSystem>(_entryReader, folders);
     _bundleInfo = std::make_unique<DesktopEntryBundleInfo>(_entryReader, folders);
-    _iconProvider = std::make_unique<IconThemeProvider>(_entryReader, IconTheme::forEnvironment(iconThemeName()));
+    _iconProvider = std::make_unique<IconThemeProvider>(_entryReader, nullptr);
+    _iconThemeFollower = std::make_unique<IconThemeFollower>(*_iconProvider);
+    QIcon::setThemeName(QString::fromStdString(_iconThemeFollower->themeName()));
     _workspace = std::make_unique<LinuxWorkspace>();
     _watch = std::make_unique<InotifyDirectoryWatch>();
     _desktopSettings = std::make_unique<GnomeDesktopSettings>(folders);
@@ -128,6 +124,7 @@ void InterfaceLayout::awakeFromNib() {
     _controller->awakeFromNib();
     wireActivation();
     wireScreens();
+    followIconTheme();
     NotificationCenter::defaultCenter().addObserver(this, kAppIconChangedNotification,
                                                     [this](const Notification&) { _heapTrimmer.noteEvent(); });
 }
@@ -153,6 +150,14 @@ void InterfaceLayout::wireScreens() {
     QObject::connect(qApp, &QGuiApplication::screenRemoved, _panelWindow.get(), changed);
     for (QScreen* screen : QGuiApplication::screens())
         QObject::connect(screen, &QScreen::availableGeometryChanged, _panelWindow.get(), changed);
+}
+
+// Another theme chosen in the desktop's settings shows in Lumo at once, loaded once.
+void InterfaceLayout::followIconTheme() {
+    _iconThemeFollower->follow([this](const std::string& themeName) {
+        QIcon::setThemeName(QString::fromStdString(themeName));
+        _appManager->clearIconsForAllApps();
+    });
 }
 
 void InterfaceLayout::applicationDidFinishLaunching() { _controller->applicationDidFinishLaunching(); }

@@ -17,6 +17,7 @@ class GnomeDesktopSettings;
 class GridClicks;
 class GridWidget;
 class IconGridPainter;
+class IconThemeFollower;
 class IconThemeProvider;
 class InotifyDirectoryWatch;
 class LMController;
@@ -53,12 +54,14 @@ public:
 private:
     void wireActivation();
     void wireScreens();
+    void followIconTheme();
 
     Preferences& _userDefaults;
     std::shared_ptr<DesktopEntryReader> _entryReader;
     std::unique_ptr<XdgFileSystem> _fileSystem;
     std::unique_ptr<DesktopEntryBundleInfo> _bundleInfo;
     std::unique_ptr<IconThemeProvider> _iconProvider;
+    std::unique_ptr<IconThemeFollower> _iconThemeFollower;
     std::unique_ptr<LinuxWorkspace> _workspace;
     std::unique_ptr<InotifyDirectoryWatch> _watch;
     std::unique_ptr<GnomeDesktopSettings> _desktopSettings;

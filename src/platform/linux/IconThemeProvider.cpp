@@ -68,7 +68,18 @@ std::shared_ptr<const Bitmap> IconThemeProvider::iconForApplication(const std::s
 
 std::string IconThemeProvider::iconFile(const std::string& reference, int pixelSize) {
     if (reference.front() == '/') return reference;
-    return _theme->findIcon(reference, pixelSize);
+    return theme()->findIcon(reference, pixelSize);
+}
+
+void IconThemeProvider::setTheme(std::shared_ptr<IconTheme> theme) {
+    if (!theme) return;
+    std::lock_guard lock(_themeMutex);
+    _theme = std::move(theme);
+}
+
+std::shared_ptr<IconTheme> IconThemeProvider::theme() const {
+    std::lock_guard lock(_themeMutex);
+    return _theme;
 }
 
 std::shared_ptr<const Bitmap> IconThemeProvider::renderIconFile(const std::string& file, int pixelSize) {
