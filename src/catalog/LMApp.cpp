@@ -108,6 +108,17 @@ void LMApp::iconLoadFailed(const std::string& message) {
     setIcon(nullptr);
 }
 
+void LMApp::noteContentStamp(std::uint64_t stamp) {
+    if (stamp == 0) return;
+    const bool changed = _contentStamp != 0 && stamp != _contentStamp;
+    _contentStamp = stamp;
+    if (!changed) return;
+    _name.reset();
+    _foldedName.reset();
+    _fileID = 0;  // the icon is read again, and the old one shown until then
+    _iconFailureLogged = false;
+}
+
 void LMApp::resetIconToDot() {
     _icon = dotImage();
     _fileID = 0;

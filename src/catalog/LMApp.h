@@ -91,6 +91,10 @@ public:
     void setIconParameters(const ColorSortParams& params);
     void loadIconWithParameters(const ColorSortParams& params);
     std::uint64_t fileID() const { return _fileID; }
+    // The scan saw the item's content as `stamp` (FileSystem::contentStamp). A stamp other
+    // than the last one means the entry was edited or replaced: its name, letters, keyword
+    // flag and icon are taken afresh (the name at once, the rest at the next icon step).
+    void noteContentStamp(std::uint64_t stamp);
 
     // Letters and keywords
     void findLetters();
@@ -169,6 +173,7 @@ private:
     bool _iconFailureLogged = false;  // until an icon loads or the entry changes
     std::shared_ptr<const std::string> _letters;  // replaced, never edited in place
     std::uint64_t _fileID = 0;
+    std::uint64_t _contentStamp = 0;  // 0 until a scan saw the item
     bool _containsExcludedKeywords = false;
     ValueDict _attributes;
     std::shared_ptr<const AppServices> _services;

@@ -96,7 +96,12 @@ void LMAppManager::scanAppsUnderPath(const std::string& given, AppList& list, LM
     for (const std::string& name : names ? *names : std::vector<std::string>{}) {
         const std::string path = appendingPathComponent(folder, name);
         switch (fs->scanKind(path)) {
-            case ScanKind::Application: list.push_back(appForPath(path)); break;
+            case ScanKind::Application: {
+                LMAppRef app = appForPath(path);
+                app->noteContentStamp(fs->contentStamp(path));
+                list.push_back(std::move(app));
+                break;
+            }
             case ScanKind::Folder: {
                 std::optional<std::string> target = fs->resolveSymbolicLink(path);
                 const bool isRoot = std::find(_scanRoots.begin(), _scanRoots.end(), target ? *target : path) !=
@@ -234,11 +239,9 @@ void LMAppManager::queryDidUpdate(const WatchUpdate& update) {
     for (const WatchedItem& item : update.changed) {
         if (item.path.empty()) continue;
         LMAppRef app = appForPath(item.path);
-        if (catalogued.contains(app)) {
-            if (!item.lastUsedDate.isNull()) app->setAttribute(item.lastUsedDate, kLastUsedDateKey);
-        } else {
-            ++changed;
-        }
+        if (!item.lastUsedDate.isNull() && catalogued.contains(app)) app->setAttribute(item.lastUsedDate, kLastUsedDateKey);
+        // An edited entry may show another name or icon, or none at all: the scan says.
+        if (!catalogued.contains(app) || item.contentChanged) ++changed;
     }
     // Lost events may hide any change at all.
     if (update.overflowed || added > 0 || removed > 0 || changed > 0) startFullScanTimer();

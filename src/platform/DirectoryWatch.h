@@ -13,6 +13,9 @@ namespace lumo {
 struct WatchedItem {
     std::string path;
     Value lastUsedDate;  // a Date where the desktop keeps one, else null
+    // The item itself was edited or replaced (the only change a Linux watch reports;
+    // a desktop that keeps last-used dates reports their change without it).
+    bool contentChanged = false;
 };
 
 struct WatchUpdate {

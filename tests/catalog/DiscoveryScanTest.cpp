@@ -182,6 +182,7 @@ TEST_F(DiscoveryScanTest, WatchEventsAreCountedAndDebounced) {
     } cases[] = {
         {"added, already catalogued", {{{appPath("Known.app"), Value()}}, {}, {}, false}, false},
         {"changed, catalogued, with a date", {{}, {}, {{appPath("Known.app"), Value(Date{1000.0})}}, false}, false},
+        {"changed, catalogued, its content", {{}, {}, {{appPath("Known.app"), Value(), true}}, false}, true},
         {"added, new", {{{appPath("New.app"), Value()}}, {}, {}, false}, true},
         {"removed", {{}, {{appPath("Known.app"), Value()}}, {}, false}, true},
         {"changed, not catalogued", {{}, {}, {{appPath("Deep/Far.app"), Value()}}, false}, true},
@@ -193,7 +194,7 @@ TEST_F(DiscoveryScanTest, WatchEventsAreCountedAndDebounced) {
         loop.advance(5.0);
     }
     EXPECT_EQ(catalog().appForPath(appPath("Known.app"))->attributeForKey("kMDItemLastUsedDate"), Value(Date{1000.0}));
-    EXPECT_EQ(scansSoFar(), before + 4);
+    EXPECT_EQ(scansSoFar(), before + 5);
 
     // A burst: one scan, five seconds after the last event.
     const int burstStart = scansSoFar();

@@ -1,5 +1,9 @@
 // Discovery end to end on Linux: the scan of a generated XDG tree, and the live
-// watch bringing exactly one rescan five seconds after the last change.
+// watch bringing exactly one rescan five seconds after the last change, and an
+// edited entry shown as it now reads.
+
+#include <QBuffer>
+#include <QImage>
 
 #include <filesystem>
 
@@ -12,6 +16,22 @@ using testing::DiscoveryLinuxFixture;
 
 class DiscoveryLiveWatchTest : public DiscoveryLinuxFixture {
 protected:
+    static std::string pngOf(QRgb colour) {
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes.toStdString();
+    }
+    // The icon's middle pixel as 0xAARRGGBB.
+    static std::uint32_t centreColour(const LMAppRef& app) {
+        const Bitmap* bitmap = app->hasLoadedIcon() ? app->icon()->bitmap().get() : nullptr;
+        if (!bitmap) return 0;
+        const std::uint8_t* p = bitmap->pixel(bitmap->width() / 2, bitmap->height() / 2);
+        return std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    }
     DiscoveryLiveWatchTest() {
         tree.writeEntry("home/.local/share/applications/editor.desktop", "My Editor");
         tree.writeEntry("sys1/applications/editor.desktop", "System Editor");  // hidden by the user's
@@ -82,15 +102,49 @@ TEST_F(DiscoveryLiveWatchTest, ABurstOfFiveHundredEntriesGivesOneScan) {
     EXPECT_EQ(scans, before + 1);
 }
 
-TEST_F(DiscoveryLiveWatchTest, EditingACataloguedEntryDoesNotRescan) {
+// On Linux a "changed" entry is an edited or replaced file: what the grid shows of it
+// follows after the one scan, and an entry turned NoDisplay leaves the catalog.
+TEST_F(DiscoveryLiveWatchTest, AnEditedEntryIsShownAsItNowReadsAfterOneScan) {
+    tree.write("sys1/icons/hicolor/index.theme",
+               "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+    tree.write("sys1/icons/hicolor/48x48/apps/red.png", pngOf(0xffff0000));
+    tree.write("sys1/icons/hicolor/48x48/apps/blue.png", pngOf(0xff0000ff));
+    tree.writeEntry("sys1/applications/files.desktop", "Files", "Icon=red\n");
     catalog().fullScan();
+    drainIconQueue();
     catalog().startSpotlightQuery();
+    const std::string files = tree.sys1Apps() + "/files.desktop", chess = tree.sys2Apps() + "/chess.desktop";
+    LMAppRef record = catalog().appForPath(files);
+    ASSERT_EQ(record->name(), "Files");
+    ASSERT_EQ(centreColour(record), 0xffff0000u);
+    ASSERT_EQ(LMAppManager::pathsFromApps(catalog().allApps()[1]).front(), files) << "Files before Konsole";
     const int before = scans;
-    tree.writeEntry("sys2/applications/chess.desktop", "Chess, renamed");
+
+    tree.writeEntry("sys1/applications/files.desktop", "Zoo of Files", "Icon=blue\n");  // edited in place
+    // Replaced in one step, as a package update does.
+    tree.writeEntry("sys2/applications/chess.new", "Chess", "NoDisplay=true\n");
+    std::filesystem::rename(tree.sys2Apps() + "/chess.new", chess);
     pump();
+    loop.advance(4.9);
+    EXPECT_EQ(scans, before) << "the usual debounce";
+    loop.advance(0.1);
+    EXPECT_EQ(scans, before + 1);
+    drainIconQueue();
+
+    EXPECT_EQ(record->name(), "Zoo of Files");
+    EXPECT_TRUE(record->containsLetter('z')) << "letters of the new name";
+    EXPECT_EQ(centreColour(record), 0xff0000ffu) << "the new icon";
+    EXPECT_EQ(LMAppManager::pathsFromApps(catalog().allApps()[1]),
+              (std::vector<std::string>{tree.sys1Apps() + "/kde/konsole.desktop", files}))
+        << "its place by the new name";
+    EXPECT_FALSE(holds(chess)) << "NoDisplay now";
     loop.advance(10.0);
-    EXPECT_EQ(scans, before);
-    // One level past the scan's depth still brings a scan, but no record.
+    EXPECT_EQ(scans, before + 1);
+}
+
+TEST_F(DiscoveryLiveWatchTest, AnEntryOneLevelPastTheDepthBringsAScanButNoRecord) {
+    catalog().fullScan();
+    const int before = scans;
     prefs.setInteger("maxFolderRecursionDepth", 1);
     catalog().startSpotlightQuery();
     tree.writeEntry("sys2/applications/deeper/far.desktop", "Far");

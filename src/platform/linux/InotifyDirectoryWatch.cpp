@@ -142,13 +142,13 @@ void InotifyDirectoryWatch::handleEvent(int descriptor, std::uint32_t mask, cons
     if (!isEntryName(name)) return;
     if (mask & (IN_CREATE | IN_MOVED_TO)) {
         if (_entries.insert(path).second) update.added.push_back(WatchedItem{path, Value()});
-        else if (mask & IN_MOVED_TO) update.changed.push_back(WatchedItem{path, Value()});  // replaced in one step
+        else if (mask & IN_MOVED_TO) update.changed.push_back(WatchedItem{path, Value(), true});  // replaced in one step
     } else if (mask & (IN_DELETE | IN_MOVED_FROM)) {
         _entries.erase(path);
         update.removed.push_back(WatchedItem{path, Value()});
     } else if (mask & (IN_CLOSE_WRITE | IN_ATTRIB)) {
         if (_entries.insert(path).second) update.added.push_back(WatchedItem{path, Value()});
-        else update.changed.push_back(WatchedItem{path, Value()});
+        else update.changed.push_back(WatchedItem{path, Value(), true});
     }
 }
 

@@ -5,7 +5,10 @@
 // entry where the desktop itself lists linked entries: its applications folders,
 // which is how Flatpak exports its applications).
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "platform/FileSystem.h"
 #include "platform/linux/DesktopEntry.h"
@@ -25,6 +28,7 @@ public:
     bool exists(const std::string& path) override;
     bool isSymbolicLink(const std::string& path) override;
     std::optional<std::string> resolveSymbolicLink(const std::string& path) override;
+    std::uint64_t contentStamp(const std::string& path) override;
 
     const std::shared_ptr<DesktopEntryReader>& reader() const { return _reader; }
     const XdgApplicationFolders& applicationFolders() const { return _folders; }
@@ -41,6 +45,7 @@ private:
     std::shared_ptr<DesktopEntryReader> _reader;
     XdgApplicationFolders _folders;
     WorkerTeam _readAhead{kReadAheadThreads};
+    std::unordered_map<std::string, std::uint64_t> _contentStamps;  // by entry path, from the last scanKind
 };
 
 }  // namespace lumo
