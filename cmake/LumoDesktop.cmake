@@ -1,9 +1,11 @@
 # The Linux desktop: GIO, xcb and Qt 6. Only these layers see toolkit headers.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0 glib-2.0)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-keysyms)
+# An application's version comes from its AppStream metainfo.
+pkg_check_modules(APPSTREAM REQUIRED IMPORTED_TARGET appstream)
 
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
-lumo_add_layer(linux src/platform/linux PUBLIC_DEPS lumo_platform PkgConfig::GIO PkgConfig::XCB Qt6::Gui Qt6::Core)
+lumo_add_layer(linux src/platform/linux PUBLIC_DEPS lumo_platform PkgConfig::GIO PkgConfig::XCB PkgConfig::APPSTREAM Qt6::Gui Qt6::Core)
 if(TARGET lumo_linux)
   get_target_property(_type lumo_linux TYPE)
   if(_type STREQUAL "STATIC_LIBRARY")

@@ -4,11 +4,13 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include "catalog/CatalogResources.h"
 #include "grid/GridClicks.h"
 #include "grid/IconGridPainter.h"
 #include "grid/LMIconView.h"
+#include "platform/linux/AppStreamVersions.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/DesktopEntryBundleInfo.h"
 #include "platform/linux/GnomeDesktopSettings.h"
@@ -26,9 +28,14 @@
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
 #include "ui/qt/GridWidget.h"
+#include "ui/qt/OverlayWidget.h"
 #include "ui/qt/PanelWindow.h"
 #include "ui/qt/QtApplicationHost.h"
+#include "ui/qt/QtMenuPresenter.h"
+#include "ui/qt/StatsControlWidget.h"
 #include "ui/qt/WindowPresentationObserver.h"
+#include "window/LMIconOverlayView.h"
+#include "window/LMStatsControl.h"
 #include "window/LMWindow.h"
 
 namespace lumo {
@@ -38,6 +45,7 @@ void InterfaceLayout::registerDefaults(Preferences& userDefaults) {
     LMController::registerDefaults(userDefaults);
     LMIconView::registerDefaults(userDefaults);
     LMWindow::registerDefaults(userDefaults);
+    LMStatsControl::registerDefaults(userDefaults);
     userDefaults.registerDefaults(defaultsRegisteredBy(Registrar::ScanFolderList));
 }
 
@@ -55,6 +63,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _watch = std::make_unique<InotifyDirectoryWatch>();
     _desktopSettings = std::make_unique<GnomeDesktopSettings>(folders);
     _hotKeys = std::make_unique<X11HotKey>(KeyCodeTable::fromFile(pathForResource("USExtendedKeycodes", "")));
+    _versions = std::make_unique<AppStreamVersions>(folders);
+    _menuPresenter = std::make_unique<QtMenuPresenter>();
 
     auto services = std::make_shared<AppServices>();
     services->workspace = _workspace.get();
@@ -70,6 +80,16 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _iconView = std::make_unique<LMIconView>(_appManager.get(), _gridWidget);
     _painter = std::make_unique<IconGridPainter>(*_iconView, *_gridWidget);
     _clicks = std::make_unique<GridClicks>(*_iconView, *_gridWidget);
+    _barWidget = new StatsControlWidget();
+    _panelWindow->setGroupBar(_barWidget, [this] {
+        if (_statsControl) _statsControl->frameDidChange();
+    });
+    _statsControl = std::make_unique<LMStatsControl>(_appManager.get(), _iconView.get(), *_barWidget, userDefaults);
+    _barWidget->setStatsControl(_statsControl.get());
+    _overlayWidget = new OverlayWidget();
+    _panelWindow->setOverlay(_overlayWidget);
+    _overlayView = std::make_unique<LMIconOverlayView>(_appManager.get(), _versions.get(), *_overlayWidget, userDefaults);
+    _overlayWidget->setOverlayView(_overlayView.get());
     _mainWindow = std::make_unique<LMWindow>(*_panelWindow, userDefaults);
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
@@ -81,6 +101,10 @@ InterfaceLayout::~InterfaceLayout() {
     // The grid's widget goes with the panel window; the grid must not outlive its host.
     _controller.reset();
     _mainWindow.reset();
+    _overlayWidget->setOverlayView(nullptr);
+    _overlayView.reset();
+    _barWidget->setStatsControl(nullptr);
+    _statsControl.reset();
     _clicks.reset();
     _painter.reset();
     if (_iconView) _iconView->removeFromWindow();
@@ -119,12 +143,16 @@ void InterfaceLayout::awakeFromNib() {
     grid.setMouseHandlers([this](const MouseEvent& e) { return _clicks->mouseDown(e); },
                           [this](const MouseEvent& e) { return _clicks->mouseUp(e); });
     _iconView->awakeFromNib();
+    _statsControl->awakeFromNib();
+    _overlayView->awakeFromNib();
+    _mainWindow->setStatsControl(_statsControl.get());
     _mainWindow->awakeFromNib(_iconView.get(), {std::uint64_t(kTopMargin), std::uint64_t(kBottomMargin),
                                                 std::uint64_t(kSideMargin), std::uint64_t(kSideMargin)});
     _controller->awakeFromNib();
     wireActivation();
     wireScreens();
     followIconTheme();
+    wirePanelControls();
     NotificationCenter::defaultCenter().addObserver(this, kAppIconChangedNotification,
                                                     [this](const Notification&) { _heapTrimmer.noteEvent(); });
 }
@@ -145,11 +173,43 @@ void InterfaceLayout::wireActivation() {
 }
 
 void InterfaceLayout::wireScreens() {
-    auto changed = [this] { _mainWindow->screenParametersDidChange(); };
-    QObject::connect(qApp, &QGuiApplication::screenAdded, _panelWindow.get(), changed);
-    QObject::connect(qApp, &QGuiApplication::screenRemoved, _panelWindow.get(), changed);
-    for (QScreen* screen : QGuiApplication::screens())
+    // A removed screen is announced from inside its own destruction: asking any screen
+    // about its siblings then reaches freed memory. The panel looks at the screens only
+    // once the event that changed them is over, and then only at the screens still listed.
+    auto changed = [this] {
+        if (_screenChangePending) return;
+        _screenChangePending = true;
+        QTimer::singleShot(0, _panelWindow.get(), [this] { screensChanged(); });
+    };
+    auto watch = [this, changed](QScreen* screen) {
         QObject::connect(screen, &QScreen::availableGeometryChanged, _panelWindow.get(), changed);
+        QObject::connect(screen, &QScreen::geometryChanged, _panelWindow.get(), changed);
+    };
+    QObject::connect(qApp, &QGuiApplication::screenAdded, _panelWindow.get(), [changed, watch](QScreen* screen) {
+        watch(screen);
+        changed();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, _panelWindow.get(), changed);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, _panelWindow.get(), changed);
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+}
+
+void InterfaceLayout::screensChanged() {
+    _screenChangePending = false;
+    if (QGuiApplication::screens().isEmpty()) return;
+    _mainWindow->screenParametersDidChange();
+}
+
+void InterfaceLayout::wirePanelControls() {
+    _mainWindow->setMenuPresenter(_menuPresenter.get());
+    // Until the controller builds the full menu, the gear holds what already works.
+    _mainWindow->setGearMenuProvider([this] {
+        return Menu{MenuItem{"Quit Lumo", [this] { _application->terminate(); }}};
+    });
+    _mainWindow->setCloseAction([this] { _controller->explicitHideMainWindow(); });
+    _panelWindow->setButtonActions([this] { _mainWindow->performClose(); },
+                                   [this](Point at) { _mainWindow->gearButtonClicked(at); });
+    _panelWindow->setResignKeyHandler([this] { _mainWindow->windowDidResignKey(); });
 }
 
 // Another theme chosen in the desktop's settings shows in Lumo at once, loaded once.

@@ -12,6 +12,7 @@
 
 namespace lumo {
 
+class AppStreamVersions;
 class DesktopEntryReader;
 class GnomeDesktopSettings;
 class GridClicks;
@@ -21,11 +22,16 @@ class IconThemeFollower;
 class IconThemeProvider;
 class InotifyDirectoryWatch;
 class LMController;
+class LMIconOverlayView;
 class LMIconView;
+class LMStatsControl;
 class LMWindow;
 class LinuxWorkspace;
+class OverlayWidget;
 class PanelWindow;
 class Preferences;
+class QtMenuPresenter;
+class StatsControlWidget;
 class QtApplicationHost;
 class X11HotKey;
 class XdgFileSystem;
@@ -34,7 +40,7 @@ class DesktopEntryBundleInfo;
 class InterfaceLayout {
 public:
     // The grid's place in the panel: the group bar's strip above it, a border around it.
-    static constexpr double kTopMargin = 14, kBottomMargin = 14, kSideMargin = 14;
+    static constexpr double kTopMargin = 40, kBottomMargin = 14, kSideMargin = 14;
     static constexpr std::size_t kIconsPerHeapTrim = 200;
 
     InterfaceLayout(Preferences& userDefaults, const std::string& resourceFolder);
@@ -55,6 +61,10 @@ private:
     void wireActivation();
     void wireScreens();
     void followIconTheme();
+    void wirePanelControls();
+    // Screens come and go (an output switched off, a laptop docked): the panel re-fits once
+    // the change is over, never inside Qt's own screen bookkeeping.
+    void screensChanged();
 
     Preferences& _userDefaults;
     std::shared_ptr<DesktopEntryReader> _entryReader;
@@ -66,17 +76,24 @@ private:
     std::unique_ptr<InotifyDirectoryWatch> _watch;
     std::unique_ptr<GnomeDesktopSettings> _desktopSettings;
     std::unique_ptr<X11HotKey> _hotKeys;
+    std::unique_ptr<AppStreamVersions> _versions;
+    std::unique_ptr<QtMenuPresenter> _menuPresenter;
     std::unique_ptr<LMAppManager> _appManager;
     std::unique_ptr<PanelWindow> _panelWindow;
-    GridWidget* _gridWidget = nullptr;  // owned by the panel window
+    GridWidget* _gridWidget = nullptr;  // these three are owned by the panel window
+    StatsControlWidget* _barWidget = nullptr;
+    OverlayWidget* _overlayWidget = nullptr;
     std::unique_ptr<LMIconView> _iconView;
     std::unique_ptr<IconGridPainter> _painter;
     std::unique_ptr<GridClicks> _clicks;
+    std::unique_ptr<LMStatsControl> _statsControl;
+    std::unique_ptr<LMIconOverlayView> _overlayView;
     std::unique_ptr<LMWindow> _mainWindow;
     std::unique_ptr<QtApplicationHost> _application;
     std::unique_ptr<LMController> _controller;
     StartupTrace _trace;
     HeapTrimmer _heapTrimmer{kIconsPerHeapTrim};
+    bool _screenChangePending = false;
 };
 
 }  // namespace lumo

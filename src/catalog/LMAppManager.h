@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -177,8 +178,11 @@ public:
     // True when the file holds the content afterwards (a failure is otherwise silent).
     bool writeAppArrays(const AppList& apps, const std::string& fileName, int domain) const;
     bool writeAppArrays(const AppColumns& apps, const std::string& fileName, int domain) const;
-    // The file's top-level array; null when missing or not an array.
+    // The file's top-level array; null when missing or not an array. A file that is
+    // there but no array is moved aside as "<name>.broken" and logged.
     std::optional<ValueArray> readPathArraysFromAppSupportFileNamed(const std::string& fileName, int domain) const;
+    // Removes what writes interrupted by a crash left beside the catalog files.
+    void removeLeftoverTemporaryFiles() const;
     void readAllAppsFromDisk();
     void readExcludedApps1DFromDisk();
     void readUserAppsFromDisk();
@@ -231,6 +235,7 @@ private:
     void noteWriteOutcome(const std::string& problem) const;
     void writeExclusions() const;
     void writeUserApps() const;
+    void setAsideBrokenFile(const std::string& path) const;
     void announce(std::initializer_list<const char*> keys);
     void moveFavoriteInFlatList(const LMAppRef& app, std::int64_t index);
     void moveFavoriteInBunches(const LMAppRef& app, std::int64_t bunch, std::int64_t index);
@@ -241,6 +246,7 @@ private:
     // A failed write is logged once; the next change writes again, and a success
     // lets the next failure be logged.
     mutable bool _catalogWriteFailing = false;
+    mutable std::set<std::string> _reportedBrokenFiles;  // could not be moved aside, logged already
     Preferences* _userDefaults;
 
     AppList _runningApps;

@@ -172,6 +172,8 @@ void LMAppManager::scanPathListDidChange() {
 void LMAppManager::rescanAllAppsPrioritizingGroup(std::int64_t group) {
     if (_allApps.empty()) {
         // A launch shows the stored catalog at once; the watch and later rescans update it.
+        // Every write is made on this thread, so none is under way to lose its file.
+        removeLeftoverTemporaryFiles();
         readAllAppsFromDisk();
         if (_allApps.empty()) scanSearchFoldersForAllApps();
     } else {

@@ -7,9 +7,12 @@
 #include <set>
 
 #include "catalog/AppPathSet.h"
+#include "catalog/FavoritesPair.h"
 #include "catalog/LMAppManager.h"
 #include "catalog/StandardPath.h"
 #include "platform/FileSystem.h"
+#include "support/AtomicFile.h"
+#include "support/BrokenFile.h"
 #include "support/Log.h"
 #include "support/PrivateFolder.h"
 #include "support/PropertyList.h"
@@ -102,9 +105,30 @@ std::optional<ValueArray> LMAppManager::readPathArraysFromAppSupportFileNamed(co
                                                                               int domain) const {
     const std::string folder = folderForDomain(domain);
     if (folder.empty()) return std::nullopt;
-    PlistReadResult read = readPropertyListFile(appendingPathComponent(folder, fileName));
-    if (!read.ok() || !read.value.isArray()) return std::nullopt;
-    return read.value.asArray();
+    const std::string path = appendingPathComponent(folder, fileName);
+    PlistReadResult read = readPropertyListFile(path);
+    if (read.ok() && read.value.isArray()) return read.value.asArray();
+    if (read.status != PlistReadStatus::Missing) setAsideBrokenFile(path);
+    return std::nullopt;
+}
+
+void LMAppManager::setAsideBrokenFile(const std::string& path) const {
+    // Every catalog file holds an array: anything else is damage, kept for the user
+    // to look at while Lumo goes on without it (the next write makes a new one).
+    if (std::optional<std::string> movedTo = moveBrokenFileAside(path)) {
+        logFormat("The catalog file %s could not be read; going on without it. It was kept as %s.", path.c_str(),
+                  movedTo->c_str());
+    } else if (_reportedBrokenFiles.insert(path).second) {
+        logFormat("The catalog file %s could not be read and could not be moved aside; going on without it.",
+                  path.c_str());
+    }
+}
+
+void LMAppManager::removeLeftoverTemporaryFiles() const {
+    const std::string folder = userApplicationSupportFolder();
+    for (const char* name : {kAllApplicationsFile, kExcludedApplicationsFile, kUserApplicationsFile,
+                             kUserApplications1DFile})
+        lumo::removeLeftoverTemporaryFiles(appendingPathComponent(folder, name));
 }
 
 void LMAppManager::readAllAppsFromDisk() {
@@ -134,22 +158,31 @@ void LMAppManager::readExcludedApps1DFromDisk() {
 
 void LMAppManager::readUserAppsFromDisk() {
     std::optional<ValueArray> bunches = readPathArraysFromAppSupportFileNamed(kUserApplicationsFile, kUserDomain);
-    if (!bunches) return;
-    if (isArrayOfArrays(bunches)) {
+    std::optional<ValueArray> flat = readPathArraysFromAppSupportFileNamed(kUserApplications1DFile, kUserDomain);
+    if (!bunches && !flat) return;
+    const AppList flatApps = flat ? appsFromPaths(pathsIn(Value(*flat))) : AppList();
+    bool mended = false;
+    if (bunches && (bunches->empty() || isArrayOfArrays(bunches))) {
         AppColumns read;
         for (const Value& bunch : *bunches) {
             AppList apps = appsFromPaths(pathsIn(bunch));
             if (!apps.empty()) read.push_back(std::move(apps));  // an empty bunch is never kept
         }
         _userApps = std::move(read);
+    } else if (!flatApps.empty()) {
+        // The bunches are lost or unusable and the flat file survived: each favourite
+        // gets a bunch of its own, as one added in the flat view does.
+        _userApps = bunchesFromFlatFavorites(flatApps);
+        mended = true;
     }
-    std::optional<ValueArray> flat = readPathArraysFromAppSupportFileNamed(kUserApplications1DFile, kUserDomain);
-    PathList flatPaths = flat ? pathsIn(Value(*flat)) : PathList();
-    if (!flatPaths.empty())
-        _userApps1D = appsFromPaths(flatPaths);
-    else
-        rebuildUserApps1D();
+    _userApps1D = flatApps;
+    if (reconcileFlatFavorites(_userApps, _userApps1D) && flat) mended = true;
+    if (!flat && !_userApps1D.empty()) mended = true;
     announce({kUserAppsKey, kUserApps1DKey});
+    if (!mended) return;
+    logFormat("The favourites files in %s did not agree; they were mended from the bunches.",
+              userApplicationSupportFolder().c_str());
+    writeUserApps();
 }
 
 LMAppRef LMAppManager::bestMatchForApp(const LMAppRef& app, const AppList& list) {

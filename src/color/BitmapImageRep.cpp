@@ -1,6 +1,7 @@
 #include "color/BitmapImageRep.h"
 
 #include <cmath>
+#include <optional>
 
 #include "support/Log.h"
 
@@ -13,6 +14,14 @@ OffscreenRenderer& offscreenRenderer() {
     return renderer;
 }
 
+// a * b, or nullopt when it does not fit: layouts come from outside, and a wrapped
+// product would accept a bitmap far larger than its bytes.
+std::optional<std::int64_t> product(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (__builtin_mul_overflow(a, b, &out)) return std::nullopt;
+    return out;
+}
+
 // Whether `byteCount` bytes hold every sample the layout addresses.
 bool layoutFits(const BitmapLayout& l, std::size_t byteCount) {
     if (l.pixelsWide < 0 || l.pixelsHigh < 0 || l.bitsPerSample <= 0 || l.samplesPerPixel < 1 ||
@@ -20,11 +29,14 @@ bool layoutFits(const BitmapLayout& l, std::size_t byteCount) {
         return false;
     if (l.isPlanar && l.samplesPerPixel > kMaxBitmapPlanes) return false;
     const std::int64_t samplesInPixel = l.isPlanar ? 1 : l.samplesPerPixel;
-    if (l.bitsPerPixel < samplesInPixel * l.bitsPerSample) return false;
-    if (l.bytesPerRow * 8 < l.pixelsWide * l.bitsPerPixel) return false;
+    const auto pixelBits = product(samplesInPixel, l.bitsPerSample);
+    if (!pixelBits || l.bitsPerPixel < *pixelBits) return false;
+    const auto rowBits = product(l.bytesPerRow, 8), usedRowBits = product(l.pixelsWide, l.bitsPerPixel);
+    if (!rowBits || !usedRowBits || *rowBits < *usedRowBits) return false;
     const std::int64_t planes = l.isPlanar ? l.samplesPerPixel : 1;
-    const double needed = double(l.bytesPerRow) * double(l.pixelsHigh) * double(planes);
-    return needed <= double(byteCount);
+    const auto planeBytes = product(l.bytesPerRow, l.pixelsHigh);
+    const auto needed = planeBytes ? product(*planeBytes, planes) : std::nullopt;
+    return needed && static_cast<std::uint64_t>(*needed) <= byteCount;
 }
 
 }  // namespace

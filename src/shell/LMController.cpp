@@ -8,6 +8,10 @@
 #include "shell/ApplicationHost.h"
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
+#include "shell/HotSpotWindow.h"
+#include "shell/LMHotSpotView.h"
+#include "shell/LMStatusItemView.h"
+#include "shell/StatusItem.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
 #include "window/LMWindow.h"
@@ -20,9 +24,14 @@ LMController::LMController(LMAppManager& appManager, LMWindow& mainWindow, Appli
       _mainWindow(mainWindow),
       _application(application),
       _hotKeys(hotKeys),
-      _userDefaults(userDefaults) {}
+      _userDefaults(userDefaults) {
+    defineTraySelectors();
+}
 
 LMController::~LMController() {
+    unregisterVaneKeyPathObservers(_observerTable);
+    disableHotCorner();
+    removeStatusItem();
     if (_hotKeys) {
         _hotKeys->unregisterHotKey();
         _hotKeys->setHandler(nullptr);
@@ -33,7 +42,17 @@ void LMController::registerDefaults(Preferences& userDefaults) {
     registerUserDefaultsFromVaneKeyPathObservers(observerTableFor(Registrar::Controller, userDefaults));
 }
 
-void LMController::awakeFromNib() { registerHotKey(); }
+void LMController::awakeFromNib() {
+    _observerTable = observerTableFor(Registrar::Controller, _userDefaults);
+    registerVaneKeyPathObservers(_observerTable);
+    // What is built now counts as acted on: the same value set again rebuilds nothing.
+    _showInStatusBarFilter.shouldAct(_userDefaults.boolForKey("showAppInStatusBar"));
+    _togglesWindowFilter.shouldAct(_userDefaults.boolForKey("statusBarTogglesWindow"));
+    _hotSpotLocationFilter.shouldAct(_userDefaults.integerForKey("cursorHotSpotLocation"));
+    registerHotKey();
+    updateStatusBar();
+    updateCursorHotSpot();
+}
 
 void LMController::applicationDidFinishLaunching() {
     _finishedLaunching = true;

@@ -14,4 +14,9 @@ std::optional<std::string> readWholeFile(const std::string& path);
 // folder when needed. False on any failure; the old file is then untouched.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
+// Removes the temporary files that writes of `path` interrupted by a crash left
+// beside it ("<name>.tmp.XXXXXX", regular files only); the number removed.
+// Call it before this process writes `path`: a write in progress would lose its file.
+int removeLeftoverTemporaryFiles(const std::string& path);
+
 }  // namespace lumo

@@ -70,6 +70,7 @@ std::vector<PreferenceRow> preferenceTable() {
         row("windowBorderColor", T::Color, archiveColor(Color::white()), R::Panel),
         row("drawWindowBorder", T::Bool, false, R::Panel),
         row("animateWindowResizing", T::Bool, false, R::Panel),
+        row("springLoadingDelay", T::Float, 0.5, R::GroupBar),
         row("showWelcomeWindow", T::Bool, true, R::Welcome),
         row("lastShownWelcomeStep", T::Integer, 0, R::Welcome),
         row("applicationLaunchCount", T::Integer, Value(), R::None),

@@ -20,6 +20,7 @@ enum class Registrar {
     Controller,        // the controller's observer table
     GridView,          // the grid's default dictionary
     Panel,             // the panel's default dictionary
+    GroupBar,          // the group bar's defaults
     Welcome,           // the welcome assistant's defaults
     ScanFolderList,    // the scan-folder list controller
     None,              // not registered

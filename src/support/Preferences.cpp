@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/BrokenFile.h"
+#include "support/AtomicFile.h"
 #include "support/Log.h"
 #include "support/PropertyList.h"
 
@@ -12,19 +14,6 @@ namespace lumo {
 namespace {
 Preferences* gStandard = nullptr;
 
-// Moves a broken preferences file aside: "<name>.broken", or "<name>.broken-N" when taken.
-bool moveAside(const std::string& path, std::string& movedTo) {
-    namespace fs = std::filesystem;
-    for (int n = 0; n < 1000; ++n) {
-        std::string candidate = path + ".broken" + (n ? "-" + std::to_string(n) : "");
-        std::error_code ec;
-        if (fs::exists(candidate, ec)) continue;
-        if (std::rename(path.c_str(), candidate.c_str()) != 0) return false;
-        movedTo = candidate;
-        return true;
-    }
-    return false;
-}
 }  // namespace
 
 Preferences::Preferences(std::string filePath) : _filePath(std::move(filePath)) { load(); }
@@ -52,16 +41,16 @@ std::string Preferences::defaultFilePath() {
 
 void Preferences::load() {
     if (_filePath.empty()) return;
+    removeLeftoverTemporaryFiles(_filePath);  // no write of this store has started yet
     PlistReadResult read = readPropertyListFile(_filePath);
     if (read.status == PlistReadStatus::Missing) return;
     if (read.ok() && read.value.isDictionary()) {
         _user = read.value.asDictionary();
         return;
     }
-    std::string movedTo;
-    if (moveAside(_filePath, movedTo)) {
+    if (std::optional<std::string> movedTo = moveBrokenFileAside(_filePath)) {
         logFormat("The preferences file %s could not be read; starting from the defaults. It was kept as %s.",
-                  _filePath.c_str(), movedTo.c_str());
+                  _filePath.c_str(), movedTo->c_str());
     } else {
         _fileBlocked = true;
         logFormat("The preferences file %s could not be read and could not be moved aside; starting from the "

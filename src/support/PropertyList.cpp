@@ -2,11 +2,15 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "support/AtomicFile.h"
+#include "support/BinaryPropertyList.h"
 
 namespace lumo {
 
@@ -98,6 +102,17 @@ Value fromNode(plist_t node) {
     }
 }
 
+// libplist 2.2 keeps a date in 32-bit seconds: a date beyond that range (some
+// 68 years either side of 2001) is written as the nearest it can hold.
+plist_t dateNode(Date date) {
+    double s = date.secondsSinceReferenceDate;
+    if (std::isnan(s)) s = 0;
+    s = std::clamp(s, double{INT32_MIN}, double{INT32_MAX});
+    const double whole = std::floor(s);
+    const auto micro = std::min(static_cast<int32_t>((s - whole) * 1e6), int32_t{999999});
+    return plist_new_date(static_cast<int32_t>(whole), micro);
+}
+
 plist_t toNode(const Value& value) {
     switch (value.type()) {
     case Value::Type::Null: return nullptr;
@@ -109,11 +124,7 @@ plist_t toNode(const Value& value) {
         const ByteData& d = value.asData();
         return plist_new_data(reinterpret_cast<const char*>(d.data()), d.size());
     }
-    case Value::Type::Date: {
-        double s = value.asDate().secondsSinceReferenceDate;
-        auto whole = static_cast<int32_t>(s);
-        return plist_new_date(whole, static_cast<int32_t>((s - whole) * 1e6));
-    }
+    case Value::Type::Date: return dateNode(value.asDate());
     case Value::Type::Array: {
         plist_t node = plist_new_array();
         for (const Value& item : value.asArray())
@@ -134,11 +145,11 @@ plist_t toNode(const Value& value) {
 
 std::optional<Value> parsePropertyList(const std::string& bytes) {
     if (bytes.empty() || bytes.size() > UINT32_MAX) return std::nullopt;
+    // Binary lists are read by Lumo's own checking reader: libplist's asserts on
+    // some damaged ones, which would end the process at every start.
+    if (bytes.compare(0, 6, "bplist") == 0) return parseBinaryPropertyList(bytes);
     plist_t root = nullptr;
-    if (bytes.compare(0, 6, "bplist") == 0)
-        plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-    else
-        plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     if (!root) return std::nullopt;
     PlistPtr owner(root);
     return fromNode(root);

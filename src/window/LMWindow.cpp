@@ -3,16 +3,16 @@
 #include <cmath>
 
 #include "grid/GridEvents.h"
+#include "grid/GridNotifications.h"
 #include "grid/LMIconView.h"
+#include "window/LMStatsControl.h"
+#include "window/WindowNotifications.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
 
 namespace lumo {
 
 namespace {
-constexpr const char* kSubviewNeedsResizing = "N_SubviewNeedsResizing";
-constexpr const char* kWindowWillResize = "N_WindowWillResize";
-constexpr const char* kWindowDidResize = "N_WindowDidResize";
 constexpr double kScreenInset = 16;     // kept free around the panel on each side
 constexpr double kMovedTolerance = 16;  // a centre further away than this means the user moved the panel
 }  // namespace
@@ -48,7 +48,7 @@ void LMWindow::awakeFromNib(LMIconView* iconView, PanelMargins margins) {
     for (const std::string& key : observedKeys()) _userDefaults.addObserver(this, key, kObserveNewAndOld, &_userDefaults);
     _observing = true;
     updateColors();
-    NotificationCenter::defaultCenter().addObserver(this, kSubviewNeedsResizing,
+    NotificationCenter::defaultCenter().addObserver(this, kSubviewNeedsResizingNotification,
                                                     [this](const Notification&) { subviewDidResize(); });
     subviewDidResize();
 }
@@ -65,7 +65,13 @@ std::int64_t LMWindow::groupToOpen(const Preferences& userDefaults) {
     return group == -1 ? 1 : group;
 }
 
+std::uint64_t LMWindow::beginTransition() {
+    _host.stopAnimations();
+    return ++_transition;
+}
+
 void LMWindow::show() {
+    const std::uint64_t transition = beginTransition();
     if (_iconView) _iconView->setGroupToShow(groupToOpen(_userDefaults));
     bool visible = _host.isVisible();
     if (!visible || _host.opacity() < 0.01) {
@@ -75,17 +81,38 @@ void LMWindow::show() {
     if (!visible) _host.setOpacity(0);
     _host.orderFront();
     if (_host.opacity() < 1) _host.animateOpacity(1, kFadeSeconds, Ease::In);
+    if (!isCurrentTransition(transition)) return;
     _host.setOpacity(1);
     _host.makeKeyAndMain(!_isNonActivating);
 }
 
 void LMWindow::hide() {
+    const std::uint64_t transition = beginTransition();
     if (_iconView) _userDefaults.setInteger("groupShownWhenWindowClosed", _iconView->groupToShow());
     _userDefaults.synchronize();
     if (_host.isVisible() && _host.opacity() > 0) _host.animateOpacity(0, kFadeSeconds, Ease::Out);
+    if (!isCurrentTransition(transition)) return;
     _host.orderOut();
     _host.setOpacity(1);
     _movedFrame = Rect();
+    // The next showing starts afresh: no filter, no selection, no modifier keys held.
+    if (_iconView) {
+        _iconView->cancelFilterSubstringTimer();
+        _iconView->resignFirstResponder();
+    }
+}
+
+void LMWindow::windowDidResignKey() {
+    if (_iconView) _iconView->resignFirstResponder();
+}
+
+void LMWindow::gearButtonClicked(Point screenPoint) {
+    if (!_menuPresenter || !_gearMenu) return;
+    _menuPresenter->popUpMenu(_gearMenu(), screenPoint);
+}
+
+void LMWindow::performClose() {
+    if (_closeAction) _closeAction();
 }
 
 Size LMWindow::maxIconViewSize() const {
@@ -107,12 +134,12 @@ Rect LMWindow::frameFittingGridSize(Size grid) const {
 void LMWindow::subviewDidResize() {
     Rect frame = frameFittingGridSize(_iconView ? _iconView->viewSize() : Size());
     _host.setOverlayOpacity(0);
-    NotificationCenter::defaultCenter().post(kWindowWillResize, this);
+    NotificationCenter::defaultCenter().post(kWindowWillResizeNotification, this);
     if (_useCoreAnimation) _host.animateFrame(frame, animationResizeTime(frame), Ease::InOut);
     else _host.setFrame(frame);
     _host.setOverlayFrame(frame);
     _host.setOverlayOpacity(1);
-    NotificationCenter::defaultCenter().post(kWindowDidResize, this);
+    NotificationCenter::defaultCenter().post(kWindowDidResizeNotification, this);
 }
 
 double LMWindow::animationResizeTime(const Rect& newFrame) const {
@@ -162,9 +189,13 @@ void LMWindow::updateColors() {
     _host.redrawBackground();
 }
 
-bool LMWindow::keyDown(const KeyEvent& event) { return _iconView && _iconView->handleKeyDown(event); }
+bool LMWindow::keyDown(const KeyEvent& event) {
+    if (_statsControl && _statsControl->handleKeyDown(event)) return true;
+    return _iconView && _iconView->handleKeyDown(event);
+}
 
 void LMWindow::keyUp(const KeyEvent& event) {
+    if (_statsControl) _statsControl->handleKeyUp(event);
     if (_iconView) _iconView->handleKeyUp(event);
 }
 

@@ -5,9 +5,11 @@
 // recolours itself from the appearance preferences.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/Menus.h"
 #include "support/Color.h"
 #include "support/Geometry.h"
 #include "support/NotificationCenter.h"
@@ -17,6 +19,7 @@
 namespace lumo {
 
 class LMIconView;
+class LMStatsControl;
 class Preferences;
 struct KeyEvent;
 
@@ -45,6 +48,19 @@ public:
     // When the layout is loaded: observe, recolour, subscribe, fit the grid once.
     void awakeFromNib(LMIconView* iconView, PanelMargins margins);
 
+    // The group bar gets every key before the grid.
+    void setStatsControl(LMStatsControl* statsControl) { _statsControl = statsControl; }
+    // What the gear button pops up, asked afresh at each click, and who shows it.
+    void setGearMenuProvider(std::function<Menu()> provider) { _gearMenu = std::move(provider); }
+    void setMenuPresenter(MenuPresenter* presenter) { _menuPresenter = presenter; }
+    // The gear button was clicked; its menu opens with its top-left corner at `screenPoint`.
+    void gearButtonClicked(Point screenPoint);
+    // What the close button does; performClose goes through the same action.
+    void setCloseAction(std::function<void()> action) { _closeAction = std::move(action); }
+    void performClose();
+
+    // A toggle that comes while a fade runs cuts that fade short: the panel ends in the
+    // state of the last call, and no fade waits behind another.
     void show();
     void hide();
     void raise() { _host.setRaised(true); }
@@ -60,6 +76,12 @@ public:
     void slideBack();
     bool hasBeenMoved() const;
     bool isNonActivating() const { return _isNonActivating; }
+    // False while a sheet is attached to the panel: keys and clicks are the sheet's then.
+    bool iconViewHasUserFocus() const { return !_sheetAttached; }
+    void setSheetAttached(bool attached) { _sheetAttached = attached; }
+    // The panel stopped being the key window (the keyboard focus went elsewhere): the grid
+    // forgets its selection, filter and modifier keys, and redraws.
+    void windowDidResignKey();
     void updateColors();
     // Keys go to the grid (the group bar, when there is one, comes first); false when nobody took it.
     bool keyDown(const KeyEvent& event);
@@ -84,9 +106,19 @@ public:
 
 private:
 
+    // Counts show and hide calls: a fade that returns to find a newer call leaves the panel to it.
+    std::uint64_t beginTransition();
+    bool isCurrentTransition(std::uint64_t transition) const { return transition == _transition; }
+
     PanelHost& _host;
     Preferences& _userDefaults;
     LMIconView* _iconView = nullptr;
+    LMStatsControl* _statsControl = nullptr;
+    std::function<Menu()> _gearMenu;
+    MenuPresenter* _menuPresenter = nullptr;
+    std::function<void()> _closeAction;
+    bool _sheetAttached = false;
+    std::uint64_t _transition = 0;
     float _winAlpha = 0.85f;
     Color _winColor = Color::black();
     float _borderWidth = 2.0f;

@@ -24,8 +24,12 @@ public:
     virtual bool isVisible() const = 0;
     virtual double opacity() const = 0;
     virtual void setOpacity(double opacity) = 0;  // the panel and every child window
-    // Fades the panel (and its child windows) to `opacity` over `seconds`, blocking until done.
+    // Fades the panel (and its child windows) to `opacity` over `seconds`, blocking until done,
+    // or until stopAnimations() is called from inside it (a newer show or hide). Without a
+    // compositor to blend the window, the opacity is set at once.
     virtual void animateOpacity(double opacity, double seconds, Ease ease) = 0;
+    // Ends the running frame or opacity animation where it is.
+    virtual void stopAnimations() = 0;
     virtual void orderFront() = 0;
     virtual void orderOut() = 0;
     virtual void makeKeyAndMain(bool main) = 0;  // takes the keyboard focus; `main` unless non-activating

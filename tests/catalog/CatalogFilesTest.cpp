@@ -187,16 +187,18 @@ TEST_F(CatalogFiles, DamagedOrForeignContentIsTreatedAsAbsent) {
     }
 }
 
-TEST_F(CatalogFiles, FlatFavouritesFileLeavesTheBunchesButTheFlatFileIsRead) {
+TEST_F(CatalogFiles, UnusableBunchesAreRebuiltFromTheFlatFavourites) {
     LMAppManager& cat = catalog();
     cat.moveApp(cat.appForPath("/a/A.app"), AppGroup::Favorites, kAtEnd, kAtEnd);
     writeFile(user(), kUserApplicationsFile, Value::array({"/a/X.app"}));
     writeFile(user(), kUserApplications1DFile, Value::array({"/a/Y.app", "/a/Z.app"}));
     ChangeCounter counter(cat, {kUserAppsKey});
     cat.readUserAppsFromDisk();
-    EXPECT_EQ(names(cat.userApps()), (Bunches{{"A"}}));
+    EXPECT_EQ(names(cat.userApps()), (Bunches{{"Y"}, {"Z"}})) << "one bunch per favourite, as added in the flat view";
     EXPECT_EQ(names(cat.userApps1D()), (Names{"Y", "Z"}));
     EXPECT_EQ(counter.count(kUserAppsKey), 1);
+    EXPECT_EQ(readFile(user(), kUserApplicationsFile),
+              Value::array({Value::array({"/a/Y.app"}), Value::array({"/a/Z.app"})}));
 }
 
 TEST_F(CatalogFiles, MissingFlatFavouritesAreTheBunchesJoined) {

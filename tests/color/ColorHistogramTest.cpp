@@ -254,6 +254,28 @@ TEST(BitmapImageRep, RefusesBytesThatCannotHoldTheLayout) {
     EXPECT_FALSE(BitmapImageRep::withLayout(layout, std::vector<std::uint8_t>(64)));
 }
 
+TEST(BitmapImageRep, RefusesLayoutsWhoseSizesWrapAround) {
+    // Each product wraps to a small number in 64 bits: a plain multiplication accepted
+    // the layout, and the histogram then read far past the bytes.
+    struct Case {
+        const char* what;
+        std::int64_t wide, high, bitsPerSample, samples, bytesPerRow, bitsPerPixel;
+    } cases[] = {
+        {"pixels in a row times bits per pixel", std::int64_t{1} << 58, 1, 8, 4, 0, 32},
+        {"samples times bits per sample", 1, 1, std::int64_t{1} << 62, 4, 8, 32},
+    };
+    for (const Case& c : cases) {
+        BitmapLayout layout;
+        layout.pixelsWide = c.wide;
+        layout.pixelsHigh = c.high;
+        layout.bitsPerSample = c.bitsPerSample;
+        layout.samplesPerPixel = c.samples;
+        layout.bytesPerRow = c.bytesPerRow;
+        layout.bitsPerPixel = c.bitsPerPixel;
+        EXPECT_FALSE(BitmapImageRep::withLayout(layout, std::vector<std::uint8_t>(64))) << c.what;
+    }
+}
+
 TEST(BitmapImageRep, OfAnImageIsItsBitmapAndNeedsAPositiveSizeOtherwise) {
     auto bitmap = test::iconBitmap(3, {{kRed, 9}});
     auto rep = bitmapImageRep(*Image::fromBitmap(bitmap));

@@ -1,6 +1,8 @@
 #pragma once
-// A panel window that records what the panel asked of it; animations end at once.
+// A panel window that records what the panel asked of it; animations end at once,
+// after running what the test asks to happen while one runs (a key pressed mid-fade).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,19 @@ public:
     double opacity() const override { return _opacity; }
     void setOpacity(double opacity) override { _opacity = opacity; }
     void animateOpacity(double opacity, double seconds, Ease) override {
-        _opacity = opacity;
         fades.push_back(seconds);
+        const std::size_t generation = ++_fadeGeneration;
+        if (auto during = std::move(duringNextFade)) {
+            _opacity = (_opacity + opacity) / 2;  // half way when the call comes
+            duringNextFade = nullptr;
+            during();
+        }
+        // A fade stopped from inside keeps the opacity the newer one left.
+        if (generation == _fadeGeneration) _opacity = opacity;
+    }
+    void stopAnimations() override {
+        ++_fadeGeneration;
+        ++stops;
     }
     void orderFront() override { visible = true; }
     void orderOut() override { visible = false; }
@@ -52,6 +65,9 @@ public:
     std::string closeImage, gearImage;
     int backgroundRedraws = 0;
     std::vector<double> animations, fades;
+    std::function<void()> duringNextFade;
+    int stops = 0;
+    std::size_t _fadeGeneration = 0;
 };
 
 }  // namespace lumo::testing

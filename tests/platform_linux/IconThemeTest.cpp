@@ -81,6 +81,26 @@ TEST_F(IconThemeTest, ChoosesByThemeThenSize) {
     }
 }
 
+TEST_F(IconThemeTest, NumbersNearTheIntegerLimitsChooseAsIconSizesWould) {
+    // Sums and products of such numbers overflowed: a threshold that covers every size
+    // matched none, and a huge scale looked close.
+    const std::string big = "2147483647";
+    tmp.write("icons/Extreme/index.theme",
+              "[Icon Theme]\nName=Extreme\nDirectories=wide,scaled,near,low\n\n"
+              "[wide]\nSize=" + big + "\nThreshold=" + big + "\n\n"
+              "[scaled]\nSize=" + big + "\nScale=" + big + "\nType=Fixed\n\n"
+              "[near]\nSize=40\nType=Fixed\n\n"
+              "[low]\nSize=8\nType=Scalable\nMinSize=-2147483648\nMaxSize=-2147483648\n");
+    tmp.write("icons/Extreme/wide/a.png", "x");
+    tmp.write("icons/Extreme/scaled/b.png", "x");
+    tmp.write("icons/Extreme/near/b.png", "x");
+    tmp.write("icons/Extreme/low/c.png", "x");
+    IconTheme theme = themeNamed("Extreme");
+    EXPECT_EQ(theme.findIcon("a", 48), tmp.file("icons/Extreme/wide/a.png"));
+    EXPECT_EQ(theme.findIcon("b", 48), tmp.file("icons/Extreme/near/b.png"));
+    EXPECT_EQ(theme.findIcon("c", 48), tmp.file("icons/Extreme/low/c.png")) << "the only one, however far";
+}
+
 TEST_F(IconThemeTest, UnknownOrUnsafeThemeFallsBackToHicolor) {
     for (const char* name : {"NoSuchTheme", "../icons/Mine", ""}) {
         IconTheme theme = themeNamed(name);

@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "catalog/CatalogFixture.h"
+#include "fakes/FakeHotSpotDesktop.h"
 #include "fakes/FakePanelHost.h"
+#include "fakes/FakeStatusBar.h"
 #include "fakes/FakeViewHost.h"
 #include "grid/LMIconView.h"
 #include "platform/HotKeys.h"
+#include "platform/DesktopSettings.h"
 #include "shell/ApplicationHost.h"
+#include "shell/LMHotSpotView.h"
+#include "shell/LMStatusItemView.h"
+#include "shell/ShellNotifications.h"
+#include "shell/StatusItemImages.h"
+#include "support/NotificationCenter.h"
 #include "support/Log.h"
 #include "window/LMWindow.h"
 
@@ -41,9 +49,9 @@ public:
         ++activations;
     }
     void beep() override { ++beeps; }
-    void terminate() override {}
+    void terminate() override { ++terminations; }
     bool active = true;
-    int activations = 0, beeps = 0;
+    int activations = 0, beeps = 0, terminations = 0;
 };
 
 class LMControllerTest : public CatalogFixture {
@@ -193,6 +201,170 @@ TEST_F(LMControllerTest, ClickingLumosIconTogglesOnlyAfterAQuarterSecond) {
     EXPECT_TRUE(panelHost.visible);
     loop.advance(0.2);
     controller->applicationShouldHandleReopen();
+    EXPECT_FALSE(panelHost.visible);
+}
+
+// ---- the tray item ----
+
+class FakeAppearance : public DesktopSettings {
+public:
+    bool darkAppearance() override { return dark; }
+    double springLoadingDelay() override { return 0.5; }
+    std::vector<std::string> pinnedApplications() override { return {}; }
+    bool dark = false;
+};
+
+class LMControllerTrayTest : public LMControllerTest {
+protected:
+    void SetUp() override {
+        LMControllerTest::SetUp();
+        controller->setStatusBar(&tray, &appearance);
+        controller->setGearMenuHandler([this](const Menu& menu) { gearMenus.push_back(menu); });
+        controller->setHotSpotDesktop(&screens);
+    }
+    FakeStatusItem* item() { return static_cast<FakeStatusItem*>(controller->appStatusItem()); }
+
+    FakeStatusBar tray;
+    FakeAppearance appearance;
+    FakeHotSpotDesktop screens;
+    std::vector<Menu> gearMenus;
+};
+
+// The two settings and the tray on hand, and the item they make.
+struct StatusBarCase {
+    const char* what;
+    bool showAppInStatusBar, statusBarTogglesWindow, trayAvailable, trayTakesViews;
+    enum { None, View, Plain } expected;
+};
+
+TEST_F(LMControllerTrayTest, UpdateStatusBarForEachSetting) {
+    const StatusBarCase cases[] = {
+        {"both on: the item is Lumo's own view", true, true, true, true, StatusBarCase::View},
+        {"not toggling: a plain item that only opens the menu", true, false, true, true, StatusBarCase::Plain},
+        {"no item: the gear button carries the menu", false, true, true, true, StatusBarCase::None},
+        {"no tray at all: the gear button carries the menu", true, true, false, true, StatusBarCase::None},
+        {"a tray of icons only: a plain item", true, true, true, false, StatusBarCase::Plain},
+    };
+    for (const StatusBarCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs.setBool("showAppInStatusBar", c.showAppInStatusBar);
+        prefs.setBool("statusBarTogglesWindow", c.statusBarTogglesWindow);
+        tray.available = c.trayAvailable;
+        tray.views = c.trayTakesViews;
+        gearMenus.clear();
+        controller->updateStatusBar();
+        EXPECT_EQ(item() != nullptr, c.expected != StatusBarCase::None);
+        EXPECT_EQ(controller->statusItemView() != nullptr, c.expected == StatusBarCase::View);
+        EXPECT_EQ(gearMenus.size(), c.expected == StatusBarCase::None ? 1u : 0u);
+        if (c.expected == StatusBarCase::View) {
+            EXPECT_EQ(item()->view, controller->statusItemView());
+            EXPECT_FALSE(controller->statusItemView()->menu().empty());
+        }
+        if (c.expected == StatusBarCase::Plain) {
+            EXPECT_TRUE(item()->highlightMode);
+            EXPECT_EQ(item()->view, nullptr);
+            EXPECT_FALSE(item()->menu.empty());
+            ASSERT_TRUE(item()->image && item()->alternateImage);
+            EXPECT_EQ(item()->image->name(), kStatusItemBlackImage);
+            EXPECT_EQ(item()->alternateImage->name(), kStatusItemWhiteImage);
+            EXPECT_EQ(item()->length, kStatusItemImageSide + 8);
+        }
+    }
+}
+
+TEST_F(LMControllerTrayTest, ChangingASettingRebuildsTheItem) {
+    controller->updateStatusBar();
+    ASSERT_NE(controller->statusItemView(), nullptr);
+    const int made = tray.itemsMade;
+    prefs.setBool("showAppInStatusBar", true);  // the same value: nothing to do
+    EXPECT_EQ(tray.itemsMade, made);
+    prefs.setBool("statusBarTogglesWindow", false);
+    EXPECT_EQ(tray.itemsMade, made + 1);
+    EXPECT_EQ(controller->statusItemView(), nullptr);
+    prefs.setBool("showAppInStatusBar", false);
+    EXPECT_EQ(item(), nullptr);
+    EXPECT_EQ(gearMenus.size(), 1u);
+}
+
+TEST_F(LMControllerTrayTest, TheViewTogglesThePanelAndItsMenuQuits) {
+    controller->applicationDidFinishLaunching();
+    panelHost.visible = false;
+    controller->updateStatusBar();
+    LMStatusItemView* view = controller->statusItemView();
+    ASSERT_NE(view, nullptr);
+    view->mouseDown({{5, 5}, 0, 0});
+    loop.advance(0.2);
+    view->mouseUp({{5, 5}, 0, 0});
+    EXPECT_TRUE(panelHost.visible);
+
+    const Menu& menu = view->menu();
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.back().title, "Quit Lumo");
+    for (const MenuItem& entry : menu)
+        EXPECT_TRUE(entry.separator || entry.action) << "an entry that does nothing: " << entry.title;
+    menu.back().action();
+    EXPECT_EQ(application.terminations, 1);
+}
+
+TEST_F(LMControllerTrayTest, ADarkDesktopGivesThePlainItemTheWhiteIcon) {
+    prefs.setBool("statusBarTogglesWindow", false);
+    controller->updateStatusBar();
+    appearance.dark = true;
+    controller->darkModeChanged();
+    ASSERT_NE(item(), nullptr);
+    EXPECT_EQ(item()->image->name(), kStatusItemWhiteImage);
+}
+
+TEST_F(LMControllerTrayTest, ADarkDesktopReachesTheView) {
+    controller->updateStatusBar();
+    bool posted = false;
+    NotificationCenter::defaultCenter().addObserver(this, kDarkModeChangedNotification,
+                                                    [&](const Notification&) { posted = true; });
+    appearance.dark = true;
+    controller->darkModeChanged();
+    NotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(controller->statusItemView()->darkModeOn());
+    EXPECT_EQ(controller->statusItemView()->currentIcon()->name(), kStatusItemWhiteImage);
+}
+
+// ---- the hot spot ----
+
+TEST_F(LMControllerTrayTest, TheHotSpotFollowsItsSettingAndTheScreen) {
+    controller->updateCursorHotSpot();
+    EXPECT_EQ(controller->hotSpotWin(), nullptr) << "place 0 is off";
+
+    prefs.setInteger("cursorHotSpotLocation", 7);
+    ASSERT_NE(controller->hotSpotWin(), nullptr);
+    EXPECT_EQ(screens.last->frame, (Rect{1436, 896, 4, 4}));
+    EXPECT_TRUE(screens.last->inFront);
+
+    screens.screen = {0, 0, 1024, 768};  // the screen was resized
+    controller->updateCursorHotSpot();
+    EXPECT_EQ(screens.last->frame, (Rect{1020, 764, 4, 4}));
+    EXPECT_EQ(screens.windowsAlive, 1) << "the old spot was left behind";
+
+    prefs.setInteger("cursorHotSpotLocation", 99);  // out of range: the top edge
+    EXPECT_EQ(screens.last->frame, (Rect{28, 767, 968, 1}));
+
+    prefs.setInteger("cursorHotSpotLocation", 0);
+    EXPECT_EQ(controller->hotSpotWin(), nullptr);
+    EXPECT_EQ(screens.windowsAlive, 0);
+}
+
+TEST_F(LMControllerTrayTest, TheHotSpotTogglesThePanelAfterTheDelay) {
+    controller->applicationDidFinishLaunching();
+    panelHost.visible = false;
+    prefs.setInteger("cursorHotSpotLocation", 3);
+    LMHotSpotView* spot = controller->hotSpotView();
+    ASSERT_NE(spot, nullptr);
+    spot->mouseEntered();
+    loop.advance(0.2);
+    EXPECT_FALSE(panelHost.visible);
+    loop.advance(0.2);
+    EXPECT_TRUE(panelHost.visible);
+    spot->mouseExited();
+    spot->mouseEntered();  // the panel is up: it hides at once
     EXPECT_FALSE(panelHost.visible);
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "fakes/BinaryPlistBuilder.h"
 #include "fakes/TempFolder.h"
 #include "support/AtomicFile.h"
 #include "support/Log.h"
@@ -15,6 +16,7 @@ namespace {
 
 using lumo::testing::ScopedEnv;
 using lumo::testing::TempFolder;
+using lumo::testing::BinaryPlistBuilder;
 
 struct RecordingObserver : KeyValueObserver {
     struct Seen {
@@ -120,6 +122,17 @@ TEST(Preferences, ABrokenFileIsKeptAsideAndLumoStartsFromTheDefaults) {
         {"garbage", "\x01\x02 this is not a property list"},
         {"truncated", validXml.substr(0, validXml.size() - 20)},
         {"not a dictionary", toXmlPropertyList(Value::array({1, 2, 3}))},
+        {"binary, a key that is a number",
+         [] {
+             BinaryPlistBuilder b;
+             return b.bytes(b.dictionary({b.integer(1)}, {b.integer(7)}));
+         }()},
+        {"binary, a dictionary that holds itself",
+         [] {
+             BinaryPlistBuilder b;
+             b.ascii("iconPadding");
+             return b.bytes(b.dictionary({0}, {1}));
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,6 +160,26 @@ TEST(Preferences, ASecondBrokenFileDoesNotReplaceTheFirstOneKeptAside) {
     Preferences store(file);
     EXPECT_EQ(readWholeFile(file + ".broken").value_or(""), "kept earlier");
     EXPECT_EQ(readWholeFile(file + ".broken-1").value_or(""), "first broken");
+}
+
+TEST(Preferences, AKeyThatMadeTheReaderAssertIsReadAndLumoStarts) {
+    // libplist 2.2 asserted (exit 134) on a UTF-16 key holding a NUL, at every start.
+    TempFolder tmp;
+    BinaryPlistBuilder b;
+    const int odd = b.utf16(std::u16string(u"a\0b", 3));
+    const int key = b.ascii("iconPadding");
+    const std::string file = tmp.write("preferences.plist", b.bytes(b.dictionary({odd, key}, {b.integer(1), b.integer(9)})));
+    Preferences store(file);
+    EXPECT_EQ(store.integerForKey("iconPadding"), 9);
+}
+
+TEST(Preferences, LeftoversOfInterruptedWritesAreRemovedWhenTheStoreOpens) {
+    TempFolder tmp;
+    const std::string file = tmp.write("preferences.plist", toXmlPropertyList(Value::dictionary({{"iconPadding", 4}})));
+    tmp.write("preferences.plist.tmp.Zq81Lm", "<plist><dict><key>ic");
+    Preferences store(file);
+    EXPECT_EQ(store.integerForKey("iconPadding"), 4);
+    EXPECT_FALSE(std::filesystem::exists(tmp.file("preferences.plist.tmp.Zq81Lm")));
 }
 
 TEST(Preferences, DefaultFileIsUnderTheConfigHome) {

@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "fakes/LibplistBinary.h"
 #include "fakes/TempFolder.h"
 #include "support/AtomicFile.h"
 
@@ -43,14 +45,7 @@ TEST(PropertyList, ReadsBinaryPropertyLists) {
     plist_t dict = plist_new_dict();
     plist_dict_set_item(dict, "name", plist_new_string("Files"));
     plist_dict_set_item(dict, "depth", plist_new_uint(4));
-    char* bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(dict, &bin, &length);
-    plist_free(dict);
-    std::string bytes(bin, length);
-    std::free(bin);
-
-    auto parsed = parsePropertyList(bytes);
+    auto parsed = parsePropertyList(lumo::testing::libplistBinary(dict));
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ((*parsed)["name"].asString(), "Files");
     EXPECT_EQ((*parsed)["depth"].toInteger(), 4);
@@ -103,6 +98,39 @@ TEST(AtomicFile, FailedWriteLeavesTheOldFileAndNoTemporaryFiles) {
     int entries = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(tmp.path())) ++entries;
     EXPECT_EQ(entries, 1) << "a temporary file was left behind";
+}
+
+TEST(PropertyList, DatesBeyondWhatTheWriterHoldsAreWrittenAsTheNearest) {
+    // libplist 2.2 keeps 32-bit seconds; a plain cast of these wrapped them around.
+    struct Case {
+        double given, readBack;
+    } cases[] = {
+        {1e10, 2147483647.0},
+        {-1e10, -2147483648.0},
+        {2147483647.75, 2147483647.0},
+        {std::nan(""), 0.0},
+    };
+    for (const Case& c : cases) {
+        std::optional<Value> read = parsePropertyList(toXmlPropertyList(Value::array({Value(Date{c.given})})));
+        ASSERT_TRUE(read) << c.given;
+        EXPECT_EQ((*read)[0].asDate().secondsSinceReferenceDate, c.readBack) << c.given;
+    }
+}
+
+TEST(AtomicFile, LeftoversOfInterruptedWritesAreRemovedAndNothingElse) {
+    TempFolder tmp;
+    const std::string path = tmp.write("preferences.plist", "current");
+    const std::string removed[] = {"preferences.plist.tmp.aB3xY9", "preferences.plist.tmp.000000"};
+    const std::string kept[] = {"preferences.plist.tmp.aB3xY", "preferences.plist.tmp.aB3xY9z",
+                                "preferences.plist.tmp.aB3-Y9", "preferences.plist.broken",
+                                "other.plist.tmp.aB3xY9", "preferences.plis.tmp.aB3xY9"};
+    for (const std::string& name : removed) tmp.write(name, "partial");
+    for (const std::string& name : kept) tmp.write(name, "someone else's");
+    EXPECT_EQ(removeLeftoverTemporaryFiles(path), 2);
+    for (const std::string& name : removed) EXPECT_FALSE(std::filesystem::exists(tmp.file(name))) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(tmp.file(name))) << name;
+    EXPECT_EQ(readWholeFile(path).value_or(""), "current");
+    EXPECT_EQ(removeLeftoverTemporaryFiles(tmp.file("absent/x.plist")), 0) << "a missing folder is no error";
 }
 
 TEST(AtomicFile, ReplacesContentsWhole) {

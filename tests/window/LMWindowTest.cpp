@@ -177,3 +177,78 @@ TEST_F(LMWindowTest, LargestGridSizeLeavesRoomForMarginsAndFallsBackToTheFirstSc
 
 }  // namespace
 }  // namespace lumo
+
+namespace lumo {
+namespace {
+
+TEST_F(LMWindowTest, AToggleDuringAFadeCutsItShortAndTheLastOneWins) {
+    LMWindow panel(host, store);
+    // hide, and while it fades out: show; while that fades in: hide again.
+    host.visible = true;
+    host.duringNextFade = [&] {
+        panel.show();
+    };
+    panel.hide();
+    EXPECT_TRUE(host.visible) << "the show that came during the fade-out stands";
+    EXPECT_DOUBLE_EQ(host._opacity, 1.0);
+
+    // Ten quick presses, each arriving while the fade of the one before runs.
+    host.visible = true;
+    host.fades.clear();
+    int presses = 0;
+    std::function<void()> press = [&] {
+        ++presses;
+        if (presses < 10) host.duringNextFade = press;
+        if (presses % 2) panel.hide();
+        else panel.show();
+    };
+    press();
+    EXPECT_EQ(presses, 10);
+    EXPECT_TRUE(host.visible) << "the tenth press showed the panel";
+    EXPECT_DOUBLE_EQ(host._opacity, 1.0);
+    EXPECT_EQ(host.fades.size(), 10u) << "one fade per press, none queued behind another";
+    EXPECT_GE(host.stops, 10);
+}
+
+class RecordingMenuPresenter : public MenuPresenter {
+public:
+    void popUpMenu(const Menu& menu, Point at) override {
+        shown.push_back(menu);
+        where = at;
+    }
+    std::vector<Menu> shown;
+    Point where;
+};
+
+TEST_F(LMWindowTest, TheGearPopsUpTheMenuItIsHandedAndCloseRunsTheButtonsAction) {
+    LMWindow panel(host, store);
+    RecordingMenuPresenter presenter;
+    panel.gearButtonClicked({10, 10});  // nothing to show yet
+    int built = 0;
+    panel.setGearMenuProvider([&] {
+        ++built;
+        return Menu{MenuItem{"Quit Lumo", [] {}}};
+    });
+    panel.gearButtonClicked({10, 10});
+    EXPECT_EQ(built, 0) << "no presenter: no menu built";
+    panel.setMenuPresenter(&presenter);
+    panel.gearButtonClicked({300, 500});
+    panel.gearButtonClicked({300, 500});
+    ASSERT_EQ(presenter.shown.size(), 2u);
+    EXPECT_EQ(built, 2) << "asked afresh at each click";
+    EXPECT_EQ(presenter.shown[0].at(0).title, "Quit Lumo");
+    EXPECT_EQ(presenter.where, (Point{300, 500}));
+
+    int closes = 0;
+    panel.performClose();
+    panel.setCloseAction([&] { ++closes; });
+    panel.performClose();
+    EXPECT_EQ(closes, 1);
+
+    EXPECT_TRUE(panel.iconViewHasUserFocus());
+    panel.setSheetAttached(true);
+    EXPECT_FALSE(panel.iconViewHasUserFocus());
+}
+
+}  // namespace
+}  // namespace lumo

@@ -33,6 +33,9 @@ std::set<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
+constexpr int kLargestIconSize = 1 << 16;
+constexpr int kLargestIconScale = 64;
+
 int integerValue(GKeyFile* file, const char* group, const char* key, int fallback) {
     GError* error = nullptr;
     int value = g_key_file_get_integer(file, group, key, &error);
@@ -211,11 +214,13 @@ const IconTheme::Theme& IconTheme::theme(const std::string& name) {
             if (!g_key_file_has_group(file, path.c_str())) continue;
             Directory d;
             d.path = path;
-            d.size = integerValue(file, path.c_str(), "Size", 0);
-            d.scale = integerValue(file, path.c_str(), "Scale", 1);
-            d.minSize = integerValue(file, path.c_str(), "MinSize", d.size);
-            d.maxSize = integerValue(file, path.c_str(), "MaxSize", d.size);
-            d.threshold = integerValue(file, path.c_str(), "Threshold", 2);
+            // Anyone may write a theme under ~/.icons: numbers are kept to what an icon
+            // can be, so that the size sums and products below cannot overflow.
+            d.size = std::clamp(integerValue(file, path.c_str(), "Size", 0), 0, kLargestIconSize);
+            d.scale = std::clamp(integerValue(file, path.c_str(), "Scale", 1), 1, kLargestIconScale);
+            d.minSize = std::clamp(integerValue(file, path.c_str(), "MinSize", d.size), 0, kLargestIconSize);
+            d.maxSize = std::clamp(integerValue(file, path.c_str(), "MaxSize", d.size), 0, kLargestIconSize);
+            d.threshold = std::clamp(integerValue(file, path.c_str(), "Threshold", 2), 0, kLargestIconSize);
             gchar* type = g_key_file_get_string(file, path.c_str(), "Type", nullptr);
             const std::string t = type ? type : "Threshold";
             g_free(type);

@@ -59,6 +59,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Tab and Shift-Tab are Lumo's (they step through the groups), not the focus chain's.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     double seconds() const { return double(_clock.nsecsElapsed()) / 1e9; }

@@ -1,5 +1,6 @@
 #include "ui/qt/PanelWindow.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,7 +12,11 @@
 
 #include <cmath>
 
+#include "ui/qt/CompositorPresence.h"
 #include "ui/qt/NativeWindowMapping.h"
+#include "ui/qt/OverlayWidget.h"
+#include "ui/qt/PanelButton.h"
+#include "ui/qt/StatsControlWidget.h"
 #include "ui/qt/QPainterCanvas.h"
 #include "ui/qt/ScreenGeometry.h"
 #include "window/LMBkgndView.h"
@@ -46,6 +51,16 @@ PanelWindow::PanelWindow(Preferences& userDefaults)
     setWindowTitle(QStringLiteral("Lumo Main"));
     setFocusPolicy(Qt::StrongFocus);
     _background = std::make_unique<LMBkgndView>(userDefaults, [this] { update(); });
+    _closeButton = new PanelButton(this);
+    _gearButton = new PanelButton(this);
+    QObject::connect(_closeButton, &QAbstractButton::clicked, this, [this] {
+        if (_closeAction) _closeAction();
+    });
+    QObject::connect(_gearButton, &QAbstractButton::clicked, this, [this] {
+        if (!_gearAction) return;
+        QPoint below = _gearButton->mapToGlobal(QPoint(0, _gearButton->height()));
+        _gearAction(coreRectFromGlobal(QRectF(below, QSizeF(0, 0))).origin);
+    });
 }
 
 PanelWindow::~PanelWindow() = default;
@@ -57,18 +72,48 @@ void PanelWindow::setGridWidget(QWidget* grid, double top, double bottom, double
     _left = left;
     _right = right;
     grid->setParent(this);
-    placeGrid();
+    placeChildren();
 }
 
-void PanelWindow::placeGrid() {
-    if (!_grid) return;
-    _grid->setGeometry(int(_left), int(_top), std::max(0, int(width() - _left - _right)),
-                       std::max(0, int(height() - _top - _bottom)));
+void PanelWindow::setOverlay(OverlayWidget* overlay) {
+    _overlay = overlay;
+    overlay->setParent(this);
+    placeChildren();
+    overlay->raise();
+}
+
+void PanelWindow::setGroupBar(StatsControlWidget* bar, std::function<void()> barRelayout) {
+    _bar = bar;
+    _barRelayout = std::move(barRelayout);
+    bar->setParent(this);
+    placeChildren();
+}
+
+void PanelWindow::setButtonActions(std::function<void()> close, std::function<void(Point)> gear) {
+    _closeAction = std::move(close);
+    _gearAction = std::move(gear);
+}
+
+void PanelWindow::placeChildren() {
+    QRect grid(int(_left), int(_top), std::max(0, int(width() - _left - _right)), std::max(0, int(height() - _top - _bottom)));
+    if (_grid) _grid->setGeometry(grid);
+    if (_overlay) _overlay->setGeometry(grid);
+    _closeButton->move(kButtonInset, kBarTop + (kBarHeight - PanelButton::kSide) / 2);
+    _gearButton->move(width() - kButtonInset - PanelButton::kSide, kBarTop + (kBarHeight - PanelButton::kSide) / 2);
+    if (_bar) {
+        // The bar stretches to the gear; it then takes the width its labels need.
+        _bar->setGeometry(kBarInset, kBarTop, std::max(0, width() - 2 * kBarInset), kBarHeight);
+        if (_barRelayout) _barRelayout();
+    }
+}
+
+void PanelWindow::setOverlayOpacity(double opacity) {
+    if (_overlay) _overlay->setUpdatesEnabled(opacity > 0);
 }
 
 void PanelWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    placeGrid();
+    placeChildren();
 }
 
 Rect PanelWindow::frame() const { return coreRectFromGlobal(QRectF(geometry())); }
@@ -79,12 +124,14 @@ void PanelWindow::runAnimation(double seconds, Ease ease, const std::function<vo
     QElapsedTimer clock;
     clock.start();
     double total = seconds * 1000.0;
+    const std::uint64_t generation = ++_animationGeneration;
     for (;;) {
         double t = std::min(1.0, double(clock.elapsed()) / total);
         step(eased(t, ease));
-        // The animation blocks the main loop as the panel expects; only painting goes on.
+        // The animation blocks the main loop as the panel expects; only painting and the
+        // hot key go on. A newer show or hide started from in here ends this one.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (t >= 1.0) break;
+        if (t >= 1.0 || generation != _animationGeneration) break;
         QThread::msleep(8);
     }
 }
@@ -95,13 +142,15 @@ void PanelWindow::animateFrame(const Rect& target, double seconds, Ease ease) {
         setFrame(target);
         return;
     }
+    const std::uint64_t generation = _animationGeneration + 1;
     runAnimation(seconds, ease, [&](double t) { setFrame(interpolate(start, target, t)); });
-    setFrame(target);
+    if (generation == _animationGeneration) setFrame(target);
 }
 
 void PanelWindow::animateOpacity(double target, double seconds, Ease ease) {
     double start = windowOpacity();
-    if (!isVisible() || seconds <= 0) {
+    // Without a compositor the window cannot be blended: show and hide at once.
+    if (!isVisible() || seconds <= 0 || !compositingManagerRunning()) {
         setWindowOpacity(target);
         return;
     }
@@ -142,14 +191,21 @@ void PanelWindow::setRaised(bool raised) {
     if (raised) raise();
 }
 
-Rect PanelWindow::screenVisibleFrame() const { return visibleFrameOfScreen(screen()); }
-Rect PanelWindow::screenFrame() const { return frameOfScreen(screen()); }
+QScreen* PanelWindow::currentScreen() const {
+    if (!isVisible())
+        if (QScreen* underPointer = QGuiApplication::screenAt(QCursor::pos())) return underPointer;
+    QScreen* own = screen();
+    // A screen that has just gone may still be named by the window for a moment.
+    return QGuiApplication::screens().contains(own) ? own : QGuiApplication::primaryScreen();
+}
+
+Rect PanelWindow::screenVisibleFrame() const { return visibleFrameOfScreen(currentScreen()); }
+Rect PanelWindow::screenFrame() const { return frameOfScreen(currentScreen()); }
 Rect PanelWindow::firstScreenVisibleFrame() const { return visibleFrameOfScreen(QGuiApplication::primaryScreen()); }
 
 void PanelWindow::setButtonImages(const std::string& closeImage, const std::string& gearImage) {
-    // The close and gear buttons arrive with the rest of the panel's controls.
-    _closeImage = closeImage;
-    _gearImage = gearImage;
+    _closeButton->setImageName(closeImage);
+    _gearButton->setImageName(gearImage);
 }
 
 void PanelWindow::paintEvent(QPaintEvent* event) {
@@ -172,7 +228,9 @@ void PanelWindow::showEvent(QShowEvent* event) {
 
 void PanelWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) _hadFocusSinceShown = true;
+    if (event->type() != QEvent::ActivationChange) return;
+    if (isActiveWindow()) _hadFocusSinceShown = true;
+    else if (_resignKey) _resignKey();
 }
 
 void PanelWindow::hideEvent(QHideEvent* event) {
@@ -185,13 +243,20 @@ void PanelWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-// The panel is moved by dragging its body.
+// The panel is moved by dragging its body. Only a press that reached the panel itself
+// starts a drag: a press taken by an icon or the bar, followed by a jitter, moves nothing.
 void PanelWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) _dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    if (event->button() != Qt::LeftButton) return;
+    _dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    _draggingPanel = true;
 }
 
 void PanelWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - _dragOffset);
+    if (_draggingPanel && (event->buttons() & Qt::LeftButton)) move(event->globalPosition().toPoint() - _dragOffset);
+}
+
+void PanelWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) _draggingPanel = false;
 }
 
 }  // namespace lumo

@@ -147,16 +147,22 @@ void QPainterCanvas::drawPicture(const Image& image, const Rect& destination) {
     image.picture()->replay(*this);
 }
 
-QFont QPainterCanvas::fontFor(const TextAttributes& attributes) const {
+QFont QPainterCanvas::fontFor(const TextAttributes& attributes) const { return fontOn(_painter.device(), attributes); }
+
+QFont QPainterCanvas::fontOn(const QPaintDevice* device, const TextAttributes& attributes) {
     QFont font = attributes.fontFamily.empty() ? QFont() : QFont(QString::fromStdString(attributes.fontFamily));
-    int dpi = _painter.device() ? _painter.device()->logicalDpiY() : 72;
+    int dpi = device ? device->logicalDpiY() : 72;
     font.setPointSizeF(attributes.pointSize * 72.0 / (dpi > 0 ? dpi : 72));
     font.setBold(attributes.bold);
     return font;
 }
 
 Size QPainterCanvas::measureText(const std::string& text, const TextAttributes& attributes) {
-    QFontMetricsF metrics(fontFor(attributes), _painter.device());
+    return measureTextOn(_painter.device(), text, attributes);
+}
+
+Size QPainterCanvas::measureTextOn(const QPaintDevice* device, const std::string& text, const TextAttributes& attributes) {
+    QFontMetricsF metrics(fontOn(device, attributes), device);
     return {metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size()))), metrics.height()};
 }
 

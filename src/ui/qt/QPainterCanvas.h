@@ -13,6 +13,7 @@
 #include "support/Canvas.h"
 
 class QFontMetricsF;
+class QPaintDevice;
 class QPainter;
 
 namespace lumo {
@@ -41,6 +42,11 @@ public:
                    Interpolation interpolation) override;
     void drawText(const std::string& text, Point origin, const TextAttributes& attributes) override;
     Size measureText(const std::string& text, const TextAttributes& attributes) override;
+
+    // The size of text as a canvas on `device` would measure it, outside of painting
+    // (a view that lays itself out before it draws).
+    static Size measureTextOn(const QPaintDevice* device, const std::string& text, const TextAttributes& attributes);
+    static QFont fontOn(const QPaintDevice* device, const TextAttributes& attributes);
 
     // The path in the core's coordinates (y up), as QPainter draws it under the flip.
     static QPainterPath toQPainterPath(const Path& path, bool evenOdd = false);

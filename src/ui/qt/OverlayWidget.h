@@ -1,0 +1,42 @@
+#pragma once
+// The overlay on screen: a child of the panel laid exactly over the grid and
+// transparent for input, so it never takes a click and shares the panel's one
+// backing store (no second translucent window). It serves LMIconOverlayView as
+// its OverlayHost; the filter string's fade runs on a Qt animation.
+
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+
+#include "window/OverlayHost.h"
+
+namespace lumo {
+
+class LMIconOverlayView;
+
+class OverlayWidget : public QWidget, public OverlayHost {
+    Q_OBJECT
+public:
+    explicit OverlayWidget(QWidget* parent = nullptr);
+
+    void setOverlayView(LMIconOverlayView* view) { _view = view; }
+    double fadeOpacity() const { return _opacity; }
+
+    // OverlayHost
+    void setNeedsDisplay() override { update(); }
+    Size boundsSize() const override { return {double(width()), double(height())}; }
+    void startFadeOut(double seconds, std::function<void()> finished) override;
+    void stopFadeOut() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    LMIconOverlayView* _view = nullptr;
+    QVariantAnimation _fade;
+    std::function<void()> _fadeFinished;
+    double _opacity = 1;
+};
+
+}  // namespace lumo

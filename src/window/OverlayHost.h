@@ -1,0 +1,26 @@
+#pragma once
+// What the overlay asks of its widget: redrawing, its size, and the fade-out of
+// the filter string. The Qt widget implements it; tests use a fake.
+
+#include <functional>
+
+#include "support/Geometry.h"
+
+namespace lumo {
+
+class OverlayHost {
+public:
+    virtual ~OverlayHost() = default;
+
+    virtual void setNeedsDisplay() = 0;
+    // The overlay covers the grid exactly: this is the grid's size too.
+    virtual Size boundsSize() const = 0;
+    // Fades the whole overlay out over `seconds` without blocking, hides it at the end and
+    // then calls `finished`. A new fade replaces a running one.
+    virtual void startFadeOut(double seconds, std::function<void()> finished) = 0;
+    // Ends a running fade at once (without calling its `finished`) and shows the overlay
+    // again at full opacity.
+    virtual void stopFadeOut() = 0;
+};
+
+}  // namespace lumo

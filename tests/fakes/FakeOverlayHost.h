@@ -1,0 +1,42 @@
+#pragma once
+// An overlay's widget for tests: a size, counted redraws, and a fade that runs
+// until the test ends it.
+
+#include <functional>
+
+#include "window/OverlayHost.h"
+
+namespace lumo::testing {
+
+class FakeOverlayHost : public OverlayHost {
+public:
+    Size size{600, 400};
+    int redraws = 0;
+    bool fading = false;
+    bool hidden = false;  // the fade hides the overlay at its end
+    double fadeSeconds = 0;
+    std::function<void()> fadeFinished;
+
+    void setNeedsDisplay() override { ++redraws; }
+    Size boundsSize() const override { return size; }
+    void startFadeOut(double seconds, std::function<void()> finished) override {
+        fading = true;
+        fadeSeconds = seconds;
+        fadeFinished = std::move(finished);
+    }
+    void stopFadeOut() override {
+        fading = false;
+        hidden = false;
+        fadeFinished = nullptr;
+    }
+    // The fade ran to its end: the overlay is hidden and told.
+    void finishFade() {
+        fading = false;
+        hidden = true;
+        auto finished = std::move(fadeFinished);
+        fadeFinished = nullptr;
+        if (finished) finished();
+    }
+};
+
+}  // namespace lumo::testing

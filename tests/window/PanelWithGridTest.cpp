@@ -1,0 +1,76 @@
+// The panel with a real grid, catalog and group bar behind it.
+
+#include <gtest/gtest.h>
+
+#include "fakes/FakePanelHost.h"
+#include "fakes/FakeStatsControlHost.h"
+#include "grid/GridFixture.h"
+#include "support/PreferenceTable.h"
+#include "window/LMStatsControl.h"
+#include "window/LMWindow.h"
+
+namespace lumo {
+namespace {
+
+class PanelWithGridTest : public lumo::testing::GridFixture {
+protected:
+    PanelWithGridTest() {
+        prefs.registerDefaults(defaultsRegisteredBy(Registrar::Controller));
+        prefs.registerDefaults(defaultsRegisteredBy(Registrar::GridView));
+        LMWindow::registerDefaults(prefs);
+        LMStatsControl::registerDefaults(prefs);
+        scanFound({apps({"Zebra Paint", "Alpha Calculator", "Mail Reader"})});
+        makeView(AppGroup::Included);
+        panel = std::make_unique<LMWindow>(panelHost, prefs);
+        panel->awakeFromNib(view.get(), {40, 14, 14, 14});
+    }
+    ~PanelWithGridTest() override {
+        panel.reset();
+        bar.reset();
+    }
+
+    lumo::testing::FakePanelHost panelHost;
+    lumo::testing::FakeStatsControlHost barHost;
+    std::unique_ptr<LMStatsControl> bar;
+    std::unique_ptr<LMWindow> panel;
+};
+
+TEST_F(PanelWithGridTest, AHiddenPanelComesBackWithNoFilterAndNoSelection) {
+    panel->show();
+    type(U"ze");
+    ASSERT_EQ(view->filterSubstring(), "ze");
+    view->selectCoords(view->coordsOfPoint(centreOf(0, 0)));
+    ASSERT_NE(view->selectedCoords(), Coords::empty());
+    lumo::testing::NotificationRecorder recorder({kSelectedAppChangedNotification});
+
+    panel->hide();
+    EXPECT_EQ(view->filterSubstring(), "");
+    EXPECT_FALSE(view->isFilterSubstringTimerRunning());
+    EXPECT_EQ(view->selectedCoords(), Coords::empty());
+    EXPECT_EQ(recorder.count(kSelectedAppChangedNotification), 1u) << "the overlay hears the label is gone";
+    panel->show();
+    EXPECT_EQ(view->filterSubstring(), "");
+}
+
+TEST_F(PanelWithGridTest, LosingTheKeyboardFocusResetsTheGrid) {
+    panel->show();
+    type(U"ma");
+    host.clearRecords();
+    panel->windowDidResignKey();
+    EXPECT_EQ(view->filterSubstring(), "");
+    EXPECT_GT(host.wholeRedraws, 0);
+}
+
+TEST_F(PanelWithGridTest, TabGoesToTheGroupBarBeforeTheGrid) {
+    bar = std::make_unique<LMStatsControl>(catalog.get(), view.get(), barHost, prefs);
+    bar->awakeFromNib();
+    panel->setStatsControl(bar.get());
+    EXPECT_TRUE(panel->keyDown(key(KeyCharacter::Tab)));
+    EXPECT_EQ(view->groupToShow(), AppGroup::Running) << "no favourites: Included -> Running";
+    EXPECT_EQ(bar->indexOfSelectedButton(), 4);
+    EXPECT_TRUE(panel->keyDown(key(U'z')));
+    EXPECT_EQ(view->filterSubstring(), "z") << "other keys reach the grid";
+}
+
+}  // namespace
+}  // namespace lumo
