@@ -142,6 +142,22 @@ TEST_F(DiscoveryLiveWatchTest, AnEditedEntryIsShownAsItNowReadsAfterOneScan) {
     EXPECT_EQ(scans, before + 1);
 }
 
+TEST_F(DiscoveryLiveWatchTest, AScanFolderMadeAfterStartIsPickedUp) {
+    const std::string later = tree.path("home/.local/opt/applications");
+    setRoots({later, tree.sys1Apps()});
+    catalog().fullScan();
+    catalog().startSpotlightQuery();
+    const int before = scans;
+    tree.writeEntry("home/.local/opt/applications/installed.desktop", "Installed Later");
+    pump();
+    loop.advance(5.0);
+    EXPECT_EQ(scans, before + 1);
+    EXPECT_TRUE(holds(later + "/installed.desktop"));
+    ASSERT_EQ(catalog().allApps().size(), 2u);
+    EXPECT_EQ(LMAppManager::pathsFromApps(catalog().allApps()[0]), std::vector<std::string>{later + "/installed.desktop"})
+        << "its own column, first as in the settings";
+}
+
 TEST_F(DiscoveryLiveWatchTest, AnEntryOneLevelPastTheDepthBringsAScanButNoRecord) {
     catalog().fullScan();
     const int before = scans;

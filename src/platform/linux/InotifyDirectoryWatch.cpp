@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "support/Log.h"
@@ -35,6 +36,26 @@ bool isFolderItem(const std::string& path, unsigned char type) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Folders made inside a lookout: the missing root, or a folder on the way to it.
+constexpr std::uint32_t kLookoutEvents = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR | IN_MASK_ADD;
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The deepest folder that exists on the way to `path`; empty when not even "/" does.
+std::string nearestExistingParent(std::string path) {
+    while (!path.empty()) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return {};
+        path = slash == 0 ? "/" : path.substr(0, slash);
+        if (isFolder(path)) return path;
+        if (path == "/") return {};
+    }
+    return {};
+}
+
 bool isInside(const std::string& path, const std::string& folder) {
     return path == folder ||
            (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
@@ -56,7 +77,7 @@ bool InotifyDirectoryWatch::start(const std::vector<std::string>& folders, int d
     _depth = depth < 1 ? 1 : depth;
     _roots = folders;
     _handler = std::move(handler);
-    for (const std::string& root : _roots) watchTree(root, 1, nullptr);
+    watchMissingRoots(nullptr);
     for (const std::string& entry : _entries) _firstGathering.push_back(WatchedItem{entry, Value()});
 
     _source = g_unix_fd_source_new(_fd, G_IO_IN);
@@ -77,6 +98,7 @@ void InotifyDirectoryWatch::stop() {
     _folders.clear();
     _descriptors.clear();
     _entries.clear();
+    _lookouts.clear();
     _firstGathering.clear();
     _roots.clear();
     _handler = nullptr;
@@ -120,11 +142,16 @@ void InotifyDirectoryWatch::handleEvent(int descriptor, std::uint32_t mask, cons
         update.overflowed = true;
         return;
     }
+    if (_lookouts.count(descriptor)) {
+        if ((mask & IN_ISDIR) && (mask & (IN_CREATE | IN_MOVED_TO))) watchMissingRoots(&update);
+        else if (mask & IN_IGNORED) lookOutForMissingRoots();  // the parent itself went: look further up
+    }
     auto folder = _folders.find(descriptor);
     if (folder == _folders.end()) return;
     if (mask & IN_IGNORED) {  // the folder itself went away
         const std::string gone = folder->second.path;  // forgetTree erases the record holding it
         forgetTree(gone, update);
+        if (std::find(_roots.begin(), _roots.end(), gone) != _roots.end()) lookOutForMissingRoots();
         return;
     }
     if (name.empty()) return;
@@ -178,6 +205,33 @@ void InotifyDirectoryWatch::watchTree(const std::string& path, int level, WatchU
     for (const std::string& sub : subfolders) watchTree(sub, level + 1, update);
 }
 
+void InotifyDirectoryWatch::watchMissingRoots(WatchUpdate* update) {
+    // `mkdir -p` makes the folders on the way faster than a lookout moves down to them:
+    // after each move, look again whether a missing root exists by now.
+    for (;;) {
+        for (const std::string& root : _roots)
+            if (!_descriptors.count(root)) watchTree(root, 1, update);
+        lookOutForMissingRoots();
+        const bool madeMeanwhile = std::any_of(_roots.begin(), _roots.end(), [this](const std::string& root) {
+            return !_descriptors.count(root) && isFolder(root);
+        });
+        if (!madeMeanwhile) return;
+    }
+}
+
+void InotifyDirectoryWatch::lookOutForMissingRoots() {
+    // A lookout on a folder that is watched anyway shares its descriptor: that one stays.
+    for (const auto& [descriptor, parent] : _lookouts)
+        if (!_folders.count(descriptor)) ::inotify_rm_watch(_fd, descriptor);
+    _lookouts.clear();
+    for (const std::string& root : _roots) {
+        if (_descriptors.count(root)) continue;
+        const std::string parent = nearestExistingParent(root);
+        const int descriptor = parent.empty() ? -1 : ::inotify_add_watch(_fd, parent.c_str(), kLookoutEvents);
+        if (descriptor >= 0) _lookouts[descriptor] = parent;
+    }
+}
+
 void InotifyDirectoryWatch::forgetTree(const std::string& path, WatchUpdate& update) {
     for (auto it = _descriptors.begin(); it != _descriptors.end();) {
         if (!isInside(it->first, path)) {
@@ -206,7 +260,7 @@ void InotifyDirectoryWatch::regather(WatchUpdate& update) {
     _entries.clear();
     _folders.clear();
     _descriptors.clear();
-    for (const std::string& root : _roots) watchTree(root, 1, nullptr);
+    watchMissingRoots(nullptr);
     for (const std::string& entry : _entries) {
         if (!before.count(entry)) update.added.push_back(WatchedItem{entry, Value()});
     }
