@@ -132,6 +132,7 @@ void LMAppManager::scanSearchFoldersForAllApps() {
     _listedFolders.clear();
     setAllApps(std::move(columns));
     writeAppArrays(_allApps, kAllApplicationsFile, kUserDomain);
+    keepScanFoldersStamp();
     showProgressStep(0, 0, "");
 }
 
@@ -176,6 +177,7 @@ void LMAppManager::rescanAllAppsPrioritizingGroup(std::int64_t group) {
         removeLeftoverTemporaryFiles();
         readAllAppsFromDisk();
         if (_allApps.empty()) scanSearchFoldersForAllApps();
+        else _storedCatalogUnchecked = true;
     } else {
         scanSearchFoldersForAllApps();
     }
@@ -226,6 +228,8 @@ void LMAppManager::startSpotlightQuery() {
     // depth limit still brings a scan, as a query over the whole scope would.
     const int watchDepth = static_cast<int>(_maxRecursionDepth) + 1;
     _query.started = _query.watch->start(scope, watchDepth, [this](const WatchUpdate& update) { queryDidUpdate(update); });
+    // Now that the watch sees every change, the ones made while Lumo was stopped.
+    if (_query.started) checkStoredCatalogAgainstFolders();
 }
 
 void LMAppManager::queryDidUpdate(const WatchUpdate& update) {

@@ -37,6 +37,10 @@ public:
     virtual bool isRunning() const = 0;
     // The items the watch found when it started (its first gathering).
     virtual std::vector<WatchedItem> currentItems() const = 0;
+    // A digest of what `folders` hold down to `depth` now (folders, items, their sizes and
+    // times): another digest later means something changed in between, Lumo running or
+    // not. Empty when the desktop cannot tell. Callable from any thread; touches no state.
+    virtual std::string scopeStamp(const std::vector<std::string>&, int) const { return {}; }
 };
 
 }  // namespace lumo

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <functional>
 
 #include "DiscoveryLinuxFixture.h"
 
@@ -156,6 +157,48 @@ TEST_F(DiscoveryLiveWatchTest, AScanFolderMadeAfterStartIsPickedUp) {
     ASSERT_EQ(catalog().allApps().size(), 2u);
     EXPECT_EQ(LMAppManager::pathsFromApps(catalog().allApps()[0]), std::vector<std::string>{later + "/installed.desktop"})
         << "its own column, first as in the settings";
+}
+
+// Installed, edited or removed while Lumo was not running: the stored catalog is shown at
+// once, and the usual scan five seconds later brings it up to date.
+TEST_F(DiscoveryLiveWatchTest, WhatChangedWhileLumoWasStoppedShowsAfterStart) {
+    const std::string stamps = tree.path("lumo/user/ScanFolders.plist");
+    struct Case {
+        const char* what;
+        std::function<void()> whileStopped;
+        std::string expectedEntry;  // held after the scan; empty: no scan comes
+    } cases[] = {
+        {"nothing", [] {}, ""},
+        {"installed", [&] { tree.writeEntry("sys2/applications/installed.desktop", "Installed"); },
+         tree.sys2Apps() + "/installed.desktop"},
+        {"installed in a new folder", [&] { tree.writeEntry("sys1/applications/new/deep.desktop", "Deep"); },
+         tree.sys1Apps() + "/new/deep.desktop"},
+        {"renamed in place", [&] { tree.writeEntry("sys1/applications/files.desktop", "Files Renamed"); },
+         tree.sys1Apps() + "/files.desktop"},
+    };
+    for (const Case& c : cases) {
+        catalog().rescanAllAppsPrioritizingGroup(-1);
+        catalog().startSpotlightQuery();
+        // The digest written once the scan's own thread is done with it.
+        std::filesystem::remove(stamps);
+        catalog().fullScan();
+        ASSERT_TRUE(loop.runUntil([&] { return std::filesystem::exists(stamps); })) << c.what;
+        drainIconQueue();
+        manager.reset();  // Lumo ends
+
+        c.whileStopped();
+        const int before = scans;
+        catalog().rescanAllAppsPrioritizingGroup(-1);
+        EXPECT_EQ(scans, before) << c.what << ": the stored catalog, at once";
+        catalog().startSpotlightQuery();
+        loop.runUntil([&] { return catalog().isFullScanTimerPending(); }, c.expectedEntry.empty() ? 1.0 : 10.0);
+        loop.advance(5.0);
+        EXPECT_EQ(scans, before + (c.expectedEntry.empty() ? 0 : 1)) << c.what;
+        if (!c.expectedEntry.empty()) EXPECT_TRUE(holds(c.expectedEntry)) << c.what;
+        drainIconQueue();
+        manager.reset();
+    }
+    EXPECT_EQ(catalog().appForPath(tree.sys1Apps() + "/files.desktop")->name(), "Files Renamed");
 }
 
 TEST_F(DiscoveryLiveWatchTest, AnEntryOneLevelPastTheDepthBringsAScanButNoRecord) {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <string_view>
 
 #include "support/Log.h"
 
@@ -105,6 +107,62 @@ void InotifyDirectoryWatch::stop() {
 }
 
 std::vector<WatchedItem> InotifyDirectoryWatch::currentItems() const { return _firstGathering; }
+
+namespace {
+// FNV-1a over every part, with a separator so that parts cannot run into each other.
+struct StampHash {
+    std::uint64_t value = 1469598103934665603ull;
+    void add(std::string_view part) {
+        for (unsigned char c : part) value = (value ^ c) * 1099511628211ull;
+        value = (value ^ 0xff) * 1099511628211ull;
+    }
+    void add(std::int64_t number) { add(std::to_string(number)); }
+};
+
+// Each real folder once (by device and inode), as the scan lists it: no loop or fan of
+// links makes the walk longer than the tree.
+using SeenFolders = std::set<std::pair<dev_t, ino_t>>;
+
+void addFolderToStamp(const std::string& path, int level, int depth, StampHash& hash, SeenFolders& seen) {
+    struct stat own {};
+    if (::stat(path.c_str(), &own) != 0 || !seen.insert({own.st_dev, own.st_ino}).second) return hash.add("seen");
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return hash.add("unlistable");
+    std::vector<std::string> names;
+    while (dirent* item = ::readdir(dir)) names.emplace_back(item->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());  // the listing's order is the file system's accident
+    for (const std::string& name : names) {
+        if (name.empty() || name[0] == '.') continue;
+        const std::string child = path + "/" + name;
+        struct stat info {};
+        if (::stat(child.c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode)) {
+            hash.add("folder " + name);
+            if (level < depth) addFolderToStamp(child, level + 1, depth, hash, seen);
+            hash.add("end");
+        } else if (isEntryName(name)) {
+            hash.add(name);
+            for (std::int64_t part : {std::int64_t(info.st_ino), std::int64_t(info.st_size),
+                                      std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec)})
+                hash.add(part);
+        }
+    }
+}
+}  // namespace
+
+std::string InotifyDirectoryWatch::scopeStamp(const std::vector<std::string>& folders, int depth) const {
+    StampHash hash;
+    SeenFolders seen;
+    for (const std::string& folder : folders) {
+        hash.add(folder);
+        if (isFolder(folder)) addFolderToStamp(folder, 1, depth < 1 ? 1 : depth, hash, seen);
+        else hash.add("missing");
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash.value));
+    return text;
+}
 
 gboolean InotifyDirectoryWatch::onReadable(gint, GIOCondition, gpointer self) {
     static_cast<InotifyDirectoryWatch*>(self)->readEvents();

@@ -31,6 +31,7 @@ public:
     void stop() override;
     bool isRunning() const override { return _fd >= 0; }
     std::vector<WatchedItem> currentItems() const override;
+    std::string scopeStamp(const std::vector<std::string>& folders, int depth) const override;
 
     std::size_t watchedFolderCount() const { return _folders.size(); }
 
