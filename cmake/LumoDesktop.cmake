@@ -1,10 +1,10 @@
 # The Linux desktop: GIO, xcb and Qt 6. Only these layers see toolkit headers.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0 glib-2.0)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-keysyms)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-keysyms xcb-xkb)
 # An application's version comes from its AppStream metainfo.
 pkg_check_modules(APPSTREAM REQUIRED IMPORTED_TARGET appstream)
 
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Pdf PdfWidgets)
 lumo_add_layer(linux src/platform/linux PUBLIC_DEPS lumo_platform PkgConfig::GIO PkgConfig::XCB PkgConfig::APPSTREAM Qt6::Gui Qt6::Core)
 if(TARGET lumo_linux)
   get_target_property(_type lumo_linux TYPE)
@@ -14,7 +14,7 @@ if(TARGET lumo_linux)
 endif()
 
 set(CMAKE_AUTOMOC ON)
-lumo_add_layer(qt src/ui/qt PUBLIC_DEPS lumo_shell lumo_linux Qt6::Widgets Qt6::Gui Qt6::Core)
+lumo_add_layer(qt src/ui/qt PUBLIC_DEPS lumo_shell lumo_linux Qt6::PdfWidgets Qt6::Pdf Qt6::Widgets Qt6::Gui Qt6::Core)
 # GIO headers use "signals" as a name: Qt code here writes Q_SIGNALS, Q_SLOTS and Q_EMIT.
 get_target_property(_type lumo_qt TYPE)
 if(_type STREQUAL "STATIC_LIBRARY")
@@ -31,3 +31,43 @@ if(app_sources)
                                            LUMO_VERSION="${PROJECT_VERSION}")
 endif()
 set(CMAKE_AUTOMOC OFF)
+
+# cmake --install: the program, its resources in share/lumo (where an installed lumo
+# looks beside its bin folder), its desktop entry and its icon.
+include(GNUInstallDirs)
+if(TARGET lumo)
+  install(TARGETS lumo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lumo
+        PATTERN lumo.desktop EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/lumo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/lumo.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The documents are made at build time from their text sources; no PDF is kept in the repository.
+file(GLOB document_tool_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/document/*.cpp)
+list(REMOVE_ITEM document_tool_sources ${CMAKE_SOURCE_DIR}/tools/document/main.cpp)
+add_library(lumo_document_layout STATIC ${document_tool_sources})
+target_include_directories(lumo_document_layout PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(lumo_document_layout PUBLIC Qt6::Gui)
+add_executable(lumo-document ${CMAKE_SOURCE_DIR}/tools/document/main.cpp)
+target_link_libraries(lumo-document PRIVATE lumo_document_layout)
+set(LUMO_GENERATED_RESOURCE_DIR ${CMAKE_BINARY_DIR}/resources)
+file(GLOB document_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/documents/*.txt)
+set(document_outputs)
+foreach(source ${document_sources})
+  get_filename_component(document_name ${source} NAME_WE)
+  set(output "${LUMO_GENERATED_RESOURCE_DIR}/${document_name}.pdf")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMO_GENERATED_RESOURCE_DIR}
+    COMMAND lumo-document "${source}" "${output}"
+    DEPENDS lumo-document "${source}"
+    COMMENT "Making the document ${document_name}")
+  list(APPEND document_outputs "${output}")
+endforeach()
+add_custom_target(lumo_documents ALL DEPENDS ${document_outputs})
+if(TARGET lumo)
+  add_dependencies(lumo lumo_documents)
+  target_compile_definitions(lumo PRIVATE LUMO_GENERATED_RESOURCE_DIR="${LUMO_GENERATED_RESOURCE_DIR}")
+endif()
+install(FILES ${document_outputs} DESTINATION ${CMAKE_INSTALL_DATADIR}/lumo)

@@ -3,13 +3,15 @@
 // that start with one dash are Qt's own (-display, -platform...) and pass on.
 
 #include <string>
+#include <vector>
 
 namespace lumo {
 
 struct CommandLine {
-    enum class Action { Run, Toggle, Help, Version, Unknown };
+    enum class Action { Run, Toggle, Help, Version, Set, Unknown };
     Action action = Action::Run;
     std::string unknownOption;  // the option that made the action Unknown
+    std::vector<std::string> assignments;  // --set KEY=VALUE...: the settings to change
 
     static CommandLine parse(int argc, char** argv);
 };

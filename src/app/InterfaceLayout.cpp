@@ -7,7 +7,9 @@
 #include <QTimer>
 
 #include "catalog/CatalogResources.h"
+#include "catalog/IconLoader.h"
 #include "grid/GridClicks.h"
+#include "grid/GridCommands.h"
 #include "grid/IconGridPainter.h"
 #include "grid/LMIconView.h"
 #include "platform/linux/AppStreamVersions.h"
@@ -18,20 +20,31 @@
 #include "platform/linux/IconThemeFollower.h"
 #include "platform/linux/IconThemeProvider.h"
 #include "platform/linux/InotifyDirectoryWatch.h"
-#include "platform/linux/KeyCodeTable.h"
+#include "support/KeyCodeTable.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/X11HotKey.h"
+#include "platform/linux/XdgAutostart.h"
+#include "platform/linux/XkbModifierTap.h"
 #include "platform/linux/XdgApplicationFolders.h"
 #include "platform/linux/XdgFileSystem.h"
+#include "shell/LMArrayController.h"
 #include "shell/LMController.h"
+#include "shell/LMPreferencePanels.h"
+#include "shell/LMWelcomeAssistant.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
+#include "ui/qt/ApplicationActivity.h"
 #include "ui/qt/GridWidget.h"
 #include "ui/qt/OverlayWidget.h"
 #include "ui/qt/PanelWindow.h"
+#include "ui/qt/QtAlerts.h"
+#include "ui/qt/QtPreferenceSheets.h"
+#include "ui/qt/WelcomeWindow.h"
 #include "ui/qt/QtApplicationHost.h"
+#include "ui/qt/QtKeyWindows.h"
 #include "ui/qt/QtMenuPresenter.h"
+#include "ui/qt/QtShellWindows.h"
 #include "ui/qt/StatsControlWidget.h"
 #include "ui/qt/WindowPresentationObserver.h"
 #include "window/LMIconOverlayView.h"
@@ -46,7 +59,8 @@ void InterfaceLayout::registerDefaults(Preferences& userDefaults) {
     LMIconView::registerDefaults(userDefaults);
     LMWindow::registerDefaults(userDefaults);
     LMStatsControl::registerDefaults(userDefaults);
-    userDefaults.registerDefaults(defaultsRegisteredBy(Registrar::ScanFolderList));
+    LMArrayController::registerDefaultsAndConvert(userDefaults);
+    LMWelcomeAssistant::registerDefaults(userDefaults);
 }
 
 InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& resourceFolder)
@@ -63,6 +77,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _watch = std::make_unique<InotifyDirectoryWatch>();
     _desktopSettings = std::make_unique<GnomeDesktopSettings>(folders);
     _hotKeys = std::make_unique<X11HotKey>(KeyCodeTable::fromFile(pathForResource("USExtendedKeycodes", "")));
+    _modifierTap = std::make_unique<XkbModifierTap>();
+    _autostart = std::make_unique<XdgAutostart>(XdgAutostart::forEnvironment(kOwnDesktopFileId));
     _versions = std::make_unique<AppStreamVersions>(folders);
     _menuPresenter = std::make_unique<QtMenuPresenter>();
 
@@ -71,6 +87,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     services->bundleInfo = _bundleInfo.get();
     services->fileSystem = _fileSystem.get();
     services->iconProvider = _iconProvider.get();
+    // Lumo in front is never "the application to hand the focus back to".
+    services->ownApplicationPath = folders.pathForDesktopFileId(kOwnDesktopFileId).value_or("");
     _appManager = std::make_unique<LMAppManager>(services, CatalogFolders::standard(), userDefaults);
     _appManager->setDiscoveryServices(_watch.get(), _desktopSettings.get());
 
@@ -79,7 +97,9 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _panelWindow->setGridWidget(_gridWidget, kTopMargin, kBottomMargin, kSideMargin, kSideMargin);
     _iconView = std::make_unique<LMIconView>(_appManager.get(), _gridWidget);
     _painter = std::make_unique<IconGridPainter>(*_iconView, *_gridWidget);
-    _clicks = std::make_unique<GridClicks>(*_iconView, *_gridWidget);
+    _alerts = std::make_unique<QtAlerts>();  // the grid's commands and the controller share them
+    _commands = std::make_unique<GridCommands>(*_iconView, *_gridWidget, *_menuPresenter, *_alerts, userDefaults);
+    _clicks = std::make_unique<GridClicks>(*_iconView, *_gridWidget, *_commands);
     _barWidget = new StatsControlWidget();
     _panelWindow->setGroupBar(_barWidget, [this] {
         if (_statsControl) _statsControl->frameDidChange();
@@ -94,18 +114,78 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
+    _shellWindows = std::make_unique<QtShellWindows>(_panelWindow.get());
+    _controller->setAlerts(_alerts.get());
+    _controller->setShellWindows(_shellWindows.get());
+    _controller->setModifierTap(_modifierTap.get());
+    _controller->setLoginItems(_autostart.get());
+    buildPreferencePanels();
+    buildWelcomeAssistant();
+    wireShellWindows();
+}
+
+void InterfaceLayout::buildPreferencePanels() {
+    _scanFolders = std::make_unique<LMArrayController>(_userDefaults, _fileSystem.get());
+    _sheets = std::make_unique<QtPreferenceSheets>(_panelWindow.get(), int(kTopMargin), _userDefaults, *_scanFolders,
+                                                   [this] { return _controller->hotKeyMenu(); });
+    PreferencePanelServices services;
+    services.sheets = _sheets.get();
+    services.appManager = _appManager.get();
+    services.bundleInfo = _bundleInfo.get();
+    services.workspace = _workspace.get();
+    services.alerts = _alerts.get();
+    services.beep = [this] { _application->beep(); };
+    services.activateAndShowPanel = [this] {
+        _controller->activate();
+        _controller->applicationOpenUntitledFile();
+    };
+    services.sheetAttachedToPanel = [this](bool attached) { _mainWindow->setSheetAttached(attached); };
+    services.readStartAtLogin = [this] { _controller->readStartAtLoginFromLoginItems(); };
+    _preferencePanels = std::make_unique<LMPreferencePanels>(services, _userDefaults);
+    // A hot key chosen in the preferences is grabbed at once.
+    _sheets->setPanels(_preferencePanels.get(), [this](std::int64_t code, const HotKeyModifierBoxes& boxes) {
+        _controller->setHotKey(code, boxes);
+    });
+    _sheets->setQuitAction([this] { _controller->quitApp(); });
+    _controller->setPrefsQuitButtonHider([this](bool hidden) { _sheets->setQuitButtonHidden(hidden); });
+}
+
+void InterfaceLayout::buildWelcomeAssistant() {
+    _welcomeWindow = std::make_unique<WelcomeWindow>();
+    _welcome = std::make_unique<LMWelcomeAssistant>(*_welcomeWindow, _userDefaults);
+    _welcomeWindow->setStepActions([this] { _welcome->showNextStep(); }, [this] { _welcome->showPreviousStep(); });
+}
+
+void InterfaceLayout::wireShellWindows() {
+    _shellWindows->setPreferencePanels(_preferencePanels.get());
+    _shellWindows->setWelcomeAssistant(_welcome.get());
 }
 
 InterfaceLayout::~InterfaceLayout() {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // The icon workers use the icon provider and the records: they end before either goes.
+    IconLoader::sharedIconLoader().cancelAllLoads();
+    // The shell windows open the panels and the assistant: they let go of them first.
+    _shellWindows->setPreferencePanels(nullptr);
+    _shellWindows->setWelcomeAssistant(nullptr);
+    _welcome.reset();
+    _welcomeWindow.reset();
+    _preferencePanels.reset();
+    _sheets.reset();  // the sheets hang on the panel window
+    _scanFolders.reset();
     // The grid's widget goes with the panel window; the grid must not outlive its host.
+    _keyWindows.reset();
+    if (_application) _application->setActivity(nullptr);
+    _activity.reset();
     _controller.reset();
+    _shellWindows.reset();
     _mainWindow.reset();
     _overlayWidget->setOverlayView(nullptr);
     _overlayView.reset();
     _barWidget->setStatsControl(nullptr);
     _statsControl.reset();
     _clicks.reset();
+    _commands.reset();
     _painter.reset();
     if (_iconView) _iconView->removeFromWindow();
     _iconView.reset();
@@ -119,6 +199,7 @@ void InterfaceLayout::awakeFromNib() {
     grid.setIconView(_iconView.get());
     grid.setPainter([this](Canvas& canvas, const std::vector<Rect>& dirty) {
         _painter->setMouseButtonHeld(_clicks->isButtonDown());
+        _painter->setDragState(_iconView->dragDrawingState());
         _painter->drawRegion(canvas, dirty);
         _trace.gridPainted(*_iconView);
     });
@@ -133,15 +214,20 @@ void InterfaceLayout::awakeFromNib() {
     grid.setPanelHider([this] { _mainWindow->hide(); });
     // Key equivalents (Escape, Command-period, Command-equals...) come before plain keys.
     grid.setKeyRouter([this](const KeyEvent& key) {
-        return _iconView->performKeyEquivalent(key) || _mainWindow->keyDown(key);
+        return opensPreferences(key) || _iconView->performKeyEquivalent(key) || _mainWindow->keyDown(key);
     });
-    // Escape with nothing left to clear closes the panel, as its close button would.
-    grid.setUnhandledKeyHandler([this](const KeyEvent& key) {
-        if (key.charactersIgnoringModifiers == std::u32string(1, KeyCharacter::Escape))
-            _controller->explicitHideMainWindow();
-    });
-    grid.setMouseHandlers([this](const MouseEvent& e) { return _clicks->mouseDown(e); },
-                          [this](const MouseEvent& e) { return _clicks->mouseUp(e); });
+    // Ctrl+W, Escape and Ctrl+period reach every window of Lumo first: in the panel, Escape
+    // first clears what was typed, and with nothing left to clear closes the panel.
+    _keyWindows = std::make_unique<QtKeyWindows>(
+        _panelWindow.get(), [this](const KeyEvent& key) { return _iconView->performKeyEquivalent(key); },
+        [this] { _controller->explicitHideMainWindow(); });
+    grid.setMouseHandlers({[this](const MouseEvent& e) { return _clicks->mouseDown(e); },
+                           [this](const MouseEvent& e) { return _clicks->mouseUp(e); },
+                           [this](const MouseEvent& e) { return _clicks->rightMouseDown(e); },
+                           [this](const MouseEvent& e) { return _clicks->mouseDragged(e); }});
+    grid.setPanelDragSide({[this] { _panelWindow->makeKeyAndMain(true); },
+                           [this] { _mainWindow->slideOnscreen(); },
+                           [this] { _mainWindow->slideBack(); }});
     _iconView->awakeFromNib();
     _statsControl->awakeFromNib();
     _overlayView->awakeFromNib();
@@ -158,18 +244,27 @@ void InterfaceLayout::awakeFromNib() {
 }
 
 void InterfaceLayout::wireActivation() {
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, _panelWindow.get(),
-                     [this](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive) {
-                             _controller->applicationWillBecomeActive();
-                             _controller->applicationDidBecomeActive();
-                         } else if (!_panelWindow->isVisible() || _panelWindow->hasHadFocusSinceShown()) {
-                             // A panel that never had the focus since it was shown has not lost it:
-                             // the report is about the showing before (the hot key was faster).
-                             _controller->applicationWillResignActive();
-                             _controller->applicationDidResignActive();
-                         }
-                     });
+    // A panel that never had the focus since it was shown has not lost it: a report of a
+    // lost focus then is about the showing before (the hot key was faster).
+    _activity = std::make_unique<ApplicationActivity>(_panelWindow.get(), [this] {
+        return !_panelWindow->isVisible() || _panelWindow->hasHadFocusSinceShown();
+    });
+    _activity->setHandlers(
+        [this] {
+            _controller->applicationWillBecomeActive();
+            _controller->applicationDidBecomeActive();
+        },
+        [this] {
+            _controller->applicationWillResignActive();
+            _controller->applicationDidResignActive();
+        });
+    _application->setActivity(_activity.get());
+    _activity->setPanelFocuser([this] { _panelWindow->makeKeyAndMain(true); });
+    _shellWindows->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
+    // The assistant hands the focus to the panel before it goes (see AbovePanelFileDialog).
+    _welcomeWindow->setFocusReturn([this] {
+        if (_panelWindow->isVisible()) _panelWindow->makeKeyAndMain(true);
+    });
 }
 
 void InterfaceLayout::wireScreens() {
@@ -202,10 +297,8 @@ void InterfaceLayout::screensChanged() {
 
 void InterfaceLayout::wirePanelControls() {
     _mainWindow->setMenuPresenter(_menuPresenter.get());
-    // Until the controller builds the full menu, the gear holds what already works.
-    _mainWindow->setGearMenuProvider([this] {
-        return Menu{MenuItem{"Quit Lumo", [this] { _application->terminate(); }}};
-    });
+    // The gear carries the menu the tray item would, built afresh at each click.
+    _mainWindow->setGearMenuProvider([this] { return _controller->statusItemMenu(); });
     _mainWindow->setCloseAction([this] { _controller->explicitHideMainWindow(); });
     _panelWindow->setButtonActions([this] { _mainWindow->performClose(); },
                                    [this](Point at) { _mainWindow->gearButtonClicked(at); });
@@ -220,8 +313,24 @@ void InterfaceLayout::followIconTheme() {
     });
 }
 
-void InterfaceLayout::applicationDidFinishLaunching() { _controller->applicationDidFinishLaunching(); }
+void InterfaceLayout::applicationWillFinishLaunching() { _controller->applicationWillFinishLaunching(); }
 
-void InterfaceLayout::applicationWillTerminate() { _controller->applicationWillTerminate(); }
+void InterfaceLayout::applicationDidFinishLaunching() {
+    _controller->applicationDidFinishLaunching();
+    // The first start (until the tour has been gone through) opens the welcome assistant.
+    if (_userDefaults.boolForKey("showWelcomeWindow")) _controller->openWelcome();
+}
+
+bool InterfaceLayout::opensPreferences(const KeyEvent& key) {
+    // Ctrl+comma, the desktop's usual key for an application's preferences.
+    if (!(key.modifierFlags & ModifierFlag::Command) || key.charactersIgnoringModifiers != U",") return false;
+    _preferencePanels->openPrefs();
+    return true;
+}
+
+void InterfaceLayout::applicationWillTerminate() {
+    if (_preferencePanels->isPrefsVisible()) _preferencePanels->closePrefs();
+    _controller->applicationWillTerminate();
+}
 
 }  // namespace lumo

@@ -12,15 +12,25 @@
 
 namespace lumo {
 
+struct KeyEvent;
 class AppStreamVersions;
+class ApplicationActivity;
 class DesktopEntryReader;
 class GnomeDesktopSettings;
 class GridClicks;
+class GridCommands;
+class QtAlerts;
 class GridWidget;
 class IconGridPainter;
 class IconThemeFollower;
 class IconThemeProvider;
 class InotifyDirectoryWatch;
+class LMArrayController;
+class LMPreferencePanels;
+class LMWelcomeAssistant;
+class QtAlerts;
+class QtPreferenceSheets;
+class WelcomeWindow;
 class LMController;
 class LMIconOverlayView;
 class LMIconView;
@@ -33,7 +43,11 @@ class Preferences;
 class QtMenuPresenter;
 class StatsControlWidget;
 class QtApplicationHost;
+class QtKeyWindows;
+class QtShellWindows;
 class X11HotKey;
+class XdgAutostart;
+class XkbModifierTap;
 class XdgFileSystem;
 class DesktopEntryBundleInfo;
 
@@ -42,6 +56,8 @@ public:
     // The grid's place in the panel: the group bar's strip above it, a border around it.
     static constexpr double kTopMargin = 40, kBottomMargin = 14, kSideMargin = 14;
     static constexpr std::size_t kIconsPerHeapTrim = 200;
+    // Lumo's own desktop entry, which docks, the applications menu and autostart start.
+    static constexpr const char* kOwnDesktopFileId = "lumo.desktop";
 
     InterfaceLayout(Preferences& userDefaults, const std::string& resourceFolder);
     ~InterfaceLayout();
@@ -51,16 +67,22 @@ public:
 
     // The layout is loaded: observers, subscriptions and the hot key.
     void awakeFromNib();
+    void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
 
     LMController& controller() { return *_controller; }
+    LMPreferencePanels& preferencePanels() { return *_preferencePanels; }
     PanelWindow& panelWindow() { return *_panelWindow; }
 
 private:
     void wireActivation();
     void wireScreens();
     void followIconTheme();
+    void buildPreferencePanels();
+    bool opensPreferences(const KeyEvent& key);
+    void buildWelcomeAssistant();
+    void wireShellWindows();
     void wirePanelControls();
     // Screens come and go (an output switched off, a laptop docked): the panel re-fits once
     // the change is over, never inside Qt's own screen bookkeeping.
@@ -76,6 +98,8 @@ private:
     std::unique_ptr<InotifyDirectoryWatch> _watch;
     std::unique_ptr<GnomeDesktopSettings> _desktopSettings;
     std::unique_ptr<X11HotKey> _hotKeys;
+    std::unique_ptr<XkbModifierTap> _modifierTap;
+    std::unique_ptr<XdgAutostart> _autostart;
     std::unique_ptr<AppStreamVersions> _versions;
     std::unique_ptr<QtMenuPresenter> _menuPresenter;
     std::unique_ptr<LMAppManager> _appManager;
@@ -85,12 +109,22 @@ private:
     OverlayWidget* _overlayWidget = nullptr;
     std::unique_ptr<LMIconView> _iconView;
     std::unique_ptr<IconGridPainter> _painter;
+    std::unique_ptr<GridCommands> _commands;
     std::unique_ptr<GridClicks> _clicks;
     std::unique_ptr<LMStatsControl> _statsControl;
     std::unique_ptr<LMIconOverlayView> _overlayView;
     std::unique_ptr<LMWindow> _mainWindow;
     std::unique_ptr<QtApplicationHost> _application;
+    std::unique_ptr<QtAlerts> _alerts;
+    std::unique_ptr<QtShellWindows> _shellWindows;
+    std::unique_ptr<QtKeyWindows> _keyWindows;
+    std::unique_ptr<ApplicationActivity> _activity;
     std::unique_ptr<LMController> _controller;
+    std::unique_ptr<LMArrayController> _scanFolders;
+    std::unique_ptr<QtPreferenceSheets> _sheets;
+    std::unique_ptr<LMPreferencePanels> _preferencePanels;
+    std::unique_ptr<WelcomeWindow> _welcomeWindow;
+    std::unique_ptr<LMWelcomeAssistant> _welcome;
     StartupTrace _trace;
     HeapTrimmer _heapTrimmer{kIconsPerHeapTrim};
     bool _screenChangePending = false;

@@ -3,6 +3,7 @@
 // none running, that start becomes Lumo with its panel shown.
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include <glib-unix.h>
@@ -12,10 +13,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/InterfaceLayout.h"
+#include "app/RunningInstance.h"
+#include "app/SettingsCommand.h"
+#include "catalog/CatalogResources.h"
 #include "shell/LMController.h"
 #include "support/Preferences.h"
 #include "support/RunLoop.h"
@@ -34,9 +40,16 @@ bool hasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
+// $LUMO_RESOURCE_DIR; else, for an installed Lumo, share/lumo beside its bin folder;
+// else the source tree's resources (a Lumo run from its build folder).
 std::string resourceFolder() {
     const char* fromEnvironment = std::getenv("LUMO_RESOURCE_DIR");
-    return fromEnvironment && *fromEnvironment ? fromEnvironment : LUMO_RESOURCE_DIR;
+    if (fromEnvironment && *fromEnvironment) return fromEnvironment;
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path installed = self.parent_path().parent_path() / "share/lumo";
+    if (!error && std::filesystem::exists(installed / "USExtendedKeycodes", error)) return installed.string();
+    return LUMO_RESOURCE_DIR;
 }
 
 // A polite end (SIGTERM from the session, SIGINT from a terminal) saves the preferences first.
@@ -55,6 +68,7 @@ int main(int argc, char** argv) {
         case lumo::CommandLine::Action::Unknown:
             std::fprintf(stderr, "lumo: unknown option %s\n%s", command.unknownOption.c_str(), lumo::usageText().c_str());
             return 2;
+        case lumo::CommandLine::Action::Set: return lumo::runSetCommand(command.assignments, hasDisplay());
         case lumo::CommandLine::Action::Run:
         case lumo::CommandLine::Action::Toggle: break;
     }
@@ -72,14 +86,23 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumo"));
+    app.setApplicationVersion(QStringLiteral(LUMO_VERSION));
+    // Docks and the session find Lumo's entry (lumo.desktop) and its icon by this name.
+    app.setDesktopFileName(QStringLiteral("lumo"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("lumo"),
+                                       QIcon(QString::fromStdString(resourceFolder() + "/lumo.svg"))));
     app.setQuitOnLastWindowClosed(false);
     g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
     g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
 
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
+    const std::vector<std::string> files = lumo::RunningInstance::filesFromArguments(arguments);
     lumo::SingleInstance instance(lumo::SingleInstance::defaultSocketPath());
     if (!instance.claim()) {
-        // A second start is a click on Lumo's icon: it shows the running Lumo.
-        lumo::SingleInstance::sendToRunning(instance.socketPath(), "reopen");
+        // A second start is a click on Lumo's icon, or files opened with Lumo: the running
+        // Lumo shows its panel (or hides it) or offers the files to its applications.
+        lumo::RunningInstance::sendToRunning(instance.socketPath(), files);
         return 0;
     }
 
@@ -89,25 +112,29 @@ int main(int argc, char** argv) {
     lumo::Preferences userDefaults(lumo::Preferences::defaultFilePath());
     lumo::Preferences::setStandard(&userDefaults);
     lumo::InterfaceLayout::registerDefaults(userDefaults);
+#ifdef LUMO_GENERATED_RESOURCE_DIR
+    lumo::addMadeResourceFolder(LUMO_GENERATED_RESOURCE_DIR);  // the documents made at build time
+#endif
 
     int status = 0;
     {
         lumo::InterfaceLayout layout(userDefaults, resourceFolder());
         layout.awakeFromNib();
-        bool heardFromLaterStart = false;
-        instance.setMessageHandler([&layout, &heardFromLaterStart](const std::string& message) {
-            heardFromLaterStart = true;
-            if (message == "toggle") layout.controller().showHideMainWindow();
-            else if (message == "reopen") layout.controller().applicationShouldHandleReopen();
+        layout.applicationWillFinishLaunching();
+        lumo::RunningInstance running(layout.controller());
+        instance.setMessageHandler([&running, &userDefaults](const std::string& message) {
+            if (!lumo::applySetMessage(message, userDefaults)) running.handleMessage(message);
         });
-        QTimer::singleShot(0, [&layout, &heardFromLaterStart, toggle] {
+        QTimer::singleShot(0, [&layout, &running, &files, toggle] {
             layout.applicationDidFinishLaunching();
+            if (!files.empty()) layout.controller().applicationOpenFiles(files);
             // The toggle found no Lumo to show: this start is that Lumo, and shows its panel,
             // unless a later start has had its say in the meantime.
-            if (toggle && !heardFromLaterStart && !layout.controller().mainWindowIsVisible())
+            else if (toggle && !running.heardFromLaterStart() && !layout.controller().mainWindowIsVisible())
                 layout.controller().showHideMainWindow();
         });
         status = app.exec();
+        instance.setMessageHandler(nullptr);
         layout.applicationWillTerminate();
     }
     lumo::Preferences::setStandard(nullptr);

@@ -1,7 +1,10 @@
 #include "catalog/CatalogResources.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace lumo {
 
@@ -9,6 +12,12 @@ namespace {
 std::mutex gFolderMutex;
 bool gFolderSet = false;
 std::string gFolder;
+std::vector<std::string> gMadeFolders;
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
 }  // namespace
 
 std::string resourceFolder() {
@@ -24,10 +33,24 @@ void setResourceFolder(const std::string& folder) {
     gFolderSet = true;
 }
 
+void addMadeResourceFolder(const std::string& folder) {
+    std::lock_guard lock(gFolderMutex);
+    gMadeFolders.push_back(folder);
+}
+
 std::string pathForResource(const std::string& name, const std::string& type) {
+    const std::string fileName = name + (type.empty() ? "" : "." + type);
     std::string folder = resourceFolder();
-    if (folder.empty()) return {};
-    return folder + "/" + name + (type.empty() ? "" : "." + type);
+    std::string inFolder = folder.empty() ? std::string() : folder + "/" + fileName;
+    if (!inFolder.empty() && fileExists(inFolder)) return inFolder;
+    std::vector<std::string> made;
+    {
+        std::lock_guard lock(gFolderMutex);
+        made = gMadeFolders;
+    }
+    for (const std::string& other : made)
+        if (fileExists(other + "/" + fileName)) return other + "/" + fileName;
+    return inFolder;
 }
 
 }  // namespace lumo

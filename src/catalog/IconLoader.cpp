@@ -1,5 +1,8 @@
 #include "catalog/IconLoader.h"
 
+#include <chrono>
+#include <thread>
+
 #include "catalog/IconLoadOperation.h"
 #include "catalog/LMApp.h"
 #include "support/PixelBufferPool.h"
@@ -17,6 +20,15 @@ void IconLoader::loadIcon(const std::string& path, const ColorSortParams& params
     auto operation = std::make_shared<IconLoadOperation>(path, params, std::move(sender), provider, _handOver);
     // A load queued while the bitmaps given up are kept for reuse keeps them until it ran.
     _queue.addOperation([operation, recycling = PixelBufferPool::shared().holdIfOpen()] { operation->main(); });
+}
+
+void IconLoader::cancelAllLoads() {
+    _queue.cancelAllOperations();
+    // A running load ends by handing its icon over and, for most, waiting until it is taken.
+    while (_queue.runningOperationCount() > 0) {
+        if (_handOver.deliverPending() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    _handOver.deliverPending();
 }
 
 }  // namespace lumo

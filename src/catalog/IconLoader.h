@@ -7,6 +7,7 @@
 #include "catalog/IconHandOver.h"
 #include "catalog/OperationQueue.h"
 #include "color/ColorSortParams.h"
+#include "support/SkipTally.h"
 #include "support/ThreadPriority.h"
 
 namespace lumo {
@@ -23,10 +24,16 @@ public:
     OperationQueue& queue() { return _queue; }
     // Where the loads hand their icons to the main thread.
     IconHandOver& handOver() { return _handOver; }
+    // Applications whose icon could not be loaded, said in one line when the queue empties.
+    SkipTally& skipped() { return _skipped; }
 
     // Queues an IconLoadOperation for `path` whose result goes to `sender`'s setIcon.
     void loadIcon(const std::string& path, const ColorSortParams& params, std::shared_ptr<LMApp> sender,
                   IconProvider* provider);
+
+    // Before the icon providers go (the program ends): drops the loads not started and
+    // waits for the running ones, taking the icons they hand over meanwhile. Main thread only.
+    void cancelAllLoads();
 
     IconLoader(const IconLoader&) = delete;
     IconLoader& operator=(const IconLoader&) = delete;
@@ -34,7 +41,10 @@ public:
 private:
     // The workers give way to the main thread, which takes their icons: with every
     // processor decoding, it would otherwise wait for a time slice at each hand-over.
-    IconLoader() : _queue(kMaxConcurrentLoads, [] { lowerCurrentThreadPriority(); }) {}
+    IconLoader() : _queue(kMaxConcurrentLoads, [] { lowerCurrentThreadPriority(); }) {
+        _queue.setWhenIdle([this] { _skipped.report(); });
+    }
+    SkipTally _skipped;
     OperationQueue _queue;
     IconHandOver _handOver;
 };

@@ -92,7 +92,7 @@ void LMApp::setIcon(ImageRef image) {
 
 void LMApp::setIcon(ImageRef image, AppColorState&& analysed) {
     if (image == _icon) return;
-    _iconFailureLogged = false;  // a later loss is news again
+    _iconFailureNoted = false;  // a later loss is news again
     if (!(analysed.colorSortParams() == _colorSortParams)) {
         setIcon(std::move(image));
         return;
@@ -100,12 +100,6 @@ void LMApp::setIcon(ImageRef image, AppColorState&& analysed) {
     _icon = std::move(image);
     _colorState = std::move(analysed);
     NotificationCenter::defaultCenter().post(kAppIconChangedNotification, this);
-}
-
-void LMApp::iconLoadFailed(const std::string& message) {
-    if (!_iconFailureLogged) logMessage(message);
-    _iconFailureLogged = true;
-    setIcon(nullptr);
 }
 
 void LMApp::noteContentStamp(std::uint64_t stamp) {
@@ -116,7 +110,7 @@ void LMApp::noteContentStamp(std::uint64_t stamp) {
     _name.reset();
     _foldedName.reset();
     _fileID = 0;  // the icon is read again, and the old one shown until then
-    _iconFailureLogged = false;
+    _iconFailureNoted = false;
 }
 
 void LMApp::resetIconToDot() {

@@ -5,6 +5,7 @@
 // the letter set, the keyword flag, free-form attributes and the colour state.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,9 +85,9 @@ public:
     // they are when they were analysed with the record's current parameters; otherwise
     // the record analyses the icon again, as setIcon does.
     void setIcon(ImageRef image, AppColorState&& analysed);
-    // The icon queue found no icon: the placeholder is shown, and `message` logged the
-    // first time only (the running list asks again at each of its changes).
-    void iconLoadFailed(const std::string& message);
+    // The icon queue found no icon: true the first time since an icon last loaded or the
+    // entry changed, so that a missing icon is logged once per record. Any thread.
+    bool noteIconFailure() { return !_iconFailureNoted.exchange(true); }
     void resetIconToDot();
     void setIconParameters(const ColorSortParams& params);
     void loadIconWithParameters(const ColorSortParams& params);
@@ -170,7 +171,7 @@ private:
     bool _pathIsValid = false;
     std::string _url;
     ImageRef _icon;
-    bool _iconFailureLogged = false;  // until an icon loads or the entry changes
+    std::atomic<bool> _iconFailureNoted{false};  // until an icon loads or the entry changes
     std::shared_ptr<const std::string> _letters;  // replaced, never edited in place
     std::uint64_t _fileID = 0;
     std::uint64_t _contentStamp = 0;  // 0 until a scan saw the item

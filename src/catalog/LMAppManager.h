@@ -323,6 +323,7 @@ private:
     std::int64_t _maxRecursionDepth = 4;
     bool _isBusyScanning = false;
     PathList _scanRoots;                      // of the scan under way
+    bool _scanRootsKnown = false;             // worked out once for the whole scan under way
     std::vector<std::string> _listedFolders;  // real paths listed by the scan under way
     bool _storedCatalogUnchecked = false;     // shown from its file, not compared with the folders yet
     ScopeStampCheck _stampCheck;              // last: it goes first, before what its result touches

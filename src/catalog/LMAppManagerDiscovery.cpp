@@ -3,6 +3,7 @@
 // exclusion of keyword-named and pinned applications.
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "catalog/AppPathSet.h"
 #include "catalog/LMAppManager.h"
@@ -59,12 +60,13 @@ PathList LMAppManager::pathsFromPrefs() const {
 PathList LMAppManager::uniquedPathsToScan() const {
     FileSystem* fs = _services->fileSystem;
     PathList roots;
+    std::unordered_set<std::string> seen;  // a list of thousands of folders stays quick
     for (const std::string& given : pathsFromPrefs()) {
         const std::string standardized = standardizedPath(given);
         std::optional<std::string> resolved = fs ? fs->resolveSymbolicLink(standardized) : std::nullopt;
         // A folder that does not exist (yet) keeps its spelling; its scan lists nothing.
         const std::string root = resolved ? *resolved : standardized;
-        if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+        if (seen.insert(root).second) roots.push_back(root);
     }
     return roots;
 }
@@ -79,8 +81,8 @@ void LMAppManager::updateMaxRecursionDepth() {
 void LMAppManager::scanAppsUnderPath(const std::string& given, AppList& list, LMNode*) {
     FileSystem* fs = _services->fileSystem;
     if (!fs) return;
-    if (_depth == 0) {  // a scan starts: its roots, and no folder listed yet
-        _scanRoots = uniquedPathsToScan();
+    if (_depth == 0) {  // a scan starts: its roots (once for a whole scan), and no folder listed yet
+        if (!_scanRootsKnown) _scanRoots = uniquedPathsToScan();
         _listedFolders.clear();
     }
     const std::string folder = standardizedPath(given);
@@ -118,6 +120,10 @@ void LMAppManager::scanAppsUnderPath(const std::string& given, AppList& list, LM
 void LMAppManager::scanSearchFoldersForAllApps() {
     updateMaxRecursionDepth();
     const PathList roots = uniquedPathsToScan();
+    // Each root's scan would work the roots out again: with thousands of folders, the
+    // links resolved for that held the panel up for minutes.
+    _scanRoots = roots;
+    _scanRootsKnown = true;
     const auto count = static_cast<std::int64_t>(roots.size());
     AppColumns columns;
     for (std::int64_t i = 0; i < count; ++i) {
@@ -130,6 +136,8 @@ void LMAppManager::scanSearchFoldersForAllApps() {
         if (!column.empty()) columns.push_back(std::move(column));
     }
     _listedFolders.clear();
+    _scanRootsKnown = false;
+    if (FileSystem* fs = _services ? _services->fileSystem : nullptr) fs->scanEnded();
     setAllApps(std::move(columns));
     writeAppArrays(_allApps, kAllApplicationsFile, kUserDomain);
     keepScanFoldersStamp();

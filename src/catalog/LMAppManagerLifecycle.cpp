@@ -20,13 +20,6 @@ void LMAppManager::registerDefaults(Preferences& preferences) {
         preferences.registerDefaults(defaultsRegisteredBy(Registrar::AppManager));
 }
 
-namespace {
-// The change record's new value; after a removal, what the store answers now.
-Value newValueOf(const KeyValueChange& change, const Preferences& prefs, const std::string& key) {
-    return change.newValue.isNull() ? prefs.objectForKey(key) : change.newValue;
-}
-}  // namespace
-
 void LMAppManager::defineObserverMethods() {
     Preferences& prefs = *_userDefaults;
     defineSelector("observe_groupContentsSortOrder:", [this, &prefs](const KeyValueChange& change) {

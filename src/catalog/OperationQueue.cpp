@@ -40,8 +40,29 @@ void OperationQueue::workerLoop() {
         operation();
         operation = nullptr;  // what it held is freed outside the lock: that can take a while
         lock.lock();
+        // Still counted as running meanwhile: whoever waits for the queue to empty also
+        // waits for what the last operation of the burst leaves to say.
+        if (_running == 1 && _pending.empty() && _whenIdle) {
+            lock.unlock();
+            _whenIdle();
+            lock.lock();
+        }
         --_running;
     }
+}
+
+std::size_t OperationQueue::cancelAllOperations() {
+    std::deque<Operation> dropped;
+    {
+        std::lock_guard lock(_mutex);
+        dropped.swap(_pending);
+    }
+    return dropped.size();
+}
+
+std::size_t OperationQueue::runningOperationCount() const {
+    std::lock_guard lock(_mutex);
+    return _running;
 }
 
 std::size_t OperationQueue::operationCount() const {

@@ -23,17 +23,26 @@ public:
     OperationQueue& operator=(const OperationQueue&) = delete;
 
     void addOperation(Operation operation);
+    // Drops the operations not started yet (what they hold is freed here); the running
+    // ones go on. Answers how many were dropped.
+    std::size_t cancelAllOperations();
+    // Operations running now.
+    std::size_t runningOperationCount() const;
     std::size_t maxConcurrentOperationCount() const { return _maxConcurrent; }
     // Queued plus running.
     std::size_t operationCount() const;
     // The most operations that ever ran at the same time.
     std::size_t peakConcurrency() const;
+    // Runs `whenIdle` on the worker that finishes the last operation of a burst (none
+    // queued, none running). Set it before the first operation is added.
+    void setWhenIdle(std::function<void()> whenIdle) { _whenIdle = std::move(whenIdle); }
 
 private:
     void workerLoop();
 
     const std::size_t _maxConcurrent;
     const WorkerSetUp _workerSetUp;
+    std::function<void()> _whenIdle;
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<Operation> _pending;

@@ -87,6 +87,18 @@ void scaleForWideSamples(PixelManipulationOffsets& o) {
         *offset *= width;
 }
 
+// Whether every sample the histogram reads lies inside its pixel: a layout whose
+// samples are narrower than a byte, or wider than the pixel holds, would have the
+// last pixels read past the bitmap's bytes.
+bool channelsInsidePixel(const PixelManipulationOffsets& o) {
+    if (o.isPlanar) return o.bytesPerPixel >= 1;
+    std::uint64_t last = 0;
+    if (o.samplesPerPixel >= 3) last = std::max({o.redOffset, o.greenOffset, o.blueOffset});
+    else last = o.grayOffset;
+    if (o.hasAlpha) last = std::max(last, o.alphaOffset);
+    return o.bitsPerSample >= 8 && last < static_cast<std::uint64_t>(o.bytesPerPixel);
+}
+
 }  // namespace
 
 bool initializePixelManipulationOffsets(const BitmapImageRep& bitmap, PixelManipulationOffsets& o,
@@ -103,6 +115,7 @@ bool initializePixelManipulationOffsets(const BitmapImageRep& bitmap, PixelManip
     readLayout(bitmap, o, imageGamma);
     if (!setChannelOffsets(o)) return false;
     scaleForWideSamples(o);
+    if (!channelsInsidePixel(o)) return false;
     o.valid = true;
     return true;
 }

@@ -1,7 +1,6 @@
 #include "grid/GridClicks.h"
 
-#include <algorithm>
-
+#include "grid/GridCommands.h"
 #include "grid/LMIconView.h"
 
 namespace lumo {
@@ -12,6 +11,7 @@ void GridClicks::redrawCellAt(Point point) {
 }
 
 bool GridClicks::mouseDown(const MouseEvent& event) {
+    if (event.modifierFlags & ModifierFlag::Control) return rightMouseDown(event);
     _mouseDownPoint = _host.convertFromWindow(event.locationInWindow);
     _buttonDown = true;
     if (!_view.appAtPoint(_mouseDownPoint)) return false;
@@ -28,30 +28,39 @@ bool GridClicks::mouseUp(const MouseEvent& event) {
     LMAppRef released = _view.appAtPoint(here);
     if (!pressed || !released || pressed != released) return false;
 
+    // The commands act on the selection: make it the icon clicked, even if no
+    // pointer movement has been reported over it.
+    _view.selectCoords(_view.coordsOfPoint(here));
     if (_view.shiftKeyDown()) {
-        shiftClick(released);
+        _commands.shiftClick(released, here);
         redrawCellAt(here);
         return true;
     }
     redrawCellAt(here);
-    if (_view.commandKeyDown()) released->revealInFinder();
+    if (_view.commandKeyDown()) _commands.showAppInFinder();
     else _view.launchApp(released, nullptr);
     return true;
 }
 
-// Shift-click edits the group shown: favourites lose the application, the scanned
-// groups include or exclude it; the Running group has nothing to edit.
-void GridClicks::shiftClick(const LMAppRef& app) {
-    LMAppManager* catalog = _view.appManager();
-    if (!catalog || !app) return;
-    std::int64_t group = _view.groupShown();
-    if (group == AppGroup::Favorites || group == AppGroup::FavoritesFlat) {
-        catalog->removeAppsFromUserApps({app});
-    } else if (group != AppGroup::Running) {
-        const AppList& excluded = catalog->excludedApps1D();
-        if (std::find(excluded.begin(), excluded.end(), app) != excluded.end()) catalog->includeApp(app);
-        else catalog->excludeApp(app);
-    }
+bool GridClicks::rightMouseDown(const MouseEvent& event) {
+    _mouseDownPoint = _host.convertFromWindow(event.locationInWindow);
+    _buttonDown = false;
+    if (!_view.appAtPoint(_mouseDownPoint)) return false;
+    // A right click that comes before any pointer movement still opens the menu of its icon.
+    _view.selectCoords(_view.coordsOfPoint(_mouseDownPoint));
+    redrawCellAt(_mouseDownPoint);
+    _commands.popUpContextualMenu(_mouseDownPoint);
+    _mouseDownPoint = Point();
+    return true;
+}
+
+bool GridClicks::mouseDragged(const MouseEvent& event) {
+    if (!_buttonDown) return false;
+    if (!_view.mouseDragged(_mouseDownPoint, _host.convertFromWindow(event.locationInWindow))) return false;
+    // The desktop's drag took the release.
+    _buttonDown = false;
+    _mouseDownPoint = Point();
+    return true;
 }
 
 }  // namespace lumo

@@ -6,19 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ModifierFlags.h"
 #include "support/Geometry.h"
 #include "support/Value.h"
 
 namespace lumo {
-
-// Modifier bits of an event's flags.
-namespace ModifierFlag {
-inline constexpr std::uint64_t Shift = 0x20000;
-inline constexpr std::uint64_t Control = 0x40000;
-inline constexpr std::uint64_t Option = 0x80000;
-inline constexpr std::uint64_t Command = 0x100000;
-inline constexpr std::uint64_t Function = 0x800000;
-}  // namespace ModifierFlag
 
 // Modifier bits of the hardware key state (it has no Function bit).
 namespace HardwareModifier {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "grid/GridDragging.h"
 #include "support/Geometry.h"
 
 namespace lumo {
@@ -40,6 +41,26 @@ public:
     // handled (ModifierFlag bits) and the hardware key state (HardwareModifier bits).
     virtual std::uint64_t currentEventModifierFlags() const = 0;
     virtual std::uint32_t hardwareKeyModifiers() const = 0;
+
+    // ---- drag and drop ----
+    // Starts the desktop's drag of an icon and returns once the drag has ended.
+    virtual void dragIcon(const IconDrag& drag) = 0;
+    // Whether the panel takes the user's input (no sheet covers it).
+    virtual bool iconViewHasUserFocus() const = 0;
+    // Whether Lumo is the active application, and making it the front one.
+    virtual bool isApplicationActive() const = 0;
+    virtual void activateApplication() = 0;
+    // The panel slides fully on screen during a drag, and back where it was after a file drag.
+    virtual void slideOnscreen() = 0;
+    virtual void slideBack() = 0;
+    // Whether the pointer is over another part of the panel than the grid (the group bar).
+    virtual bool isPointerElsewhereInPanel() const = 0;
+
+    // ---- commands ----
+    // A point of the view in screen coordinates (origin bottom left, y up).
+    virtual Point convertToScreen(Point viewPoint) const = 0;
+    // The short puff that shows an icon leaving the group, centred at a view point.
+    virtual void showPoof(Point viewPoint) = 0;
 };
 
 }  // namespace lumo

@@ -17,9 +17,12 @@
 #include "grid/CellTable.h"
 #include "grid/CellFilterKeys.h"
 #include "grid/Coords.h"
+#include "grid/DrawingDragState.h"
 #include "grid/FilterText.h"
+#include "grid/GridDragging.h"
 #include "grid/GridEvents.h"
 #include "grid/IconViewHost.h"
+#include "grid/LMDragPayload.h"
 #include "support/Geometry.h"
 #include "support/ObservingObject.h"
 #include "support/RunLoop.h"
@@ -134,6 +137,34 @@ public:
     // ---- launching ----
     void launchApp(const LMAppRef& app, const LaunchPasteboard* pasteboard);
 
+    // ---- drag and drop ----
+    // A press moves no icon until it has gone further than this from where it went down.
+    static constexpr double kDragThreshold = 2;
+    // More documents than this in one drop are refused: an application that takes one
+    // file per process would be started once for each.
+    static constexpr std::size_t kMaxDroppedDocuments = 1000;
+    // The press at `mouseDownPoint` has moved to `point` (both in view coordinates):
+    // beyond the threshold over an application, an icon drag runs. True when one ran;
+    // it has ended when this returns.
+    bool mouseDragged(Point mouseDownPoint, Point point);
+    // The drag pasteboard's bytes for the application at `place` (putPayloadOnPasteboardForCoords:).
+    std::optional<ByteData> payloadForCoords(const Coords& place) const;
+    DragOperation draggingEntered(const DraggingInfo& drag);
+    DragOperation draggingUpdated(const DraggingInfo& drag);
+    void draggingExited();
+    // Always true: a drop that does nothing is still taken.
+    bool performDragOperation(const DraggingInfo& drag);
+    void concludeDragOperation() { draggingReset(); }
+    void draggingEnded() { draggingReset(); }
+    void draggingReset();
+    // What the drawing needs to know about the drag in progress.
+    GridDragState dragDrawingState() const;
+    bool dragMoveInProgress() const { return _dragMoveInProgress; }
+    bool dragDropInProgress() const { return _dragDropInProgress; }
+    bool dropAllowed() const { return _dropAllowed; }
+    const AppList& droppableApps() const { return _droppableApps; }
+    const std::optional<LMDragPayload>& dragPayload() const { return _dragPayload; }
+
     // ---- state, for the panel, the overlay, the drawing and tests ----
     LMAppManager* appManager() const { return _appManager; }
     std::int64_t groupToShow() const { return _groupToShow; }
@@ -206,8 +237,17 @@ private:
     bool isBunchedGroupShown() const;
     bool changeRowOrColumnCount(int delta);
 
+    // Drag helpers.
+    bool showsFavorites() const;
+    void selectDragLocation(const DraggingInfo& drag);
+    DragOperation answerIconDrag();
+    void rebuildDroppableApps(const std::optional<std::string>& url);
+    void dropIcon(const Coords& place, const ByteData& data);
+    void dropFiles(const Coords& place, const DraggingInfo& drag);
+
     // Filter helpers.
     bool applyFilterKey(char32_t character);
+    LMAppRef exactNameMatch(const AppList& matching) const;
     const FilterNeedle& filterNeedle() const;
     std::size_t filterLength() const { return filterNeedle().length(); }
 
@@ -240,6 +280,15 @@ private:
     Coords _selectedCoords;
     Coords _oldSelectedCoords;
     Coords _dragStartCoords;
+
+    std::optional<LMDragPayload> _dragPayload;
+    bool _dragMoveInProgress = false;
+    bool _dragDropInProgress = false;
+    bool _dropAllowed = false;
+    bool _activeWhenDragBegan = true;
+    bool _filesDropped = false;  // the file drag ended in a drop on an application
+    bool _frontOwed = false;     // the file drag went on to the group bar before handing the front back
+    AppList _droppableApps;
 
     bool _shiftKeyDown = false, _controlKeyDown = false, _optionKeyDown = false, _commandKeyDown = false,
          _functionKeyDown = false;

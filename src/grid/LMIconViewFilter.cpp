@@ -5,6 +5,7 @@
 #include "grid/GridNotifications.h"
 #include "grid/LMIconView.h"
 #include "support/NotificationCenter.h"
+#include "support/Preferences.h"
 #include "support/Unicode.h"
 
 namespace lumo {
@@ -89,22 +90,48 @@ bool LMIconView::applyFilterKey(char32_t key) {
     return false;
 }
 
+// Among several matches, the one whose whole name is what was typed: "xterm" must
+// reach XTerm even though UXTerm holds it too. Null unless exactly one is named so.
+LMAppRef LMIconView::exactNameMatch(const AppList& matching) const {
+    if (_filterSubstring.empty() || !Preferences::standard().boolForKey("launchExactNameMatch")) return nullptr;
+    LMAppRef named;
+    for (const LMAppRef& app : matching) {
+        if (caseInsensitiveCompare(app->name(), _filterSubstring) != 0) continue;
+        if (named) return nullptr;
+        named = app;
+    }
+    return named;
+}
+
 bool LMIconView::handleKeyDown(const KeyEvent& event) {
     if (event.charactersIgnoringModifiers.size() != 1) return false;
+    // Ctrl with a key is a command, never something typed.
+    if (event.modifierFlags & ModifierFlag::Command) return false;
     const char32_t key = event.charactersIgnoringModifiers[0];
     if (event.isARepeat && key != KeyCharacter::Delete) return false;
     const bool launching = key == KeyCharacter::Return || key == KeyCharacter::Enter;
     // Taken before the string changes: Return launches what the user saw matching.
-    std::optional<AppList> matching;
-    if (launching) matching = keyFilteredApps1D();
-    const bool singleMatch = matching && matching->size() == 1;
+    LMAppRef toLaunch;
+    if (launching) {
+        if (std::optional<AppList> matching = keyFilteredApps1D())
+            toLaunch = matching->size() == 1 ? matching->front() : exactNameMatch(*matching);
+    }
+    const bool hadFilter = !_filterSubstring.empty();
     if (!isFilterSubstringTimerRunning()) _filterSubstring.clear();
-    if (!applyFilterKey(key)) return false;
-    if (launching && singleMatch) _filterSubstring.clear();
+    if (!applyFilterKey(key)) {
+        // The key is not the filter's, but a new filter has begun: what is drawn and
+        // shown must follow the emptied string.
+        if (hadFilter && _filterSubstring.empty()) {
+            _host->setNeedsDisplay();
+            sendFilterSubstringNotification();
+        }
+        return false;
+    }
+    if (toLaunch) _filterSubstring.clear();
     startFilterSubstringTimerWithTimeInterval(kFilterResetInterval);
     _host->setNeedsDisplay();
     sendFilterSubstringNotification();
-    if (singleMatch) launchApp(matching->front(), nullptr);
+    if (toLaunch) launchApp(toLaunch, nullptr);
     return true;
 }
 

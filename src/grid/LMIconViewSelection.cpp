@@ -1,6 +1,7 @@
 // The selection under the pointer, the group shown, the modifier keys and the
 // command keys.
 
+#include "grid/DropStack.h"
 #include "grid/GridNotifications.h"
 #include "grid/LMIconView.h"
 #include "support/NotificationCenter.h"
@@ -55,8 +56,7 @@ void LMIconView::myMouseMoved(const MouseEvent& event) {
 void LMIconView::mouseExited() { selectCoords(Coords::empty()); }
 
 void LMIconView::updateCursor() {
-    // No file drag can be in progress until the grid takes drops.
-    const bool removing = _shiftKeyDown && _groupShown != AppGroup::Running;
+    const bool removing = _shiftKeyDown && !_dragDropInProgress && _groupShown != AppGroup::Running;
     _host->setCursor(removing ? GridCursor::DisappearingItem : GridCursor::Arrow);
 }
 
@@ -94,7 +94,7 @@ bool LMIconView::isBunchedGroupShown() const {
 }
 
 void LMIconView::reset() {
-    // Drag state joins here once the grid takes drops.
+    draggingReset();
     resetModifiers();
     resetFilterSubstring();
     selectCoords(Coords::empty());
@@ -149,9 +149,18 @@ void LMIconView::modifierKeysChanged(const Notification* notification) {
         readHardwareKeyModifiers();
     const bool includedRequested = _groupToShow == AppGroup::Included || _groupToShow == AppGroup::IncludedFlat;
     bool relayout = _optionKeyDown != _oldOptionKeyDown && includedRequested;
-    const bool redraw = _functionKeyDown != _oldFunctionKeyDown && _groupToShow != AppGroup::Running;
-    // Releasing Shift after Shift-clicks lays out the group they changed.
-    if (!_shiftKeyDown && _oldShiftKeyDown) relayout = true;
+    bool redraw = false;
+    if (_dragDropInProgress) {
+        // Ctrl widens the applications that may take the dragged files to all that can open them.
+        if (_commandKeyDown != _oldCommandKeyDown) {
+            rebuildDroppableApps(DropStack::sharedDropStack().topObjectAsURL());
+            redraw = true;
+        }
+    } else {
+        redraw = _functionKeyDown != _oldFunctionKeyDown && _groupToShow != AppGroup::Running;
+        // Releasing Shift after Shift-clicks lays out the group they changed.
+        if (!_shiftKeyDown && _oldShiftKeyDown) relayout = true;
+    }
     if (relayout) resizeViewForced(false);
     else if (redraw) _host->setNeedsDisplay();
     updateCursor();

@@ -4,6 +4,7 @@
 // the settings (`hotKeyCode`, `hotKeyModifiers`); each desktop translates them.
 
 #include <functional>
+#include <string>
 
 namespace lumo {
 
@@ -14,6 +15,21 @@ enum HotKeyModifier : int {
     kHotKeyShift = 512,
     kHotKeyOption = 2048,
     kHotKeyControl = 4096,
+};
+
+// How a registration went: the hot key works, or why it does not.
+enum class HotKeyStatus {
+    Registered,
+    NoSuchKey,  // the key code names no key of this keyboard
+    Taken,      // another program holds the combination
+    NoDesktop,  // no connection to the desktop's key service
+};
+
+struct HotKeyRegistration {
+    HotKeyStatus status = HotKeyStatus::Registered;
+    std::string reason;  // empty when registered; else a sentence for the log
+
+    bool ok() const { return status == HotKeyStatus::Registered; }
 };
 
 class HotKeys {
@@ -27,9 +43,9 @@ public:
     virtual void setHandler(Handler handler) = 0;
 
     // Registers the hot key, replacing the one registered before (at most one at a
-    // time). False when the desktop refuses it (unknown key, or another program owns
-    // the combination); then no hot key is registered.
-    virtual bool registerHotKey(int keyCode, int modifiers) = 0;
+    // time). When the desktop refuses it the answer says why, the reason is logged,
+    // and no hot key is registered.
+    virtual HotKeyRegistration registerHotKey(int keyCode, int modifiers) = 0;
     virtual void unregisterHotKey() = 0;
     virtual bool isRegistered() const = 0;
 };

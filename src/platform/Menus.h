@@ -3,6 +3,7 @@
 // the action it runs on the main loop. The desktop turns a list into a real pop-up
 // menu (the gear button, the contextual menu of an icon, the tray item).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ struct MenuItem {
     bool checked = false;          // the check mark beside the title
     bool separator = false;        // a separator line; title and action are ignored
     std::vector<MenuItem> submenu; // non-empty: the item opens this submenu instead
+    std::int64_t tag = 0;          // what a pop-up button's choice stands for (a key code...)
 
     static MenuItem separatorItem() {
         MenuItem item;

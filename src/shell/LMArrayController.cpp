@@ -45,13 +45,14 @@ void LMArrayController::registerDefaultsAndConvert(Preferences& userDefaults) {
     userDefaults.removeObjectForKey(kScanDirectoriesKey);
 }
 
-ValueArray LMArrayController::arrangedObjects() const {
+const ValueArray& LMArrayController::arrangedObjects() const {
+    static const ValueArray kNoRows;
     const Value& rows = _userDefaults.objectForKey(kSearchDirectoriesKey);
-    return rows.isArray() ? rows.asArray() : ValueArray{};
+    return rows.isArray() ? rows.asArray() : kNoRows;
 }
 
 std::string LMArrayController::pathAt(std::size_t row) const {
-    ValueArray rows = arrangedObjects();
+    const ValueArray& rows = arrangedObjects();
     return row < rows.size() ? rowPath(rows[row]) : std::string();
 }
 
@@ -145,7 +146,7 @@ std::size_t LMArrayController::rowsAboveRow(std::int64_t row, const IndexSet& se
 
 ScanFolderDragPayload LMArrayController::writeRows(const IndexSet& rows) const {
     ScanFolderDragPayload payload;
-    ValueArray all = arrangedObjects();
+    const ValueArray& all = arrangedObjects();
     for (std::size_t row : rows) {
         if (row >= all.size()) continue;
         payload.movedRows.push_back(static_cast<std::int64_t>(row));

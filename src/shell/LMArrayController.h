@@ -57,8 +57,9 @@ public:
     // plain paths into `searchDirectories`. Once per run, before the first list.
     static void registerDefaultsAndConvert(Preferences& userDefaults);
 
-    // The rows as stored; a setting of another type reads as no rows.
-    ValueArray arrangedObjects() const;
+    // The rows as stored; a setting of another type reads as no rows. Valid until the
+    // setting changes.
+    const ValueArray& arrangedObjects() const;
     std::size_t count() const { return arrangedObjects().size(); }
     // The folder of a row as shown; empty for a row that is not {"path": string}.
     std::string pathAt(std::size_t row) const;

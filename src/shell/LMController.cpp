@@ -5,13 +5,14 @@
 #include "catalog/LMApp.h"
 #include "catalog/LMAppManager.h"
 #include "platform/HotKeys.h"
+#include "platform/ModifierTap.h"
 #include "shell/ApplicationHost.h"
-#include "support/Log.h"
-#include "support/NotificationCenter.h"
 #include "shell/HotSpotWindow.h"
 #include "shell/LMHotSpotView.h"
 #include "shell/LMStatusItemView.h"
 #include "shell/StatusItem.h"
+#include "support/Log.h"
+#include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
 #include "window/LMWindow.h"
@@ -25,16 +26,27 @@ LMController::LMController(LMAppManager& appManager, LMWindow& mainWindow, Appli
       _application(application),
       _hotKeys(hotKeys),
       _userDefaults(userDefaults) {
+    defineObserverMethods();
     defineTraySelectors();
 }
 
 LMController::~LMController() {
-    unregisterVaneKeyPathObservers(_observerTable);
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (_awake) {
+        LMApp::setOpenUntitledHook(nullptr);
+        unregisterVaneKeyPathObservers(_observerTable);
+        _userDefaults.removeObserver(this, "hotKeyCode", this);
+        _userDefaults.removeObserver(this, "hotKeyModifiers", this);
+    }
     disableHotCorner();
     removeStatusItem();
     if (_hotKeys) {
         _hotKeys->unregisterHotKey();
         _hotKeys->setHandler(nullptr);
+    }
+    if (_modifierTap) {
+        _modifierTap->disable();
+        _modifierTap->setHandler(nullptr);
     }
 }
 
@@ -43,15 +55,36 @@ void LMController::registerDefaults(Preferences& userDefaults) {
 }
 
 void LMController::awakeFromNib() {
-    _observerTable = observerTableFor(Registrar::Controller, _userDefaults);
-    registerVaneKeyPathObservers(_observerTable);
+    if (!_awake) {
+        _awake = true;
+        _observerTable = observerTableFor(Registrar::Controller, _userDefaults);
+        registerVaneKeyPathObservers(_observerTable);
+        // A launch that found no application shows the panel again, through the one path.
+        LMApp::setOpenUntitledHook([this] { applicationOpenUntitledFile(); });
+        observeHotKeySettings();
+    }
     // What is built now counts as acted on: the same value set again rebuilds nothing.
     _showInStatusBarFilter.shouldAct(_userDefaults.boolForKey("showAppInStatusBar"));
     _togglesWindowFilter.shouldAct(_userDefaults.boolForKey("statusBarTogglesWindow"));
     _hotSpotLocationFilter.shouldAct(_userDefaults.integerForKey("cursorHotSpotLocation"));
+    _showIconInDockFilter.shouldAct(_userDefaults.boolForKey("showIconInDock"));
+    _startAtLoginFilter.shouldAct(_userDefaults.boolForKey("startAtLogin"));
+    registerNotificationObservers();
+    buildHotKeyMenu();
     registerHotKey();
     updateStatusBar();
     updateCursorHotSpot();
+}
+
+void LMController::registerNotificationObservers() {}
+
+void LMController::applicationWillFinishLaunching() {
+    // Linux has no per-process dock icon to switch: Lumo counts as reachable from docks and
+    // the applications menu (its own desktop entry, and a second start reopening it) unless
+    // the user turned that off.
+    _runningDockless = !_userDefaults.boolForKey("showIconInDock");
+    if (_runningDockless) _application.activateIgnoringOtherApps();
+    setupEventTap();
 }
 
 void LMController::applicationDidFinishLaunching() {
@@ -60,16 +93,23 @@ void LMController::applicationDidFinishLaunching() {
     rescanAllApps(false);
     std::int64_t launches = _userDefaults.integerForKey("applicationLaunchCount");
     if (launches == 0) _appManager.autoExcludeDockApps(false, true);
+    showStartUpAccessWarning();
+    updatePrefsQuitButton();
+    if (_takenHotKeyToTell) tellUserTheHotKeyIsTaken();
     _userDefaults.setInteger("applicationLaunchCount", launches + 1);
     if (!_application.isActive()) hideMainWindow();
     if (std::getenv("NSZombieEnabled") || std::getenv("NSAutoreleaseFreedObjectCheckEnabled")) {
         _application.beep();
         logMessage("NSZombieEnabled/NSAutoreleaseFreedObjectCheckEnabled enabled!");
     }
-    NotificationCenter::defaultCenter().post("applicationDidFinishLaunching");
+    NotificationCenter::defaultCenter().post(kApplicationDidFinishLaunchingNotification);
 }
 
-void LMController::applicationWillTerminate() { _userDefaults.synchronize(); }
+void LMController::applicationWillTerminate() {
+    _userDefaults.synchronize();
+    if (_awake) unregisterVaneKeyPathObservers(_observerTable);
+    _observerTable.clear();
+}
 
 // ---- the panel ----
 
@@ -79,6 +119,12 @@ void LMController::showMainWindow() {
 }
 
 void LMController::hideMainWindow() {
+    if (_windows) {
+        _windows->close(ShellWindow::Preferences);
+        _windows->close(ShellWindow::About);
+        _welcomeAssistantWasOpen = _windows->isVisible(ShellWindow::Welcome);
+        _windows->close(ShellWindow::Welcome);
+    }
     if (_mainWindow.isVisible()) _mainWindow.hide();
 }
 
@@ -115,6 +161,7 @@ void LMController::showHideMainWindow() {
     if (!visible) {
         activate();
         applicationOpenUntitledFile();
+        if (_welcomeAssistantWasOpen) openShellWindow(ShellWindow::Welcome);
     } else if (_mainWindow.hasBeenMoved()) {
         activate();
     } else {
@@ -144,6 +191,7 @@ bool LMController::applicationShouldOpenUntitledFile() const {
 
 bool LMController::applicationOpenUntitledFile() {
     showMainWindow();
+    if (welcomeAssistantIsVisible()) _windows->open(ShellWindow::Welcome);
     return true;
 }
 
@@ -155,16 +203,28 @@ bool LMController::applicationShouldHandleReopen() {
     return false;
 }
 
+void LMController::applicationOpenFiles(const std::vector<std::string>& paths) {
+    _openedFiles.insert(_openedFiles.end(), paths.begin(), paths.end());
+    activate();
+    applicationOpenUntitledFile();
+}
+
+bool LMController::welcomeAssistantIsVisible() const {
+    return _windows && _windows->isVisible(ShellWindow::Welcome);
+}
+
 // ---- activation ----
 
 void LMController::applicationWillBecomeActive() { cancelWindowCloseTimer(); }
 
 void LMController::applicationDidBecomeActive() {
     if (_userDefaults.boolForKey("showOnBecomeActive") && !_mainWindow.isVisible()) applicationOpenUntitledFile();
+    enableEventTap();
     _didBecomeActiveTime = RunLoop::main().now();
 }
 
 void LMController::applicationWillResignActive() {
+    disableEventTap();
     implicitHideMainWindow();
     if (_userDefaults.boolForKey("hideOnResignActive") && _mainWindow.isVisible()) {
         _application.beep();
@@ -173,29 +233,5 @@ void LMController::applicationWillResignActive() {
 }
 
 void LMController::applicationDidResignActive() { _didBecomeActiveTime = -1; }
-
-// ---- commands ----
-
-std::int64_t LMController::groupToLoadFirst() const { return LMWindow::groupToOpen(_userDefaults); }
-
-void LMController::rescanAllApps(bool fromInterface) {
-    if (fromInterface) _appManager.clearIconsForAllApps();
-    _appManager.rescanAllAppsPrioritizingGroup(groupToLoadFirst());
-}
-
-// ---- the hot key ----
-
-void LMController::registerHotKey() {
-    if (!_hotKeys) return;
-    if (!_hotKeyHandlerInstalled) {
-        _hotKeys->setHandler([this] { showHideMainWindow(); });
-        _hotKeyHandlerInstalled = true;
-    }
-    if (_hotKeys->isRegistered()) _hotKeys->unregisterHotKey();
-    std::int64_t code = _userDefaults.integerForKey("hotKeyCode");
-    if (code < 0) return;
-    // A refused key leaves no hot key; the desktop layer says why in the log.
-    _hotKeys->registerHotKey(static_cast<int>(code), static_cast<int>(_userDefaults.integerForKey("hotKeyModifiers")));
-}
 
 }  // namespace lumo

@@ -21,7 +21,10 @@ namespace lumo {
 
 void LMController::defineTraySelectors() {
     defineSelector("observe_showAppInStatusBar:", [this](const KeyValueChange& change) {
-        if (_showInStatusBarFilter.shouldAct(change.newValue.toBool(true))) updateStatusBar();
+        if (!_showInStatusBarFilter.shouldAct(change.newValue.toBool(true))) return;
+        alertIfNoMouseAccess();
+        updateStatusBar();
+        updatePrefsQuitButton();
     });
     defineSelector("observe_statusBarTogglesWindow:", [this](const KeyValueChange& change) {
         if (_togglesWindowFilter.shouldAct(change.newValue.toBool(true))) updateStatusBar();
@@ -29,12 +32,6 @@ void LMController::defineTraySelectors() {
     defineSelector("observe_cursorHotSpotLocation:", [this](const KeyValueChange& change) {
         if (_hotSpotLocationFilter.shouldAct(change.newValue.toInteger())) updateCursorHotSpot();
     });
-}
-
-void LMController::observeValueForKeyPath(const std::string& keyPath, Observable* object,
-                                          const KeyValueChange& change, void* context) {
-    if (!dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context))
-        ObservingObject::observeValueForKeyPath(keyPath, object, change, context);
 }
 
 // ---- the tray item ----
@@ -92,15 +89,6 @@ void LMController::setStatusItemImage(ImageRef image) {
     _appStatusItem->setImage(isDarkMenuBarAndDock() ? white : black);
     _appStatusItem->setAlternateImage(white);
     _appStatusItem->setLength(black->size().width + LMStatusItemView::kLengthPadding);
-}
-
-Menu LMController::statusItemMenu() {
-    Menu menu;
-    MenuItem quit;
-    quit.title = "Quit Lumo";
-    quit.action = [this] { _application.terminate(); };
-    menu.push_back(std::move(quit));
-    return menu;
 }
 
 void LMController::darkModeChanged() {

@@ -2,12 +2,15 @@
 
 #include "catalog/LMApp.h"
 #include "catalog/LMAppManager.h"
+#include "grid/GridEvents.h"
+#include "grid/GridNotifications.h"
 #include "platform/Alerts.h"
 #include "platform/BundleInfo.h"
 #include "platform/HotKeys.h"
 #include "platform/Workspace.h"
 #include "shell/PreferenceSheetsHost.h"
 #include "support/Log.h"
+#include "support/NotificationCenter.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -38,20 +41,37 @@ std::string joinedLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 LMPreferencePanels::LMPreferencePanels(PreferencePanelServices services, Preferences& userDefaults)
-    : _services(std::move(services)), _userDefaults(userDefaults) {}
+    : _services(std::move(services)), _userDefaults(userDefaults) {
+    NotificationCenter::defaultCenter().addObserver(this, kEventFlagsChangedNotification, [this](const Notification& n) {
+        std::uint64_t flags = 0;
+        if (modifierFlagsFromEventValue(n.userInfo[kEventKey], flags)) modifierKeysChanged(flags);
+    });
+}
+
+LMPreferencePanels::~LMPreferencePanels() { NotificationCenter::defaultCenter().removeObserver(this); }
+
+void LMPreferencePanels::beginPanelSheet(PreferenceSheet sheet) {
+    if (_services.sheetAttachedToPanel) _services.sheetAttachedToPanel(true);
+    _services.sheets->beginSheet(sheet);
+}
 
 bool LMPreferencePanels::isPrefsVisible() const {
     return _services.sheets->isSheetVisible(PreferenceSheet::Preferences);
+}
+
+bool LMPreferencePanels::isExclusionVisible() const {
+    return _services.sheets->isSheetVisible(PreferenceSheet::Exclusion);
 }
 
 void LMPreferencePanels::openPrefs() {
     PreferenceSheetsHost& sheets = *_services.sheets;
     if (sheets.isSheetVisible(PreferenceSheet::Preferences)) return;
     if (_services.activateAndShowPanel) _services.activateAndShowPanel();
+    if (_services.readStartAtLogin) _services.readStartAtLogin();
     sheets.loadHotKeyControls(_userDefaults.integerForKey("hotKeyCode"),
                               HotKeyModifierBoxes::fromModifiers(_userDefaults.integerForKey("hotKeyModifiers")));
     sheets.setAdvancedControlsVisible(false);
-    sheets.beginSheet(PreferenceSheet::Preferences);
+    beginPanelSheet(PreferenceSheet::Preferences);
 }
 
 void LMPreferencePanels::closePrefs(std::int64_t returnCode) {
@@ -73,6 +93,10 @@ void LMPreferencePanels::sheetDidEnd(PreferenceSheet sheet, std::int64_t) {
     if (sheet == PreferenceSheet::Preferences) _services.sheets->closeColorPicker();
     _userDefaults.synchronize();
     _services.sheets->orderOutSheet(sheet);
+    const bool onThePanel = _services.sheets->isSheetVisible(PreferenceSheet::Preferences) ||
+                            _services.sheets->isSheetVisible(PreferenceSheet::Exclusion);
+    if (sheet != PreferenceSheet::ColorSortingOptions && !onThePanel && _services.sheetAttachedToPanel)
+        _services.sheetAttachedToPanel(false);
 }
 
 void LMPreferencePanels::autoExcludeApps() {
@@ -81,7 +105,7 @@ void LMPreferencePanels::autoExcludeApps() {
     if (_services.activateAndShowPanel) _services.activateAndShowPanel();
     std::vector<std::string> substrings = LMApp::excludedNameSubstrings();
     if (!substrings.empty()) sheets.setNameSubstringsText(joinedLines(substrings));
-    sheets.beginSheet(PreferenceSheet::Exclusion);
+    beginPanelSheet(PreferenceSheet::Exclusion);
 }
 
 void LMPreferencePanels::closeExclusionWindow(bool fromExcludeButton, bool excludeDockApps,
@@ -114,11 +138,12 @@ void LMPreferencePanels::setAppRemover() {
     alert.messageText = "\"" + name + "\" cannot accept an application file, so it probably can't delete one either.";
     alert.informativeText = "Please choose a different app for removing application files.";
     _services.alerts->runModal(alert);
+    _services.sheets->bringSheetsToFront();
 }
 
 void LMPreferencePanels::modifierKeysChanged(std::uint64_t modifierFlags) {
     if (!isPrefsVisible()) return;
-    _services.sheets->setAdvancedControlsVisible((modifierFlags & kEventFlagOption) != 0);
+    _services.sheets->setAdvancedControlsVisible((modifierFlags & ModifierFlag::Option) != 0);
 }
 
 }  // namespace lumo

@@ -18,9 +18,6 @@ class PreferenceSheetsHost;
 class Workspace;
 enum class PreferenceSheet;
 
-// The Option bit of an event's modifier flags.
-inline constexpr std::uint64_t kEventFlagOption = 0x80000;
-
 struct PreferencePanelServices {
     PreferenceSheetsHost* sheets = nullptr;
     LMAppManager* appManager = nullptr;
@@ -30,11 +27,20 @@ struct PreferencePanelServices {
     std::function<void()> beep;
     // Makes Lumo active and shows the panel, as the controller does for any opening.
     std::function<void()> activateAndShowPanel;
+    // Brings `startAtLogin` in line with the desktop's autostart list (the controller's
+    // readStartAtLoginFromLoginItems), so the box shows what will happen at login.
+    std::function<void()> readStartAtLogin;
+    // Told whether a sheet hangs on the panel (the grid has no user focus meanwhile).
+    std::function<void(bool)> sheetAttachedToPanel;
 };
 
 class LMPreferencePanels {
 public:
+    // Follows "N_EventFlagsChanged" (the modifier keys) from the default centre.
     LMPreferencePanels(PreferencePanelServices services, Preferences& userDefaults);
+    ~LMPreferencePanels();
+    LMPreferencePanels(const LMPreferencePanels&) = delete;
+    LMPreferencePanels& operator=(const LMPreferencePanels&) = delete;
 
     void openPrefs();
     void closePrefs(std::int64_t returnCode = 0);
@@ -49,8 +55,11 @@ public:
     void modifierKeysChanged(std::uint64_t modifierFlags);
 
     bool isPrefsVisible() const;
+    bool isExclusionVisible() const;
 
 private:
+    void beginPanelSheet(PreferenceSheet sheet);
+
     PreferencePanelServices _services;
     Preferences& _userDefaults;
 };

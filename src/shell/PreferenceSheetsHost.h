@@ -42,6 +42,9 @@ public:
     // Closes the colour picker the colour wells opened, if one is open.
     virtual void closeColorPicker() = 0;
 
+    // Puts the shown sheets back above the panel with the focus, after an alert.
+    virtual void bringSheetsToFront() = 0;
+
     // Lets the user choose an application; its desktop entry file, nullopt when cancelled.
     virtual std::optional<std::string> chooseApplication() = 0;
 };

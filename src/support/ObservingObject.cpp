@@ -4,6 +4,10 @@
 
 namespace lumo {
 
+Value newValueOf(const KeyValueChange& change, const Preferences& prefs, const std::string& key) {
+    return change.newValue.isNull() ? prefs.objectForKey(key) : change.newValue;
+}
+
 void ObservingObject::defineSelector(const std::string& selector, SelectorHandler handler) {
     _selectors[selector] = std::move(handler);
 }

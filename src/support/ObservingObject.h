@@ -62,6 +62,9 @@ private:
     std::unordered_map<std::string, SelectorHandler> _selectors;
 };
 
+// The change record's new value; after a removal, what `prefs` answers now (its default).
+Value newValueOf(const KeyValueChange& change, const Preferences& prefs, const std::string& key);
+
 // Remembers the last value an observer acted on: the first value is always acted
 // on, later ones only when they differ.
 template <typename T>

@@ -1,5 +1,6 @@
 #include "support/PreferenceTable.h"
 
+#include "support/AppRemoverDefault.h"
 #include "support/Color.h"
 #include "support/Preferences.h"
 #include "support/XdgPaths.h"
@@ -19,6 +20,7 @@ std::vector<PreferenceRow> preferenceTable() {
     auto row = [](const char* key, T type, Value def, R reg, const char* observer = "") {
         return PreferenceRow{key, type, std::move(def), reg, observer, false};
     };
+    const AppRemover remover = defaultAppRemover();
     std::vector<PreferenceRow> rows = {
         row("groupContentsSortOrder", T::Integer, 1, R::AppManager, "observe_groupContentsSortOrder:"),
         row("colorSortGrayThreshold", T::Float, 0.05, R::AppManager, "observe_colorSortGrayThreshold:"),
@@ -52,8 +54,11 @@ std::vector<PreferenceRow> preferenceTable() {
         row("groupToShowWhenWindowOpens", T::Integer, 1, R::Controller),
         row("groupShownWhenWindowClosed", T::Integer, -1, R::Controller),
         row("showWindowAtLaunch", T::Bool, true, R::Controller),
-        row("appRemoverBundleIdentifier", T::String, kDefaultAppRemoverBundleIdentifier, R::Controller),
-        row("appRemoverName", T::String, "AppCleaner", R::Controller),
+        row("appRemoverBundleIdentifier", T::String, remover.identifier, R::Controller),
+        row("appRemoverName", T::String, remover.name, R::Controller),
+        // Where "Lumo Website" and "Send Feedback…" lead; empty leaves the item out of the menu.
+        row("homePageURL", T::String, "", R::Controller),
+        row("feedbackURL", T::String, "", R::Controller),
         row("groupOrientation", T::Integer, 2, R::GridView),
         row("iconReadingOrder", T::Integer, 1, R::GridView),
         row("maximumIconSize", T::Integer, 64, R::GridView),
@@ -65,6 +70,8 @@ std::vector<PreferenceRow> preferenceTable() {
         row("iconHighlightColor", T::Color, archiveColor(Color::red_()), R::GridView),
         row("reverseScrollWheel", T::Bool, false, R::GridView),
         row("minimizeEmptyCells", T::Bool, false, R::GridView),
+        // Return among several matches launches the one whose name is exactly what was typed.
+        row("launchExactNameMatch", T::Bool, true, R::GridView),
         row("windowAlpha", T::Float, 0.85, R::Panel),
         row("windowColor", T::Color, archiveColor(Color::black()), R::Panel),
         row("windowBorderColor", T::Color, archiveColor(Color::white()), R::Panel),

@@ -53,7 +53,4 @@ ObserverTable observerTableFor(Registrar registrar, Preferences& store);
 // ones under the home folder written with "~".
 Value defaultSearchDirectories();
 
-// The identifier of the application that Lumo hands bundles to for removal.
-inline constexpr const char* kDefaultAppRemoverBundleIdentifier = "net.freemacsoft.AppCleaner";
-
 }  // namespace lumo

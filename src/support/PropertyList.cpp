@@ -77,11 +77,11 @@ Value fromNode(plist_t node) {
         return Value(d);
     }
     case PLIST_STRING: {
-        char* s = nullptr;
-        plist_get_string_val(node, &s);
-        Value v(std::string(s ? s : ""));
-        std::free(s);
-        return v;
+        // The pointer and length, not plist_get_string_val: that one asserts when the
+        // text holds a NUL.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return Value(text ? std::string(text, length) : std::string());
     }
     case PLIST_DATA: {
         char* bytes = nullptr;
@@ -148,6 +148,9 @@ std::optional<Value> parsePropertyList(const std::string& bytes) {
     // Binary lists are read by Lumo's own checking reader: libplist's asserts on
     // some damaged ones, which would end the process at every start.
     if (bytes.compare(0, 6, "bplist") == 0) return parseBinaryPropertyList(bytes);
+    // XML has no NUL character; libplist 2.2 takes one into a string or key and then
+    // asserts when the value is asked for.
+    if (bytes.find('\0') != std::string::npos) return std::nullopt;
     plist_t root = nullptr;
     plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     if (!root) return std::nullopt;

@@ -28,16 +28,6 @@ protected:
     }
     std::string userFile(const std::string& name) const { return folders().user + "/" + name; }
     void reopen() { manager.reset(); }
-    static std::set<std::string> pathSet(const Value& list) {
-        std::set<std::string> out;
-        for (const Value& item : list.asArray()) {
-            if (item.isArray())
-                for (const Value& inner : item.asArray()) out.insert(inner.asString());
-            else
-                out.insert(item.asString());
-        }
-        return out;
-    }
     static std::set<std::string> pathSet(const AppColumns& bunches) {
         std::set<std::string> out;
         for (const AppList& bunch : bunches)
@@ -45,6 +35,7 @@ protected:
         return out;
     }
     static std::set<std::string> pathSet(const AppList& apps) { return pathSet(AppColumns{apps}); }
+    using CatalogFixture::pathSet;
 };
 
 // Binary lists that libplist either refused or asserted on (ending the process).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "catalog/CatalogResources.h"
@@ -81,6 +82,18 @@ protected:
     }
 
     static std::vector<std::string> paths(const AppList& apps) { return LMAppManager::pathsFromApps(apps); }
+    // Every path a catalog file holds, flat or in bunches, as a set.
+    static std::set<std::string> pathSet(const Value& list) {
+        std::set<std::string> out;
+        if (!list.isArray()) return out;
+        for (const Value& item : list.asArray()) {
+            if (item.isArray())
+                for (const Value& inner : item.asArray()) out.insert(inner.asString());
+            else
+                out.insert(item.asString());
+        }
+        return out;
+    }
     static std::vector<std::string> names(const AppList& apps) {
         std::vector<std::string> out;
         for (const LMAppRef& app : apps) out.push_back(app->baseName());

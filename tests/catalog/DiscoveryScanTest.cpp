@@ -297,6 +297,19 @@ TEST_F(DiscoveryScanTest, ScopeKeepsOnlyTopMostRootsInOrder) {
     EXPECT_TRUE(catalog().spotlightScanPaths().empty());
 }
 
+TEST_F(DiscoveryScanTest, AHugeFolderListIsWorkedOutOncePerScan) {
+    bundle("Mail.app");
+    std::vector<std::string> roots{appsRoot()};
+    for (int i = 0; i < 400; ++i) roots.push_back(temp.file("missing/" + std::to_string(i)));
+    setRoots(roots);
+    fileSystem.resolveCalls = 0;
+    catalog().fullScan();
+    EXPECT_EQ(names(catalog().allApps1D()), std::vector<std::string>{"Mail"});
+    // Once for the roots and once as each root is listed; every root's listing working
+    // all the roots out again was 400 x 400 resolutions.
+    EXPECT_LE(fileSystem.resolveCalls, 3 * 401);
+}
+
 TEST_F(DiscoveryScanTest, AutomaticExclusionOfKeywordAndPinnedApplications) {
     bundle("Mail.app");
     bundle("Uninstall Mail.app");

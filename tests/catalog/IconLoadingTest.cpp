@@ -132,6 +132,23 @@ TEST_F(IconLoading, UnreadableIconIsLoggedAndOtherLoadsContinue) {
     EXPECT_EQ(log.count("Error loading icon for path: " + broken), 2u);
 }
 
+TEST_F(IconLoading, ManyEntriesWithoutAnIconAreOneExampleAndOneCount) {
+    LogCapture log;
+    icons.closeGate();  // every load is queued before the first ends
+    std::vector<LMAppRef> apps;
+    for (int i = 0; i < 300; ++i) {
+        const std::string path = bundle("Bare" + std::to_string(i) + ".app");
+        icons.withoutIcon.insert(path);
+        apps.push_back(record(path));
+        apps.back()->setIconParameters(params(32));
+    }
+    icons.openGate();
+    drainIconQueue();
+    EXPECT_EQ(log.count("Error loading icon for path"), 1u) << "one example";
+    EXPECT_EQ(log.count("Skipped 300 entries without an icon in all."), 1u);
+    for (const LMAppRef& app : apps) EXPECT_EQ(app->icon(), LMApp::notFoundImage());
+}
+
 TEST_F(IconLoading, EmptyBitmapCannotBeMade) {
     LogCapture log;
     LMAppRef app = record(bundle("Zero.app"));
@@ -178,6 +195,31 @@ TEST_F(IconLoading, QueueRunsAtMostEightInOrderAndDeliversOnTheMainThread) {
     EXPECT_TRUE(allOnMain);
     for (const LMAppRef& app : apps) EXPECT_TRUE(app->hasLoadedIcon());
     EXPECT_LE(IconLoader::sharedIconLoader().queue().peakConcurrency(), IconLoader::kMaxConcurrentLoads);
+}
+
+// The program ends while icons load: the loads not started are dropped, the running
+// ones finish (their icons taken on this thread), and after that no load touches the
+// provider, which the program is about to destroy.
+TEST_F(IconLoading, CancellingAllLoadsLeavesNoneRunning) {
+    std::vector<LMAppRef> apps;
+    for (int i = 0; i < 40; ++i) apps.push_back(record(bundle("App" + std::to_string(i) + ".app")));
+    icons.closeGate();
+    for (const LMAppRef& app : apps) app->setIconParameters(params(16));
+    ASSERT_TRUE(loop.runUntil([&] { return icons.active() == 8; }));
+
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        icons.openGate();
+    });
+    IconLoader::sharedIconLoader().cancelAllLoads();
+    opener.join();
+    EXPECT_EQ(IconLoader::sharedIconLoader().queue().operationCount(), 0u);
+    EXPECT_EQ(IconLoader::sharedIconLoader().handOver().pendingCount(), 0u);
+    std::size_t loaded = 0;
+    for (const LMAppRef& app : apps) loaded += app->hasLoadedIcon() ? 1 : 0;
+    EXPECT_EQ(loaded, 8u) << "the eight running loads delivered; the rest never started";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(icons.started().size(), 8u);
 }
 
 // The workers give way to the main thread that takes their icons.

@@ -240,6 +240,28 @@ TEST(ColorHistogram, UnsupportedLayoutsGiveNoTable) {
     }
 }
 
+TEST(ColorHistogram, LayoutsWhoseSamplesLieOutsideTheirPixelGiveNoTable) {
+    // Each fits its bytes, but the histogram reads whole bytes at the channel
+    // offsets: the last pixel's would lie past the end.
+    struct Case {
+        const char* what;
+        BitmapLayout layout;
+    } cases[] = {
+        {"2-bit RGB samples in one-byte pixels", layoutOf(2, 3, 2, 8, 2, false, false, 0, ColorSpaceModel::RGB)},
+        {"9-bit RGBA samples in 36-bit pixels", layoutOf(2, 4, 9, 36, 9, false, true, 0, ColorSpaceModel::RGB)},
+        {"gray and alpha in one byte", layoutOf(2, 2, 4, 8, 2, false, true, 0, ColorSpaceModel::Gray)},
+    };
+    for (const Case& c : cases) {
+        BitmapLayout layout = c.layout;
+        layout.pixelsHigh = 8;
+        const std::size_t bytes = static_cast<std::size_t>(layout.bytesPerRow * layout.pixelsHigh);
+        auto rep = BitmapImageRep::withLayout(layout, std::vector<std::uint8_t>(bytes, 200));
+        ASSERT_TRUE(rep) << c.what;
+        std::int64_t count = 0;
+        EXPECT_EQ(nullptr, ComputeColorHash(*rep, count)) << c.what;
+    }
+}
+
 TEST(BitmapImageRep, RefusesBytesThatCannotHoldTheLayout) {
     BitmapLayout layout;
     layout.pixelsWide = 4;

@@ -1,108 +1,12 @@
 // Drives the real lumo program on a private X display with a window manager:
 // type to filter, Return to launch, the hot key, `lumo --toggle`, --help and --version.
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "fakes/RunCommand.h"
-#include "fakes/TempFolder.h"
-#include "fakes/XvfbSession.h"
+#include "end_to_end/LumoFixture.h"
 
 namespace lumo {
 namespace {
 
 using namespace lumo::testing;
-
-const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/lumo";
-
-// A fixture application: its desktop entry runs a script that writes its name into a marker file.
-// Its icon is a gradient in the private icon theme, so that the screenshot shows real icons.
-void writeApplication(const TempFolder& tmp, const std::string& id, const std::string& name,
-                      const std::string& gradient, const std::string& marker) {
-    std::string script = tmp.write("bin/" + id, "#!/bin/sh\necho " + id + " >> '" + marker + "'\n");
-    ::chmod(script.c_str(), 0755);
-    tmp.write("system/applications/" + id + ".desktop",
-              "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + script + "\nIcon=" + id + "\n");
-    std::string icons = tmp.file("system/icons/hicolor/64x64/apps");
-    std::filesystem::create_directories(icons);
-    runCommand({"convert", "-size", "64x64", "gradient:" + gradient, icons + "/" + id + ".png"});
-}
-
-// Qt keeps the fade in _NET_WM_WINDOW_OPACITY; at full opacity it is gone or all ones.
-bool panelIsOpaque() {
-    CommandResult r = runCommand({"xprop", "-name", "Lumo Main", "_NET_WM_WINDOW_OPACITY"});
-    return r.exitCode == 0 && (r.output.find("not found") != std::string::npos ||
-                               r.output.find("4294967295") != std::string::npos);
-}
-
-bool panelHasTheFocus() {
-    CommandResult r = runCommand({"xdotool", "getwindowfocus", "getwindowname"});
-    return r.exitCode == 0 && r.output == "Lumo Main\n";
-}
-
-bool panelIsMapped() {
-    CommandResult r = runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Lumo Main$"});
-    return r.exitCode == 0 && !r.output.empty();
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class LumoEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!XvfbSession::available() || !XvfbSession::windowManagerAvailable())
-            GTEST_SKIP() << "Xvfb and openbox are needed";
-        if (!std::filesystem::exists(kLumo)) GTEST_SKIP() << "lumo is not built";
-        if (runCommand({"xdotool", "--version"}).exitCode != 0) GTEST_SKIP() << "xdotool is needed";
-        _display = std::make_unique<XvfbSession>(true);
-        ASSERT_TRUE(_display->ok()) << _display->error();
-
-        _env.push_back(std::make_unique<ScopedEnv>("HOME", _tmp.file("home")));
-        _env.push_back(std::make_unique<ScopedEnv>("XDG_DATA_HOME", _tmp.file("home/.local/share")));
-        _env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", _tmp.file("home/.config")));
-        _env.push_back(std::make_unique<ScopedEnv>("XDG_DATA_DIRS", _tmp.file("system")));
-        _env.push_back(std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", _tmp.file("run")));
-        _env.push_back(std::make_unique<ScopedEnv>("QT_QPA_PLATFORM", "xcb"));
-        std::filesystem::create_directories(_tmp.file("home/.local/share/applications"));
-        std::filesystem::create_directories(_tmp.file("run"));
-        ::chmod(_tmp.file("run").c_str(), 0700);
-
-        _marker = _tmp.file("launched.txt");
-        writeApplication(_tmp, "zebra-paint", "Zebra Paint", "red-yellow", _marker);
-        writeApplication(_tmp, "alpha-calculator", "Alpha Calculator", "royalblue-cyan", _marker);
-        writeApplication(_tmp, "mail-reader", "Mail Reader", "seagreen-palegreen", _marker);
-        writeApplication(_tmp, "violet-notes", "Violet Notes", "purple-pink", _marker);
-        _tmp.write("system/icons/hicolor/index.theme",
-                   "[Icon Theme]\nName=Hicolor\nDirectories=64x64/apps\n\n[64x64/apps]\nSize=64\nType=Fixed\n");
-        _compositor = startProgram({"xcompmgr"});
-    }
-
-    void TearDown() override {
-        stopProgram(_lumo);
-        stopProgram(_compositor);
-        _display.reset();
-    }
-
-    void startLumo() {
-        _lumo = startProgram({kLumo}, _tmp.file("lumo.log"));
-        ASSERT_GT(_lumo, 0);
-    }
-
-    std::string log() { return readFile(_tmp.file("lumo.log")); }
-
-    TempFolder _tmp;
-    std::vector<std::unique_ptr<ScopedEnv>> _env;
-    std::unique_ptr<XvfbSession> _display;
-    std::string _marker;
-    pid_t _lumo = 0;
-    pid_t _compositor = 0;
-};
 
 TEST_F(LumoEndToEnd, TypeReturnHotKeyAndToggle) {
     startLumo();
@@ -123,7 +27,7 @@ TEST_F(LumoEndToEnd, TypeReturnHotKeyAndToggle) {
 
     // A picture of the panel as a user sees it (the compositor blends its translucency).
     waitFor(panelIsOpaque, 5);
-    std::string shot = std::string(LUMO_BINARY_DIR) + "/lumo-panel.png";
+    std::string shot = std::string(LUMO_BINARY_DIR) + "/lumo-panel-hot-key.png";
     runCommand({"import", "-window", "root", shot});
 
     // Escape first clears what was typed, then closes the panel.
@@ -144,6 +48,7 @@ TEST_F(LumoEndToEnd, TypeReturnHotKeyAndToggle) {
 
 // A desktop shortcut bound to `lumo --toggle` is all a user sets up: its first press starts Lumo.
 TEST_F(LumoEndToEnd, ToggleStartsLumoWithItsPanelWhenNoneRuns) {
+    skipTheWelcomeTour();
     _lumo = startProgram({kLumo, "--toggle"}, _tmp.file("lumo.log"));
     ASSERT_GT(_lumo, 0);
     ASSERT_TRUE(waitFor(panelIsMapped, 20)) << "--toggle with no Lumo running showed no panel\n" << log();

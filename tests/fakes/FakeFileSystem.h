@@ -15,6 +15,7 @@ class FakeFileSystem : public FileSystem {
 public:
     // Called with the path before each file-number question (tests hold the caller there).
     std::function<void(const std::string&)> beforeFileNumber;
+    int resolveCalls = 0;  // symbolic-link resolutions asked for
 
     ScanKind scanKind(const std::string& path) override {
         namespace fs = std::filesystem;
@@ -50,6 +51,7 @@ public:
         return std::filesystem::is_symlink(path, ec);
     }
     std::optional<std::string> resolveSymbolicLink(const std::string& path) override {
+        ++resolveCalls;
         std::error_code ec;
         auto resolved = std::filesystem::canonical(path, ec);
         if (ec) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "grid/IconViewHost.h"
@@ -20,6 +21,12 @@ public:
     bool keyWindow = true;
     std::uint64_t eventModifierFlags = 0;
     std::uint32_t hardwareModifiers = 0;
+    bool userFocus = true;        // no sheet covers the panel
+    bool applicationActive = true;
+    bool pointerElsewhereInPanel = false;  // over the group bar, say
+    Point screenOffset{0, 0};     // a view point plus this is the screen point
+    // Runs inside dragIcon, as the desktop's drag would run its drop.
+    std::function<void(const IconDrag&)> duringDrag;
 
     // ---- recorded ----
     int wholeRedraws = 0;
@@ -27,6 +34,11 @@ public:
     std::vector<GridCursor> cursors;
     int beeps = 0;
     std::atomic<int> hides{0};
+    std::vector<IconDrag> drags;
+    int activations = 0;
+    int slidesOnscreen = 0;
+    int slidesBack = 0;
+    std::vector<Point> poofs;
 
     void clearRecords() {
         wholeRedraws = 0;
@@ -34,6 +46,9 @@ public:
         cursors.clear();
         beeps = 0;
         hides = 0;
+        drags.clear();
+        activations = slidesOnscreen = slidesBack = 0;
+        poofs.clear();
     }
     bool redrew(const Rect& rect) const {
         for (const Rect& r : redrawnRects)
@@ -52,6 +67,21 @@ public:
     void hidePanel() override { ++hides; }
     std::uint64_t currentEventModifierFlags() const override { return eventModifierFlags; }
     std::uint32_t hardwareKeyModifiers() const override { return hardwareModifiers; }
+    void dragIcon(const IconDrag& drag) override {
+        drags.push_back(drag);
+        if (duringDrag) duringDrag(drag);
+    }
+    bool iconViewHasUserFocus() const override { return userFocus; }
+    bool isApplicationActive() const override { return applicationActive; }
+    void activateApplication() override {
+        ++activations;
+        applicationActive = true;
+    }
+    void slideOnscreen() override { ++slidesOnscreen; }
+    void slideBack() override { ++slidesBack; }
+    bool isPointerElsewhereInPanel() const override { return pointerElsewhereInPanel; }
+    Point convertToScreen(Point p) const override { return Point{p.x + screenOffset.x, p.y + screenOffset.y}; }
+    void showPoof(Point viewPoint) override { poofs.push_back(viewPoint); }
 };
 
 }  // namespace lumo::testing

@@ -3,6 +3,7 @@
 // set by the test, and which records what it was asked to do. Launches may
 // arrive from worker threads, so what they touch is locked.
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -28,6 +29,7 @@ public:
     std::vector<std::string> preferring;                     // applicationsPreferringURL's answer
     std::vector<std::string> listedForURL;                   // applicationsForURL's answer
     bool openWithIdentifierResult = true;
+    std::map<std::string, std::string> applicationsByIdentifier;  // identifier -> installed path
 
     void setLaunchResult(LaunchResult result) {
         std::lock_guard lock(_mutex);
@@ -56,6 +58,10 @@ public:
         std::lock_guard lock(_mutex);
         return _launches;
     }
+    void clearLaunches() {
+        std::lock_guard lock(_mutex);
+        _launches.clear();
+    }
     std::vector<std::string> calls;  // "show 101", "quit 100", "reveal /path", "openWith url id"
 
     // ---- events ----
@@ -76,7 +82,11 @@ public:
         calls.push_back("openWith " + url + " " + appIdentifier);
         return openWithIdentifierResult;
     }
-    std::optional<std::string> applicationPathForIdentifier(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> applicationPathForIdentifier(const std::string& identifier) override {
+        auto found = applicationsByIdentifier.find(identifier);
+        if (found == applicationsByIdentifier.end()) return std::nullopt;
+        return found->second;
+    }
     bool showProcess(std::int64_t pid) override { return record("show", pid); }
     bool hideProcess(std::int64_t pid) override { return record("hide", pid); }
     bool activateProcess(std::int64_t pid) override { return record("activate", pid); }

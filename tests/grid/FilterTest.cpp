@@ -123,6 +123,32 @@ TEST_F(FilterTest, AnUnusedKeyAfterTheTimerStillEmptiesTheString) {
     EXPECT_EQ(view->filterSubstring(), "");
 }
 
+TEST_F(FilterTest, AnUnusedKeyThatEmptiesTheStringRedrawsAndAnnouncesIt) {
+    type(U"ma");
+    loop.advance(1.5);
+    host.clearRecords();
+    NotificationRecorder filter({kFilterStringChangedNotification});
+    EXPECT_FALSE(view->handleKeyDown(key(KeyCharacter::UpArrow)));
+    EXPECT_EQ(view->filterSubstring(), "");
+    EXPECT_GE(host.wholeRedraws, 1);  // no icon may stay faded under an empty string
+    ASSERT_EQ(filter.count(kFilterStringChangedNotification), 1u);
+    EXPECT_EQ(filter.last(kFilterStringChangedNotification)->userInfo[kFilterStringKey], Value(""));
+    // With nothing left to clear, a second unused key says nothing.
+    EXPECT_FALSE(view->handleKeyDown(key(KeyCharacter::DownArrow)));
+    EXPECT_EQ(filter.count(kFilterStringChangedNotification), 1u);
+}
+
+TEST_F(FilterTest, CtrlWithALetterIsACommandNeverTyped) {
+    type(U"m");
+    NotificationRecorder filter({kFilterStringChangedNotification});
+    for (char32_t c : {U'a', U'w', U'q', U' '}) EXPECT_FALSE(view->handleKeyDown(key(c, ModifierFlag::Command)));
+    EXPECT_EQ(view->filterSubstring(), "m");
+    EXPECT_EQ(filter.count(kFilterStringChangedNotification), 0u);
+    // Shift is no command: it types the capital, in lower case.
+    EXPECT_TRUE(view->handleKeyDown(key(U'A', ModifierFlag::Shift)));
+    EXPECT_EQ(view->filterSubstring(), "ma");
+}
+
 TEST_F(FilterTest, ReturnWithSeveralMatchesOnlyRestartsTheTimer) {
     type(U"s");
     loop.advance(0.8);

@@ -1,35 +1,12 @@
 // Launching from the grid: Return and Enter, the invalid-path branch, the
 // detached launch and hiding the panel.
 
-#include "GridFixture.h"
-#include "fakes/FakeFileSystem.h"
-#include "fakes/FakeIconProvider.h"
+#include "InstalledAppsFixture.h"
 
 namespace lumo::testing {
 namespace {
 
-class LaunchTest : public GridFixture {
-protected:
-    LaunchTest() {
-        services->fileSystem = &fileSystem;
-        services->iconProvider = &iconProvider;
-    }
-    // A record whose file exists and has been checked, as a scan leaves it.
-    LMAppRef installed(const std::string& name) {
-        const std::string path = folder.write("apps/" + name + ".desktop", "[Desktop Entry]\n");
-        LMAppRef record = catalog->appForPath(path);
-        record->setIconParameters(catalog->iconParametersFromPreferences());
-        EXPECT_TRUE(loop.runUntil([&] { return record->loadedIcon() != LMApp::dotImage(); }));
-        return record;
-    }
-    bool launchedOnce(const std::string& path) {
-        if (!loop.runUntil([&] { return !workspace.launches().empty(); })) return false;
-        const auto launches = workspace.launches();
-        return launches.size() == 1 && launches[0].appPath == path;
-    }
-    FakeFileSystem fileSystem;
-    FakeIconProvider iconProvider;
-};
+using LaunchTest = InstalledAppsFixture;
 
 TEST_F(LaunchTest, ReturnWithOneMatchEmptiesTheFilterLaunchesAndHides) {
     const LMAppRef safari = installed("Safari");
@@ -108,6 +85,42 @@ TEST_F(LaunchTest, AMovedFavouriteStartsASearchForTheFavouritesInstead) {
     EXPECT_EQ(catalog->userApps()[0][0], found);
     loop.runPending();
     EXPECT_TRUE(workspace.launches().empty());
+}
+
+TEST_F(LaunchTest, ReturnAmongSeveralMatchesLaunchesTheOneNamedExactly) {
+    const LMAppRef xterm = installed("XTerm"), uxterm = installed("UXTerm"), vim = installed("Vim"),
+                   gvim = installed("GVim");
+    scanFound({{uxterm, xterm, gvim, vim}});
+    struct Case {
+        const char* what;
+        std::u32string typed;
+        bool exactNameSetting;
+        LMAppRef launched;  // none: Return only restarts the timer
+    };
+    const Case cases[] = {
+        {"xterm inside uxterm", U"xterm", true, xterm},
+        {"vim inside gvim, in any case", U"VIM", true, vim},
+        {"no name is exactly term", U"term", true, nullptr},
+        {"the setting turns it off", U"xterm", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        prefs.setBool("launchExactNameMatch", c.exactNameSetting);
+        makeView(AppGroup::TotalFlat);
+        workspace.clearLaunches();
+        host.clearRecords();
+        type(c.typed);
+        EXPECT_TRUE(view->handleKeyDown(key(KeyCharacter::Return))) << c.what;
+        if (c.launched) {
+            EXPECT_TRUE(launchedOnce(c.launched->path())) << c.what;
+            EXPECT_EQ(view->filterSubstring(), "") << c.what;
+            EXPECT_EQ(host.hides, 1) << c.what;
+        } else {
+            loop.runUntil([] { return false; }, 0.1);
+            EXPECT_TRUE(workspace.launches().empty()) << c.what;
+            EXPECT_EQ(host.hides, 0) << c.what;
+        }
+        loop.advance(2);
+    }
 }
 
 }  // namespace

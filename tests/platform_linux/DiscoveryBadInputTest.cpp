@@ -16,21 +16,23 @@ using testing::DiscoveryLinuxFixture;
 
 class DiscoveryBadInputTest : public DiscoveryLinuxFixture {};
 
-TEST_F(DiscoveryBadInputTest, BadEntriesAreSkippedAndLoggedOnce) {
+TEST_F(DiscoveryBadInputTest, BadEntriesAreSkippedAndLoggedOncePerKind) {
     const std::string apps = tree.sys1Apps();
     struct Bad {
         const char* file;
         std::string contents;
         const char* reason;
+        bool firstOfItsKind;  // said with its path; the others of the kind are counted
     } bad[] = {
-        {"garbage.desktop", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\x01", 20), "is not a desktop entry"},
-        {"nameless.desktop", "[Desktop Entry]\nType=Application\nExec=true\n", "has no Name"},
-        {"bad-utf8.desktop", "[Desktop Entry]\nType=Application\nName=\xff\xfe\xc3\nExec=true\n", "has no Name"},
+        {"garbage.desktop", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\x01", 20), "is not a desktop entry", true},
+        {"a-nameless.desktop", "[Desktop Entry]\nType=Application\nExec=true\n", "has no Name", true},
+        {"bad-utf8.desktop", "[Desktop Entry]\nType=Application\nName=\xff\xfe\xc3\nExec=true\n", "has no Name", false},
         {"huge-line.desktop", "[Desktop Entry]\nType=Application\nName=Big\nComment=" + std::string(3 << 20, 'a') + "\n",
-         "is larger than 1 MiB"},
+         "is larger than 1 MiB", true},
     };
     for (const Bad& b : bad) tree.write("sys1/applications/" + std::string(b.file), b.contents);
     ASSERT_EQ(::mkfifo((apps + "/pipe.desktop").c_str(), 0600), 0);
+    tree.link("sys1/applications/dangling.desktop", tree.path("nowhere"));
     tree.writeEntry("sys1/applications/good.desktop", "Good");
     setRoots({apps});
 
@@ -38,9 +40,25 @@ TEST_F(DiscoveryBadInputTest, BadEntriesAreSkippedAndLoggedOnce) {
     catalog().fullScan();
     EXPECT_EQ(catalogued(), std::vector<std::string>{apps + "/good.desktop"});
     for (const Bad& b : bad) {
-        EXPECT_EQ(log.count(apps + "/" + b.file), 1u) << b.file;
-        EXPECT_EQ(log.count(std::string(b.file) + ": it " + b.reason), 1u) << b.file;
+        const std::size_t said = b.firstOfItsKind ? 1 : 0;
+        EXPECT_EQ(log.count(apps + "/" + b.file), said) << b.file;
+        EXPECT_EQ(log.count(std::string(b.file) + ": it " + b.reason), said) << b.file;
     }
+    EXPECT_EQ(log.count("Skipped 2 desktop entries in all: each has no Name."), 1u) << "counted, and not again";
+    EXPECT_EQ(log.count(apps + "/pipe.desktop: it is a pipe, a socket or a device."), 1u);
+    EXPECT_EQ(log.count(apps + "/dangling.desktop: it is a link that loops or leads nowhere."), 1u);
+}
+
+TEST_F(DiscoveryBadInputTest, ManyEntriesOfOneKindAreOneLineWithTheirCount) {
+    const std::string apps = tree.sys1Apps();
+    for (int i = 0; i < 1500; ++i)
+        tree.write("sys1/applications/hidden-" + std::to_string(i) + ".desktop",
+                   "[Desktop Entry]\nType=Application\nName=H\nExec=true\nHidden=true\n");
+    setRoots({apps});
+    catalog().fullScan();
+    EXPECT_EQ(log.count("Skipping desktop entry"), 1u) << "one example with its path";
+    EXPECT_EQ(log.count("Skipped 1,500 desktop entries in all: each "), 1u);
+    EXPECT_LE(log.messages().size(), 4u);
 }
 
 TEST_F(DiscoveryBadInputTest, UnlistableFoldersAndLinkLoopsEndTheScan) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/GLibPump.h"
 #include "fakes/XvfbSession.h"
 #include "support/Log.h"
 
@@ -22,20 +23,10 @@ extern char** environ;
 namespace lumo {
 namespace {
 
+using testing::pumpUntil;
 using testing::XvfbSession;
 
 KeyCodeTable shippedTable() { return KeyCodeTable::fromFile(LUMO_SOURCE_DIR "/resources/USExtendedKeycodes"); }
-
-// Runs the GLib main context until `done` or a generous real-time safety net.
-bool pumpUntil(const std::function<bool()>& done, int safetyMs = 10000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(safetyMs);
-    // A periodic wake-up so that the safety net is looked at even when nothing arrives.
-    guint wake = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    bool met = false;
-    while (!(met = done()) && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
-    g_source_remove(wake);
-    return met;
-}
 
 int runProgram(const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -77,7 +68,7 @@ TEST_P(X11HotKeyCombinations, ThePressedCombinationRunsTheHandler) {
     ASSERT_TRUE(hotKey.isConnected());
     int presses = 0;
     hotKey.setHandler([&] { ++presses; });
-    ASSERT_TRUE(hotKey.registerHotKey(GetParam().keyCode, GetParam().modifiers));
+    ASSERT_TRUE(hotKey.registerHotKey(GetParam().keyCode, GetParam().modifiers).ok());
     EXPECT_TRUE(hotKey.isRegistered());
     ASSERT_EQ(pressKeys(GetParam().xdotoolKeys), 0);
     EXPECT_TRUE(pumpUntil([&] { return presses == 1; }));
@@ -98,7 +89,7 @@ TEST_F(X11HotKeyTest, TheHotKeyWorksWithCapsLockAndNumLockOn) {
     X11HotKey hotKey(shippedTable());
     int presses = 0;
     hotKey.setHandler([&] { ++presses; });
-    ASSERT_TRUE(hotKey.registerHotKey(48, kHotKeyControl));
+    ASSERT_TRUE(hotKey.registerHotKey(48, kHotKeyControl).ok());
     ASSERT_EQ(pressKeys("Caps_Lock"), 0);
     ASSERT_EQ(pressKeys("super+Tab"), 0);
     ASSERT_TRUE(pumpUntil([&] { return presses == 1; }));
@@ -112,10 +103,12 @@ TEST_F(X11HotKeyTest, TheHotKeyWorksWithCapsLockAndNumLockOn) {
 
 TEST_F(X11HotKeyTest, AKeyHeldByAnotherClientIsRefusedAndSaidOnceInTheLog) {
     X11HotKey owner(shippedTable());
-    ASSERT_TRUE(owner.registerHotKey(48, kHotKeyControl));
+    ASSERT_TRUE(owner.registerHotKey(48, kHotKeyControl).ok());
     X11HotKey second(shippedTable());
     LogCapture log;
-    EXPECT_FALSE(second.registerHotKey(48, kHotKeyControl));
+    HotKeyRegistration refused = second.registerHotKey(48, kHotKeyControl);
+    EXPECT_EQ(refused.status, HotKeyStatus::Taken);
+    EXPECT_NE(refused.reason.find("another program holds it"), std::string::npos);
     EXPECT_FALSE(second.isRegistered());
     EXPECT_EQ(log.count("another program holds it"), 1u);
     EXPECT_TRUE(log.contains("Super+Tab"));
@@ -132,7 +125,7 @@ TEST_F(X11HotKeyTest, ARefusedKeyLeavesNoPartialGrabBehind) {
     ASSERT_FALSE(xcb_connection_has_error(other));
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
     X11HotKey probe(shippedTable());
-    ASSERT_TRUE(probe.registerHotKey(48, kHotKeyControl));
+    ASSERT_TRUE(probe.registerHotKey(48, kHotKeyControl).ok());
     std::uint8_t tab = probe.grabbedKeycodes().at(0);
     probe.unregisterHotKey();
     xcb_void_cookie_t cookie = xcb_grab_key_checked(other, 0, root, XCB_MOD_MASK_4 | XCB_MOD_MASK_2, tab,
@@ -141,38 +134,38 @@ TEST_F(X11HotKeyTest, ARefusedKeyLeavesNoPartialGrabBehind) {
 
     X11HotKey refused(shippedTable());
     LogCapture log;
-    EXPECT_FALSE(refused.registerHotKey(48, kHotKeyControl));
+    EXPECT_FALSE(refused.registerHotKey(48, kHotKeyControl).ok());
     // Released before the next grab is asked for (a disconnect would be seen by the server later).
     ASSERT_EQ(xcb_request_check(other, xcb_ungrab_key_checked(other, tab, root, XCB_MOD_MASK_4 | XCB_MOD_MASK_2)),
               nullptr);
     xcb_disconnect(other);
     // Had the three free variants stayed grabbed, this client could not take them now.
     X11HotKey after(shippedTable());
-    EXPECT_TRUE(after.registerHotKey(48, kHotKeyControl));
+    EXPECT_TRUE(after.registerHotKey(48, kHotKeyControl).ok());
 }
 
 TEST_F(X11HotKeyTest, UnregisteringAndReRegisteringReleaseTheOldKey) {
     X11HotKey first(shippedTable());
     X11HotKey second(shippedTable());
-    ASSERT_TRUE(first.registerHotKey(48, kHotKeyControl));
+    ASSERT_TRUE(first.registerHotKey(48, kHotKeyControl).ok());
     first.unregisterHotKey();
     EXPECT_FALSE(first.isRegistered());
-    ASSERT_TRUE(second.registerHotKey(48, kHotKeyControl));
+    ASSERT_TRUE(second.registerHotKey(48, kHotKeyControl).ok());
     second.unregisterHotKey();
 
-    ASSERT_TRUE(first.registerHotKey(48, kHotKeyControl));
-    ASSERT_TRUE(first.registerHotKey(49, kHotKeyControl));  // replaces Super+Tab
-    EXPECT_TRUE(second.registerHotKey(48, kHotKeyControl));
-    EXPECT_FALSE(second.registerHotKey(49, kHotKeyControl));
+    ASSERT_TRUE(first.registerHotKey(48, kHotKeyControl).ok());
+    ASSERT_TRUE(first.registerHotKey(49, kHotKeyControl).ok());  // replaces Super+Tab
+    EXPECT_TRUE(second.registerHotKey(48, kHotKeyControl).ok());
+    EXPECT_FALSE(second.registerHotKey(49, kHotKeyControl).ok());
 }
 
 TEST_F(X11HotKeyTest, ACodeWithoutAKeyIsRefusedAndLogged) {
     KeyCodeTable table = KeyCodeTable::fromText("title\ttag\tkeysym\nNowhere\t99\t0x10ffff0\nNo keysym\t98\n");
     X11HotKey hotKey(table);
     LogCapture log;
-    EXPECT_FALSE(hotKey.registerHotKey(200, kHotKeyControl));  // not in the table
-    EXPECT_FALSE(hotKey.registerHotKey(98, 0));
-    EXPECT_FALSE(hotKey.registerHotKey(99, 0));                 // a keysym no key carries
+    EXPECT_EQ(hotKey.registerHotKey(200, kHotKeyControl).status, HotKeyStatus::NoSuchKey);  // not in the table
+    EXPECT_FALSE(hotKey.registerHotKey(98, 0).ok());
+    EXPECT_FALSE(hotKey.registerHotKey(99, 0).ok());                 // a keysym no key carries
     EXPECT_FALSE(hotKey.isRegistered());
     EXPECT_EQ(log.count("the keyboard has no such key"), 3u);
     EXPECT_TRUE(log.contains("Nowhere"));
@@ -182,7 +175,7 @@ TEST_F(X11HotKeyTest, WithoutADisplayRegistrationFailsAndSaysSo) {
     X11HotKey hotKey(shippedTable(), ":4711");
     EXPECT_FALSE(hotKey.isConnected());
     LogCapture log;
-    EXPECT_FALSE(hotKey.registerHotKey(48, kHotKeyControl));
+    EXPECT_EQ(hotKey.registerHotKey(48, kHotKeyControl).status, HotKeyStatus::NoDesktop);
     EXPECT_TRUE(log.contains("no connection to the X display"));
 }
 
@@ -204,7 +197,7 @@ TEST_F(X11HotKeyTest, AKeyboardMappingChangeMovesTheGrabToTheKeysNewKeycode) {
     X11HotKey hotKey(shippedTable());
     int presses = 0;
     hotKey.setHandler([&] { ++presses; });
-    ASSERT_TRUE(hotKey.registerHotKey(48, kHotKeyControl));
+    ASSERT_TRUE(hotKey.registerHotKey(48, kHotKeyControl).ok());
     std::uint8_t oldTab = hotKey.grabbedKeycodes().at(0);
     constexpr std::uint8_t kSpare = 200;
     ASSERT_NE(oldTab, kSpare);
@@ -225,7 +218,7 @@ TEST_F(X11HotKeyTest, AKeyboardMappingChangeMovesTheGrabToTheKeysNewKeycode) {
 
 TEST_F(X11HotKeyTest, AKeyMissingFromTheMappingForAWhileComesBackWithIt) {
     X11HotKey hotKey(shippedTable());
-    ASSERT_TRUE(hotKey.registerHotKey(48, kHotKeyControl));
+    ASSERT_TRUE(hotKey.registerHotKey(48, kHotKeyControl).ok());
     std::uint8_t tab = hotKey.grabbedKeycodes().at(0);
     xcb_connection_t* other = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(other));

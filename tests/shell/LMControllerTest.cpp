@@ -2,93 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "catalog/CatalogFixture.h"
+#include "shell/ControllerFixture.h"
 #include "fakes/FakeHotSpotDesktop.h"
-#include "fakes/FakePanelHost.h"
 #include "fakes/FakeStatusBar.h"
-#include "fakes/FakeViewHost.h"
-#include "grid/LMIconView.h"
-#include "platform/HotKeys.h"
 #include "platform/DesktopSettings.h"
-#include "shell/ApplicationHost.h"
 #include "shell/LMHotSpotView.h"
 #include "shell/LMStatusItemView.h"
 #include "shell/ShellNotifications.h"
 #include "shell/StatusItemImages.h"
 #include "support/NotificationCenter.h"
-#include "support/Log.h"
-#include "window/LMWindow.h"
 
 namespace lumo {
 namespace {
 
 using namespace lumo::testing;
-
-class FakeHotKeys : public HotKeys {
-public:
-    void setHandler(Handler h) override { handler = std::move(h); }
-    bool registerHotKey(int keyCode, int modifiers) override {
-        registrations.push_back({keyCode, modifiers});
-        registered = true;
-        return true;
-    }
-    void unregisterHotKey() override { registered = false; }
-    bool isRegistered() const override { return registered; }
-    void press() { handler(); }
-
-    Handler handler;
-    bool registered = false;
-    std::vector<std::pair<int, int>> registrations;
-};
-
-class FakeApplication : public ApplicationHost {
-public:
-    bool isActive() const override { return active; }
-    void activateIgnoringOtherApps() override {
-        active = true;
-        ++activations;
-    }
-    void beep() override { ++beeps; }
-    void terminate() override { ++terminations; }
-    bool active = true;
-    int activations = 0, beeps = 0, terminations = 0;
-};
-
-class LMControllerTest : public CatalogFixture {
-protected:
-    void SetUp() override {
-        LMAppManager::registerDefaults(prefs);
-        LMController::registerDefaults(prefs);
-        LMIconView::registerDefaults(prefs);
-        LMWindow::registerDefaults(prefs);
-        grid = std::make_unique<LMIconView>(&catalog(), &gridHost);
-        panel = std::make_unique<LMWindow>(panelHost, prefs);
-        panel->awakeFromNib(grid.get(), {});
-        controller = std::make_unique<LMController>(catalog(), *panel, application, &hotKeys, prefs);
-        controller->awakeFromNib();
-    }
-    void TearDown() override {
-        controller.reset();
-        panel.reset();
-        grid.reset();
-        CatalogFixture::TearDown();
-    }
-    // A regular application other than Lumo that was in front before.
-    void otherApplicationWasInFront() {
-        std::string mail = bundle("Mail.app");
-        workspace.addRunning(mail);
-        workspace.bringToFront(mail);
-        catalog().handleAppFrontSwitched();
-    }
-
-    FakeViewHost gridHost;
-    FakePanelHost panelHost;
-    FakeHotKeys hotKeys;
-    FakeApplication application;
-    std::unique_ptr<LMIconView> grid;
-    std::unique_ptr<LMWindow> panel;
-    std::unique_ptr<LMController> controller;
-};
 
 TEST_F(LMControllerTest, TheHotKeyTwiceShowsThenHidesAndReturnsTheFocus) {
     otherApplicationWasInFront();
@@ -202,6 +129,97 @@ TEST_F(LMControllerTest, ClickingLumosIconTogglesOnlyAfterAQuarterSecond) {
     loop.advance(0.2);
     controller->applicationShouldHandleReopen();
     EXPECT_FALSE(panelHost.visible);
+}
+
+TEST_F(LMControllerTest, StartAtLoginReachesTheLoginItemOncePerNewValue) {
+    prefs.setBool("startAtLogin", true);
+    prefs.setBool("startAtLogin", true);  // the same value again: nothing
+    prefs.removeObjectForKey("startAtLogin");  // back to the default, off
+    EXPECT_EQ(loginItems.requests, (std::vector<bool>{true, false}));
+
+    controller->applicationWillTerminate();  // stops observing
+    prefs.setBool("startAtLogin", true);
+    EXPECT_EQ(loginItems.requests, (std::vector<bool>{true, false}));
+}
+
+TEST_F(LMControllerTest, TurningTheDockIconOffAsksForARestartOncePerRun) {
+    prefs.setBool("showIconInDock", false);  // during start-up: no notice
+    prefs.setBool("showIconInDock", true);
+    controller->applicationDidFinishLaunching();
+    EXPECT_TRUE(alerts.shown.empty());
+    prefs.setBool("showIconInDock", false);
+    prefs.setBool("showIconInDock", true);
+    prefs.setBool("showIconInDock", false);
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].messageText, "You must restart Lumo for this option to take effect.");
+    EXPECT_EQ(alerts.shown[0].buttons, (std::vector<std::string>{"Ok"}));
+}
+
+TEST_F(LMControllerTest, ALaunchThatFindsNoApplicationShowsThePanelAgain) {
+    controller->applicationDidFinishLaunching();
+    panelHost.visible = false;  // hidden as the launch began
+    LMAppRef gone = catalog().appForPath(appPath("Gone.app"));
+    workspace.setLaunchResult({LaunchStatus::NotFound, -43, ""});
+    LogCapture log;
+    EXPECT_FALSE(gone->launchWithPasteboard(nullptr));
+    loop.runPending();
+    EXPECT_TRUE(panelHost.visible);
+    EXPECT_TRUE(log.contains("returned err: -43"));
+
+    // Any other failure leaves the panel as it is.
+    panelHost.visible = false;
+    workspace.setLaunchResult({LaunchStatus::Failed, -10810, "refused"});
+    gone->launchWithPasteboard(nullptr);
+    loop.runPending();
+    EXPECT_FALSE(panelHost.visible);
+}
+
+TEST_F(LMControllerTest, FilesOpenedWithLumoWaitInOrderAndOpenThePanel) {
+    controller->applicationOpenFiles({"/tmp/a.txt"});
+    EXPECT_FALSE(panelHost.visible) << "never shown before start-up has finished";
+    controller->applicationDidFinishLaunching();
+    panelHost.visible = false;
+    application.active = false;
+    controller->applicationOpenFiles({"/tmp/b b.txt", "/tmp/c.png"});
+    EXPECT_TRUE(panelHost.visible);
+    EXPECT_EQ(application.activations, 1);
+    EXPECT_EQ(controller->openedFiles(), (std::vector<std::string>{"/tmp/a.txt", "/tmp/b b.txt", "/tmp/c.png"}));
+}
+
+TEST_F(LMControllerTest, HidingClosesTheWindowsBesideThePanelAndTheToggleBringsTheWelcomeBack) {
+    windows.provideAll();
+    controller->applicationDidFinishLaunching();
+    windows.open(ShellWindow::About);
+    windows.open(ShellWindow::Preferences);
+    windows.open(ShellWindow::Welcome);
+    controller->hideMainWindow();
+    EXPECT_FALSE(panelHost.visible);
+    EXPECT_TRUE(windows.open_.empty());
+
+    windows.opened.clear();
+    application.active = false;
+    hotKeys.press();
+    EXPECT_TRUE(panelHost.visible);
+    EXPECT_EQ(windows.opened, (std::vector<ShellWindow>{ShellWindow::Welcome}));
+
+    // Hidden after the user closed the welcome, the next toggle opens none.
+    windows.close(ShellWindow::Welcome);
+    controller->hideMainWindow();
+    windows.opened.clear();
+    application.active = false;
+    hotKeys.press();
+    EXPECT_TRUE(windows.opened.empty());
+}
+
+TEST_F(LMControllerTest, QuittingSavesThePreferencesToTheirFile) {
+    std::string file = temp.file("config/lumo/preferences.plist");
+    Preferences stored(file);
+    LMController::registerDefaults(stored);
+    LMController quitting(catalog(), *panel, application, &hotKeys, stored);
+    quitting.awakeFromNib();
+    stored.setInteger("groupShownWhenWindowClosed", 8);
+    quitting.applicationWillTerminate();
+    EXPECT_EQ(Preferences(file).integerForKey("groupShownWhenWindowClosed"), 8);
 }
 
 // ---- the tray item ----

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "catalog/CatalogFixture.h"
+#include "fakes/FakeAlerts.h"
+#include "grid/GridEvents.h"
+#include "grid/GridNotifications.h"
+#include "support/NotificationCenter.h"
 #include "platform/Alerts.h"
 #include "shell/PreferenceSheetsHost.h"
 #include "support/Log.h"
@@ -30,6 +34,7 @@ public:
     void setAdvancedControlsVisible(bool visible) override { advancedVisible = visible; }
     void setNameSubstringsText(const std::string& text) override { substrings = text; }
     void closeColorPicker() override { events.push_back("close picker"); }
+    void bringSheetsToFront() override { events.push_back("to front"); }
     std::optional<std::string> chooseApplication() override { return chosen; }
 
     static std::string name(PreferenceSheet s) {
@@ -43,15 +48,6 @@ public:
     bool advancedVisible = true;
     std::string substrings;
     std::optional<std::string> chosen;
-};
-
-class RecordingAlerts : public Alerts {
-public:
-    int runModal(const Alert& alert) override {
-        shown.push_back(alert);
-        return 0;
-    }
-    std::vector<Alert> shown;
 };
 
 class PreferencePanels : public CatalogFixture {
@@ -70,7 +66,7 @@ protected:
     }
 
     FakeSheets sheets;
-    RecordingAlerts alerts;
+    FakeAlerts alerts;
     int beeps = 0, panelShown = 0;
     std::unique_ptr<LMPreferencePanels> panels;
 };
@@ -92,6 +88,16 @@ TEST(HotKeyModifierBoxesTest, TheFourBitsAndBack) {
     }
     EXPECT_EQ(HotKeyModifierBoxes::fromModifiers(4352 | 1 | 0x80000).modifiers(), 4352)
         << "bits that are no modifier box are dropped";
+}
+
+TEST_F(PreferencePanels, OpeningReadsTheLoginStateBeforeTheSheetShows) {
+    PreferencePanelServices s;
+    s.sheets = &sheets;
+    s.readStartAtLogin = [this] { sheets.events.push_back("read login state"); };
+    LMPreferencePanels withLogin(s, prefs);
+    withLogin.openPrefs();
+    withLogin.openPrefs();
+    EXPECT_EQ(sheets.events, (std::vector<std::string>{"read login state", "begin prefs"}));
 }
 
 TEST_F(PreferencePanels, OpeningLoadsTheHotKeyControlsOnceAndClosingFlushesEveryShownSheet) {
@@ -121,14 +127,38 @@ TEST_F(PreferencePanels, OpeningLoadsTheHotKeyControlsOnceAndClosingFlushesEvery
 }
 
 TEST_F(PreferencePanels, AdvancedControlsFollowAltOnlyWhileThePreferencesAreUp) {
-    panels->modifierKeysChanged(kEventFlagOption);
+    panels->modifierKeysChanged(ModifierFlag::Option);
     EXPECT_TRUE(sheets.advancedVisible) << "untouched while the preferences are closed";
     panels->openPrefs();
     EXPECT_EQ(panelShown, 1);
-    panels->modifierKeysChanged(kEventFlagOption | 0x20000);
+    panels->modifierKeysChanged(ModifierFlag::Option | 0x20000);
     EXPECT_TRUE(sheets.advancedVisible);
     panels->modifierKeysChanged(0x20000);
     EXPECT_FALSE(sheets.advancedVisible);
+
+    // The modifier tap's notification reaches the panels the same way.
+    Value event = eventValueWithModifierFlags(ModifierFlag::Option);
+    NotificationCenter::defaultCenter().post(kEventFlagsChangedNotification, nullptr,
+                                             Value::dictionary({{kEventKey, event}}));
+    EXPECT_TRUE(sheets.advancedVisible);
+    NotificationCenter::defaultCenter().post(kEventFlagsChangedNotification);
+    EXPECT_TRUE(sheets.advancedVisible) << "a notification without an event changes nothing";
+}
+
+TEST_F(PreferencePanels, TheGridLosesTheUserFocusWhileASheetHangsOnThePanel) {
+    std::vector<bool> told;
+    PreferencePanelServices s;
+    s.sheets = &sheets;
+    s.sheetAttachedToPanel = [&](bool attached) { told.push_back(attached); };
+    LMPreferencePanels withPanel(s, prefs);
+    withPanel.openPrefs();
+    withPanel.openColorSortingOptions();
+    withPanel.closeColorSortingOptions();
+    EXPECT_EQ(told, std::vector<bool>{true}) << "the colour sheet hangs on the preferences, not the panel";
+    withPanel.closePrefs();
+    withPanel.autoExcludeApps();
+    withPanel.closeExclusionWindow(false, false, false);
+    EXPECT_EQ(told, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(PreferencePanels, TheExclusionSheetListsTheWordsAndOnlyItsButtonExcludes) {

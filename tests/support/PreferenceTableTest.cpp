@@ -37,7 +37,7 @@ TEST(PreferenceTable, ObserverTablesFollowTheirRules) {
     EXPECT_EQ(catalog[9].selector(), "observe_scanDirectories:");
 
     ObserverTable controller = observerTableFor(Registrar::Controller, store);
-    ASSERT_EQ(controller.size(), 22u);
+    ASSERT_EQ(controller.size(), 24u);
     for (const LMKVO& e : controller) {
         EXPECT_FALSE(e.defaultValue().isNull()) << e.keyPath();
         // Rows without an observer method carry only the object, key path and default.
@@ -49,7 +49,7 @@ TEST(PreferenceTable, ObserverTablesFollowTheirRules) {
 
 TEST(PreferenceTable, ViewDefaultsCarryArchivedColours) {
     ValueDict grid = defaultsRegisteredBy(Registrar::GridView);
-    EXPECT_EQ(grid.size(), 11u);
+    EXPECT_EQ(grid.size(), 12u);
     Preferences store;
     store.registerDefaults(grid);
     store.registerDefaults(defaultsRegisteredBy(Registrar::Panel));

@@ -6,6 +6,7 @@
 
 #include "fakes/BinaryPlistBuilder.h"
 #include "fakes/TempFolder.h"
+#include "support/AppRemoverDefault.h"
 #include "support/AtomicFile.h"
 #include "support/Log.h"
 #include "support/PreferenceTable.h"
@@ -37,7 +38,7 @@ TEST(Preferences, RegisteredDefaultsAnswerUntilTheUserSetsAValue) {
     EXPECT_EQ(store.integerForKey("hotKeyCode"), 48);
     EXPECT_EQ(store.integerForKey("hotKeyModifiers"), 4096);
     EXPECT_EQ(store.integerForKey("groupShownWhenWindowClosed"), -1);
-    EXPECT_EQ(store.stringForKey("appRemoverName"), "AppCleaner");
+    EXPECT_EQ(store.stringForKey("appRemoverName"), defaultAppRemover().name);  // what this desktop has
     EXPECT_FLOAT_EQ(store.floatForKey("cursorHotSpotDelay"), 0.35f);
 
     store.setInteger("hotKeyCode", 49);

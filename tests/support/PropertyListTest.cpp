@@ -59,6 +59,9 @@ TEST(PropertyList, RejectsWhatIsNoPropertyList) {
         xml.substr(0, xml.size() / 2),  // truncated
         std::string("bplist00") + std::string(40, '\xff'),
         std::string("\0\0\0\0", 4),
+        // libplist took the NUL into the string and then asserted when it was read.
+        std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>a\0b</string></array></plist>", 76),
+        std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a\0b</key><true/></dict></plist>", 73),
     };
     for (const std::string& bytes : cases)
         EXPECT_FALSE(parsePropertyList(bytes).has_value()) << "accepted: " << bytes.substr(0, 30);

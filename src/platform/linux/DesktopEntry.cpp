@@ -242,7 +242,8 @@ void DesktopEntryReader::logSkipOnce(const std::string& path, const std::string&
         std::lock_guard lock(_mutex);
         if (!_logged.insert(path + '\n' + problemText).second) return;
     }
-    logFormat("Skipping desktop entry %s: it %s.", path.c_str(), problemText.c_str());
+    if (_skipped.add("Skipped %s desktop entries in all: each " + problemText + "."))
+        logFormat("Skipping desktop entry %s: it %s.", path.c_str(), problemText.c_str());
 }
 
 }  // namespace lumo

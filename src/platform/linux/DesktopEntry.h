@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "support/SkipTally.h"
+
 namespace lumo {
 
 class WorkerTeam;
@@ -48,8 +50,11 @@ public:
     // Called from one thread only (the scan's), with one team.
     void readAhead(const std::vector<std::string>& paths, WorkerTeam& team);
 
-    // Writes "Skipping desktop entry PATH: PROBLEM" to the log, once per path and problem.
+    // Counts an entry passed by, once per path and problem; the first of each problem
+    // since the last report is written out ("Skipping desktop entry PATH: it PROBLEM.").
     void logSkipOnce(const std::string& path, const std::string& problem);
+    // One line per problem for the entries counted since the last report.
+    void reportSkipped() { _skipped.report(); }
 
 private:
     struct Stamp {
@@ -76,6 +81,7 @@ private:
     std::shared_mutex _mutex;  // shared while the cache is only read: the icon workers read at once
     std::unordered_map<std::string, Cached> _cache;
     std::set<std::string> _logged;
+    SkipTally _skipped;
     std::shared_ptr<ReadAheadBatch> _readAhead;  // the last one, until the next
 };
 

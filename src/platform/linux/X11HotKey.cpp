@@ -1,6 +1,5 @@
 #include "platform/linux/X11HotKey.h"
 
-#include <glib-unix.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <algorithm>
@@ -12,9 +11,6 @@ namespace lumo {
 
 namespace {
 
-constexpr xcb_keysym_t kNumLock = 0xff7f;
-constexpr xcb_keysym_t kAltL = 0xffe9, kAltR = 0xffea, kMetaL = 0xffe7, kMetaR = 0xffe8;
-constexpr xcb_keysym_t kSuperL = 0xffeb, kSuperR = 0xffec;
 // The modifier bits an event's state can carry from the keyboard.
 constexpr std::uint16_t kKeyboardModifiers = 0xff;
 
@@ -30,28 +26,21 @@ std::string describeHotKey(const KeyCodeTable& table, int keyCode, int modifiers
 
 }  // namespace
 
-X11HotKey::X11HotKey(KeyCodeTable table, const std::string& displayName) : _table(std::move(table)) {
-    _connection = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr);
-    if (xcb_connection_has_error(_connection)) return;
-    const xcb_setup_t* setup = xcb_get_setup(_connection);
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
-    if (!screens.rem) return;
-    _root = screens.data->root;
+X11HotKey::X11HotKey(KeyCodeTable table, const std::string& displayName)
+    : _table(std::move(table)), _x(displayName), _connection(_x.connection()), _root(_x.root()) {
+    if (!_x.isConnected()) return;
     _symbols = xcb_key_symbols_alloc(_connection);
     readModifierMasks();
-    _watch = g_unix_fd_add(xcb_get_file_descriptor(_connection),
-                           static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &X11HotKey::onReadable, this);
+    _x.setEventHandler([this](xcb_generic_event_t* event) { handleEvent(event); });
+    _x.setLostHandler([this] { connectionLost(); });
 }
 
 X11HotKey::~X11HotKey() {
     if (isConnected()) ungrab();
-    if (_watch) g_source_remove(_watch);
-    if (_queuedDrain) g_source_remove(_queuedDrain);
     if (_symbols) xcb_key_symbols_free(_symbols);
-    xcb_disconnect(_connection);
 }
 
-bool X11HotKey::isConnected() const { return _connection && !xcb_connection_has_error(_connection) && _root; }
+bool X11HotKey::isConnected() const { return _x.isConnected(); }
 
 std::uint16_t X11HotKey::modifierMaskFor(int modifiers) const {
     std::uint16_t mask = 0;
@@ -62,20 +51,19 @@ std::uint16_t X11HotKey::modifierMaskFor(int modifiers) const {
     return mask;
 }
 
-bool X11HotKey::registerHotKey(int keyCode, int modifiers) {
+HotKeyRegistration X11HotKey::registerHotKey(int keyCode, int modifiers) {
     unregisterHotKey();
     _keyCode = keyCode;
     _modifiers = modifiers;
     _failureReported = false;
-    if (!isConnected()) {
-        reportFailureOnce("Cannot register the hot key " + describeHotKey(_table, keyCode, modifiers) +
-                          ": no connection to the X display");
-        _wanted = false;
-        return false;
-    }
-    _wanted = grab();
-    scheduleQueuedDrain();
-    return _wanted;
+    if (!isConnected())
+        return refuse(HotKeyStatus::NoDesktop, "Cannot register the hot key " +
+                                                   describeHotKey(_table, keyCode, modifiers) +
+                                                   ": no connection to the X display");
+    HotKeyRegistration result = grab();
+    _wanted = result.ok();
+    _x.drainQueuedSoon();
+    return result;
 }
 
 void X11HotKey::unregisterHotKey() {
@@ -93,7 +81,7 @@ std::vector<std::uint16_t> X11HotKey::lockVariants() const {
     return variants;
 }
 
-bool X11HotKey::grab() {
+HotKeyRegistration X11HotKey::grab() {
     std::string name = describeHotKey(_table, _keyCode, _modifiers);
     xcb_keysym_t keysym = _table.keysymForCode(_keyCode);
     xcb_keycode_t* keycodes = keysym ? xcb_key_symbols_get_keycode(_symbols, keysym) : nullptr;
@@ -101,10 +89,8 @@ bool X11HotKey::grab() {
     for (xcb_keycode_t* k = keycodes; k && *k != XCB_NO_SYMBOL; ++k)
         if (std::find(found.begin(), found.end(), *k) == found.end()) found.push_back(*k);
     std::free(keycodes);
-    if (found.empty()) {
-        reportFailureOnce("Cannot register the hot key " + name + ": the keyboard has no such key");
-        return false;
-    }
+    if (found.empty())
+        return refuse(HotKeyStatus::NoSuchKey, "Cannot register the hot key " + name + ": the keyboard has no such key");
 
     std::uint16_t mask = modifierMaskFor(_modifiers);
     std::vector<xcb_void_cookie_t> cookies;
@@ -124,10 +110,9 @@ bool X11HotKey::grab() {
     if (refused) {
         // Half a hot key (some lock states only) would puzzle more than none.
         ungrab();
-        reportFailureOnce("Cannot register the hot key " + name + ": another program holds it");
-        return false;
+        return refuse(HotKeyStatus::Taken, "Cannot register the hot key " + name + ": another program holds it");
     }
-    return true;
+    return {};
 }
 
 void X11HotKey::ungrab() {
@@ -141,43 +126,13 @@ void X11HotKey::ungrab() {
     _grabbedKeycodes.clear();
 }
 
-void X11HotKey::reportFailureOnce(const std::string& message) {
-    if (_failureReported) return;
+HotKeyRegistration X11HotKey::refuse(HotKeyStatus status, const std::string& reason) {
+    if (!_failureReported) logMessage(reason);
     _failureReported = true;
-    logMessage(message);
+    return {status, reason};
 }
 
-void X11HotKey::readModifierMasks() {
-    ModifierMasks masks;
-    masks.alt = masks.numLock = masks.super = 0;
-    xcb_get_modifier_mapping_reply_t* reply =
-        xcb_get_modifier_mapping_reply(_connection, xcb_get_modifier_mapping(_connection), nullptr);
-    if (!reply) {
-        _masks = ModifierMasks{};
-        return;
-    }
-    const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(reply);
-    int perModifier = reply->keycodes_per_modifier;
-    // Shift, Lock and Control are fixed; Mod1..Mod5 are wherever the keymap puts them.
-    for (int modifier = 3; modifier < 8; ++modifier) {
-        auto bit = static_cast<std::uint16_t>(1u << modifier);
-        for (int i = 0; i < perModifier; ++i) {
-            xcb_keycode_t keycode = keycodes[modifier * perModifier + i];
-            if (keycode == XCB_NO_SYMBOL) continue;
-            for (int column = 0; column < 4; ++column) {
-                xcb_keysym_t sym = xcb_key_symbols_get_keysym(_symbols, keycode, column);
-                if (sym == kNumLock) masks.numLock |= bit;
-                else if (sym == kSuperL || sym == kSuperR) masks.super |= bit;
-                else if (sym == kAltL || sym == kAltR || sym == kMetaL || sym == kMetaR) masks.alt |= bit;
-            }
-        }
-    }
-    std::free(reply);
-    // A keymap without Alt or Super keys: keep the usual places so that a grab still means something.
-    if (!masks.alt) masks.alt = XCB_MOD_MASK_1;
-    if (!masks.super) masks.super = XCB_MOD_MASK_4;
-    _masks = masks;
-}
+void X11HotKey::readModifierMasks() { _masks = readX11ModifierMasks(_connection, _symbols); }
 
 void X11HotKey::handleEvent(xcb_generic_event_t* event) {
     switch (event->response_type & ~0x80) {
@@ -202,41 +157,13 @@ void X11HotKey::handleMappingChange(xcb_generic_event_t* event) {
     if (!_grabbedKeycodes.empty()) ungrab();
     xcb_refresh_keyboard_mapping(_symbols, mapping);
     readModifierMasks();
-    if (_wanted) grab();
+    if (_wanted) grab();  // a key gone from the mapping comes back with it, so it stays wanted
 }
 
-void X11HotKey::drainEvents(bool readSocket) {
-    while (xcb_generic_event_t* event =
-               readSocket ? xcb_poll_for_event(_connection) : xcb_poll_for_queued_event(_connection)) {
-        handleEvent(event);
-        std::free(event);
-    }
-}
-
-// Replies read while registering may have brought events into xcb's queue that the
-// socket will not announce again.
-void X11HotKey::scheduleQueuedDrain() {
-    if (!_queuedDrain) _queuedDrain = g_idle_add(&X11HotKey::onQueuedDrain, this);
-}
-
-gboolean X11HotKey::onQueuedDrain(gpointer self) {
-    auto* hotKey = static_cast<X11HotKey*>(self);
-    hotKey->_queuedDrain = 0;
-    if (hotKey->isConnected()) hotKey->drainEvents(false);
-    return G_SOURCE_REMOVE;
-}
-
-gboolean X11HotKey::onReadable(gint, GIOCondition condition, gpointer self) {
-    auto* hotKey = static_cast<X11HotKey*>(self);
-    if (hotKey->isConnected()) hotKey->drainEvents(true);
-    if (!hotKey->isConnected() || (condition & (G_IO_HUP | G_IO_ERR))) {
-        logMessage("Lost the connection to the X display; the hot key is off");
-        hotKey->_watch = 0;
-        hotKey->_grabbedKeycodes.clear();
-        hotKey->_wanted = false;
-        return G_SOURCE_REMOVE;
-    }
-    return G_SOURCE_CONTINUE;
+void X11HotKey::connectionLost() {
+    logMessage("Lost the connection to the X display; the hot key is off");
+    _grabbedKeycodes.clear();
+    _wanted = false;
 }
 
 }  // namespace lumo

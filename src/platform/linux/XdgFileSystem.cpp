@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "support/Log.h"
 #include "support/XdgPaths.h"
 
 namespace lumo {
@@ -46,10 +47,25 @@ ScanKind XdgFileSystem::scanKind(const std::string& path) {
     if (::lstat(path.c_str(), &own) != 0) return ScanKind::Skip;
     const bool isLink = S_ISLNK(own.st_mode);
     struct stat target = own;
-    if (isLink && ::stat(path.c_str(), &target) != 0) return ScanKind::Skip;  // broken or looping
+    if (isLink && ::stat(path.c_str(), &target) != 0) {
+        skipOnce(path, "a link that loops or leads nowhere", "links that loop or lead nowhere");
+        return ScanKind::Skip;
+    }
     if (S_ISDIR(target.st_mode)) return folderKind(name);
     if (S_ISREG(target.st_mode) && endsWith(name, ".desktop")) return entryKind(path, isLink, target);
+    if (!S_ISREG(target.st_mode)) skipOnce(path, "a pipe, a socket or a device", "pipes, sockets and devices");
     return ScanKind::Skip;
+}
+
+void XdgFileSystem::skipOnce(const std::string& path, const std::string& what, const std::string& kinds) {
+    if (!_skippedPaths.insert(path).second) return;  // said at an earlier scan
+    if (_skipped.add("Skipped %s " + kinds + " in the applications folders in all."))
+        logFormat("Skipping %s: it is %s.", path.c_str(), what.c_str());
+}
+
+void XdgFileSystem::scanEnded() {
+    _reader->reportSkipped();
+    _skipped.report();
 }
 
 ScanKind XdgFileSystem::folderKind(const std::string& name) {

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
 #include "platform/FileSystem.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/XdgApplicationFolders.h"
+#include "support/SkipTally.h"
 #include "support/WorkerTeam.h"
 
 namespace lumo {
@@ -29,6 +31,7 @@ public:
     bool isSymbolicLink(const std::string& path) override;
     std::optional<std::string> resolveSymbolicLink(const std::string& path) override;
     std::uint64_t contentStamp(const std::string& path) override;
+    void scanEnded() override;
 
     const std::shared_ptr<DesktopEntryReader>& reader() const { return _reader; }
     const XdgApplicationFolders& applicationFolders() const { return _folders; }
@@ -38,11 +41,16 @@ public:
     static constexpr std::size_t kReadAheadThreads = 8;
 
 private:
+    // Counts an item the scan passes over for good (`what` it is, among `kinds`), once
+    // per path; the first of its kind since the last report is said with its path.
+    void skipOnce(const std::string& path, const std::string& what, const std::string& kinds);
     void readEntriesAhead(const std::string& folder, const std::vector<std::string>& names);
     ScanKind entryKind(const std::string& path, bool isLink, const struct stat& status);
     ScanKind folderKind(const std::string& name);
 
     std::shared_ptr<DesktopEntryReader> _reader;
+    SkipTally _skipped;
+    std::set<std::string> _skippedPaths;
     XdgApplicationFolders _folders;
     WorkerTeam _readAhead{kReadAheadThreads};
     std::unordered_map<std::string, std::uint64_t> _contentStamps;  // by entry path, from the last scanKind

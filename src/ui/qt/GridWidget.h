@@ -4,6 +4,7 @@
 // Canvas on QPainter.
 
 #include <QElapsedTimer>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <vector>
@@ -33,10 +34,17 @@ public:
     void setPanelHider(std::function<void()> hider) { _hidePanel = std::move(hider); }
     void setKeyRouter(std::function<bool(const KeyEvent&)> router) { _routeKey = std::move(router); }
     void setUnhandledKeyHandler(std::function<void(const KeyEvent&)> handler) { _unhandledKey = std::move(handler); }
-    void setMouseHandlers(MouseHandler down, MouseHandler up) {
-        _mouseDown = std::move(down);
-        _mouseUp = std::move(up);
-    }
+    struct MouseHandlers {
+        MouseHandler down, up;
+        MouseHandler rightDown;  // a right press
+        MouseHandler dragged;    // a move with the left button held: true when it became an icon drag
+    };
+    void setMouseHandlers(MouseHandlers handlers) { _mouse = std::move(handlers); }
+    // The panel's side of a drag: bringing Lumo to the front and the slides.
+    struct PanelDragSide {
+        std::function<void()> activate, slideOnscreen, slideBack;
+    };
+    void setPanelDragSide(PanelDragSide side) { _panelDrag = std::move(side); }
 
     // IconViewHost
     void setNeedsDisplay() override { update(); }
@@ -50,19 +58,38 @@ public:
     void hidePanel() override;
     std::uint64_t currentEventModifierFlags() const override;
     std::uint32_t hardwareKeyModifiers() const override;
+    void dragIcon(const IconDrag& drag) override;
+    bool iconViewHasUserFocus() const override;
+    bool isApplicationActive() const override;
+    void activateApplication() override;
+    void slideOnscreen() override;
+    void slideBack() override;
+    bool isPointerElsewhereInPanel() const override;
+    Point convertToScreen(Point viewPoint) const override;
+    void showPoof(Point viewPoint) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Tab and Shift-Tab are Lumo's (they step through the groups), not the focus chain's.
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    // The point of the panel's window (origin bottom left) for a point of this widget.
+    Point windowPointFromWidget(const QPointF& point) const;
+    void paintPoof(QPainter& painter) const;
+    void answerDrag(QDragMoveEvent& event, DragOperation operation);
+    void noteModifierKey(const QKeyEvent& event);
     double seconds() const { return double(_clock.nsecsElapsed()) / 1e9; }
     MouseEvent mouseEventFrom(const QMouseEvent& event) const;
     // The panel's content height: window coordinates have their origin at its bottom left.
@@ -74,8 +101,11 @@ private:
     std::function<void()> _hidePanel;
     std::function<bool(const KeyEvent&)> _routeKey;
     std::function<void(const KeyEvent&)> _unhandledKey;
-    MouseHandler _mouseDown, _mouseUp;
+    MouseHandlers _mouse;
+    PanelDragSide _panelDrag;
     QElapsedTimer _clock;
+    QVariantAnimation _poof;
+    QPointF _poofCentre;
 };
 
 }  // namespace lumo

@@ -51,7 +51,10 @@ PanelWindow::PanelWindow(Preferences& userDefaults)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setWindowTitle(QStringLiteral("Lumo Main"));
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the panel's body or on the bar leaves the keyboard with the grid: were the
+    // panel itself to take the focus, typing would no longer filter. Keys the grid does not
+    // take still reach the panel, as its parent.
+    setFocusPolicy(Qt::NoFocus);
     _background = std::make_unique<LMBkgndView>(userDefaults, [this] { update(); });
     _closeButton = new PanelButton(this);
     _gearButton = new PanelButton(this);

@@ -1,7 +1,11 @@
 #include "ui/qt/QtEventTranslation.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QWheelEvent>
+
+#include "grid/LMDragPayload.h"
 
 #include "support/Unicode.h"
 
@@ -70,6 +74,21 @@ ScrollEvent scrollEventFromQt(const QWheelEvent& event, double timestamp) {
     out.modifierFlags = modifierFlagsFromQt(event.modifiers());
     out.timestamp = timestamp;
     return out;
+}
+
+DraggingInfo draggingInfoFromQt(const QMimeData& data, Qt::KeyboardModifiers modifiers) {
+    DraggingInfo drag;
+    drag.modifierFlags = modifierFlagsFromQt(modifiers);
+    if (data.hasFormat(kLumoAppDragType)) {
+        const QByteArray bytes = data.data(kLumoAppDragType);
+        drag.lumoAppData = ByteData(bytes.begin(), bytes.end());
+    }
+    for (const QUrl& url : data.urls()) {
+        if (!url.isValid() || url.isEmpty()) continue;
+        if (url.isLocalFile()) drag.fileNames.push_back(url.toLocalFile().toStdString());
+        else drag.urls.push_back(url.toString(QUrl::FullyEncoded).toStdString());
+    }
+    return drag;
 }
 
 }  // namespace lumo

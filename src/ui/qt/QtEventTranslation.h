@@ -6,9 +6,11 @@
 #include <QPointF>
 #include <Qt>
 
+#include "grid/GridDragging.h"
 #include "grid/GridEvents.h"
 
 class QKeyEvent;
+class QMimeData;
 class QWheelEvent;
 
 namespace lumo {
@@ -20,5 +22,8 @@ std::uint32_t hardwareModifiersFromQt(Qt::KeyboardModifiers modifiers);
 char32_t keyCharacterFromQt(int key, const QString& text, Qt::KeyboardModifiers modifiers);
 KeyEvent keyEventFromQt(const QKeyEvent& event, double timestamp);
 ScrollEvent scrollEventFromQt(const QWheelEvent& event, double timestamp);
+// What a drag carries (its location is the widget's to fill in): Lumo's icon type,
+// the local files and the other addresses of its URL list.
+DraggingInfo draggingInfoFromQt(const QMimeData& data, Qt::KeyboardModifiers modifiers);
 
 }  // namespace lumo

@@ -1,0 +1,69 @@
+#include "ui/qt/SheetDialog.h"
+
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace lumo {
+
+namespace {
+constexpr Qt::WindowFlags kAbovePanelFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
+}
+
+SheetDialog::SheetDialog(QWidget* parentWindow, const QString& title) : QDialog(parentWindow, kAbovePanelFlags) {
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setAutoFillBackground(false);
+}
+
+void SheetDialog::attach(int topOffset) {
+    adjustSize();
+    QWidget* parent = parentWidget() ? parentWidget()->window() : nullptr;
+    QPoint origin(0, 0);
+    if (parent) {
+        QRect frame = parent->frameGeometry();
+        origin = QPoint(frame.center().x() - width() / 2, frame.top() + topOffset);
+        if (QScreen* screen = parent->screen()) {
+            QRect area = screen->availableGeometry();
+            origin.setX(std::clamp(origin.x(), area.left(), std::max(area.left(), area.right() - width())));
+            origin.setY(std::clamp(origin.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+        }
+    }
+    move(origin);
+    showAboveThePanel(this);
+}
+
+void SheetDialog::detach() { hide(); }
+
+void SheetDialog::reject() {
+    if (_cancel) _cancel();
+    else QDialog::reject();
+}
+
+void SheetDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void showAboveThePanel(QWidget* window) {
+    Qt::WindowFlags flags = window->windowFlags() | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
+    if (window->windowFlags() != flags) window->setWindowFlags(flags);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace lumo
+
+namespace lumo {
+
+void handFocusBackTo(QWidget* widget) {
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (window && window->isVisible()) window->activateWindow();
+}
+
+}  // namespace lumo

@@ -1,0 +1,71 @@
+#pragma once
+// The welcome assistant's window: one page of the welcome document at a time in
+// a PDF view, never zoomed, with Previous, the step counter and Next / Close.
+// Ctrl+W, Delete and Escape close it.
+
+#include <QWidget>
+
+#include <functional>
+
+#include "shell/WelcomeWindowHost.h"
+
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+class QPushButton;
+
+namespace lumo {
+
+class WelcomeWindow : public QWidget, public WelcomeWindowHost {
+    Q_OBJECT
+public:
+    static constexpr int kMinimumWidth = 320, kMinimumHeight = 304;
+
+    explicit WelcomeWindow(QWidget* parent = nullptr);
+    ~WelcomeWindow() override;
+
+    // Run as the window closes, to give the focus back to the panel.
+    void setFocusReturn(std::function<void()> focusReturn) { _focusReturn = std::move(focusReturn); }
+
+    // The buttons' actions (the assistant's next and previous steps).
+    void setStepActions(std::function<void()> next, std::function<void()> previous);
+
+    // WelcomeWindowHost
+    int loadDocument(const std::string& name) override;
+    bool hasDocument() const override;
+    int currentPageIndex() const override;
+    void goToPageIndex(int index) override;
+    void setPageChangedHandler(std::function<void()> handler) override { _pageChanged = std::move(handler); }
+    void setStepText(const std::string& text) override;
+    void setNextTitle(const std::string& title) override;
+    void setPreviousEnabled(bool enabled) override;
+    bool isWindowVisible() const override { return isVisible(); }
+    void bringWindowToFront() override;
+    void closeWindow() override { close(); }
+
+    QPushButton* nextButton() const { return _nextButton; }
+    QPushButton* prevButton() const { return _prevButton; }
+    QLabel* stepLabel() const { return _stepLabel; }
+    QPdfView* pdfView() const { return _pdfView; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void fitToPage();
+    void centreOnScreen();
+
+    QPdfDocument* _document;
+    QPdfView* _pdfView;
+    QWidget* _buttonBar = nullptr;
+    QPushButton* _nextButton;
+    QPushButton* _prevButton;
+    QLabel* _stepLabel;
+    std::function<void()> _pageChanged;
+    std::function<void()> _next, _previous;
+    std::function<void()> _focusReturn;
+};
+
+}  // namespace lumo

@@ -1,0 +1,101 @@
+#include "ui/qt/WelcomeWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPdfView>
+#include <QPushButton>
+
+#include "QtTestApp.h"
+#include "catalog/CatalogResources.h"
+#include "fakes/TempFolder.h"
+#include "shell/LMWelcomeAssistant.h"
+#include "support/Log.h"
+#include "support/Preferences.h"
+
+namespace lumo {
+namespace {
+
+using namespace lumo::testing;
+
+// The welcome document as the build made it.
+const std::string kMadeResources = std::string(LUMO_BINARY_DIR) + "/resources";
+
+class WelcomeWindowTest : public ::testing::Test {
+protected:
+    WelcomeWindowTest() {
+        setResourceFolder(tmp.path());  // holds no document: the made folder does
+        LMWelcomeAssistant::registerDefaults(prefs);
+        window.setStepActions([this] { assistant.showNextStep(); }, [this] { assistant.showPreviousStep(); });
+    }
+
+    void open() { assistant.openWithPDFName(kWelcomeDocumentName); }
+    std::string counter() const { return window.stepLabel()->text().toStdString(); }
+
+    bool _qt = (qtTestApp(), true);  // before the first widget member
+    TempFolder tmp;
+    Preferences prefs;
+    WelcomeWindow window;
+    LMWelcomeAssistant assistant{window, prefs};
+};
+
+TEST_F(WelcomeWindowTest, PagesThroughTheMadeDocumentAndEndsTheTour) {
+    addMadeResourceFolder(kMadeResources);
+    open();
+    ASSERT_TRUE(window.isVisible()) << "the welcome document was not made into " << kMadeResources;
+    EXPECT_EQ(window.windowTitle(), "Welcome to Lumo");
+    EXPECT_EQ(counter(), "1 of 6");
+    EXPECT_FALSE(window.prevButton()->isEnabled());
+    EXPECT_GE(window.width(), WelcomeWindow::kMinimumWidth);
+    EXPECT_GE(window.height(), WelcomeWindow::kMinimumHeight);
+
+    for (int i = 0; i < 4; ++i) window.nextButton()->click();
+    EXPECT_EQ(counter(), "5 of 6");
+    EXPECT_EQ(window.nextButton()->text(), "Next");
+    window.nextButton()->click();
+    EXPECT_EQ(counter(), "6 of 6");
+    EXPECT_EQ(window.nextButton()->text(), "Close");
+    EXPECT_FALSE(prefs.boolForKey("showWelcomeWindow"));
+    window.prevButton()->click();
+    EXPECT_EQ(counter(), "5 of 6");
+    window.nextButton()->click();
+    window.nextButton()->click();
+    EXPECT_FALSE(window.isVisible()) << "Close on the last page closes the window";
+
+    open();
+    EXPECT_EQ(counter(), "1 of 6") << "after the tour the next opening starts again";
+}
+
+TEST_F(WelcomeWindowTest, EscapeDeleteAndCtrlWCloseTheWindowAtTheRememberedPage) {
+    addMadeResourceFolder(kMadeResources);
+    struct Case {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier},
+                          {"Delete", Qt::Key_Delete, Qt::NoModifier},
+                          {"Ctrl+W", Qt::Key_W, Qt::ControlModifier}};
+    for (const Case& c : cases) {
+        prefs.setInteger("lastShownWelcomeStep", 3);
+        open();
+        ASSERT_TRUE(window.isVisible()) << c.what;
+        EXPECT_EQ(counter(), "3 of 6") << c.what;
+        QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers);
+        QApplication::sendEvent(window.pdfView(), &key);
+        EXPECT_FALSE(window.isVisible()) << c.what << " left the window open";
+        window.close();
+    }
+}
+
+TEST_F(WelcomeWindowTest, AMissingDocumentIsLoggedAndTheWindowStaysHidden) {
+    LogCapture log;
+    assistant.openWithPDFName("No Such Document");
+    EXPECT_TRUE(log.contains("PDF not found for welcome window"));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.hasDocument());
+}
+
+}  // namespace
+}  // namespace lumo
