@@ -80,9 +80,8 @@ protected:
         LumoEndToEnd::TearDown();
     }
     void startOnGroup(int group) {
-        _tmp.write("home/.config/lumo/preferences.plist",
-                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>groupToShowWhenWindowOpens</key>"
-                   "<integer>" + std::to_string(group) + "</integer></dict></plist>");
+        writePreferences({{"groupToShowWhenWindowOpens", static_cast<std::int64_t>(group)},
+                          {"showWelcomeWindow", false}});
         startLumo();
         ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
         waitFor(panelIsOpaque, 5);

@@ -202,7 +202,9 @@ TEST_F(PreferencesSheetTest, WrongTypesForEveryKeyOpenTheSheetsAndLoseNothing) {
     EXPECT_EQ(sheet().scanDepthStepper()->value(), 1) << "a negative depth shows as the smallest";
     EXPECT_EQ(sheet().scanFolderTable()->view()->model()->rowCount(), 20002);
     EXPECT_EQ(sheet().scanFolderTable()->view()->model()->index(20000, 0).data().toString(), QString::fromUtf8("/a\u21b5b"));
-    EXPECT_EQ(sheet().appRemoverLabel()->text(), "AppCleaner") << "a list for a name shows the default";
+    const std::string defaultName = prefs.registeredDefault("appRemoverName").asString();
+    EXPECT_EQ(sheet().appRemoverLabel()->text().toStdString(), defaultName.empty() ? "No name" : defaultName)
+        << "a list for a name shows the default";
     EXPECT_EQ(prefs.userValues(), before) << "opening writes none of the stored values";
     panels->closePrefs();
     EXPECT_EQ(Preferences(tmp.file("prefs.plist")).userValues(), before) << "the flush keeps them all";
