@@ -24,7 +24,8 @@ public:
     OperationQueue& queue() { return _queue; }
     // Where the loads hand their icons to the main thread.
     IconHandOver& handOver() { return _handOver; }
-    // Applications whose icon could not be loaded, said in one line when the queue empties.
+    // Applications whose icon could not be loaded: the first is said with its path,
+    // the rest counted until the catalog reports them (when the icons settle).
     SkipTally& skipped() { return _skipped; }
 
     // Queues an IconLoadOperation for `path` whose result goes to `sender`'s setIcon.
@@ -41,9 +42,7 @@ public:
 private:
     // The workers give way to the main thread, which takes their icons: with every
     // processor decoding, it would otherwise wait for a time slice at each hand-over.
-    IconLoader() : _queue(kMaxConcurrentLoads, [] { lowerCurrentThreadPriority(); }) {
-        _queue.setWhenIdle([this] { _skipped.report(); });
-    }
+    IconLoader() : _queue(kMaxConcurrentLoads, [] { lowerCurrentThreadPriority(); }) {}
     SkipTally _skipped;
     OperationQueue _queue;
     IconHandOver _handOver;

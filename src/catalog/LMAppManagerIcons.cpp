@@ -1,5 +1,6 @@
 // Which records load their icons, in which order, with which parameters, and
-// the colour re-sort one second after the last icon changed.
+// the colour re-sort one second after the last icon changed (when the icons
+// that could not be loaded are reported too, counted in one line).
 
 #include "catalog/AppPathSet.h"
 #include "catalog/IconLoader.h"
@@ -88,6 +89,7 @@ void LMAppManager::appIconChanged(const Notification& notification) {
 
 void LMAppManager::sortIconColorTimerFire() {
     _sortColorTimer.cancel();
+    IconLoader::sharedIconLoader().skipped().report();
     if (_userDefaults->integerForKey("groupContentsSortOrder") == kColorSortOrder) sortAllArrays();
 }
 

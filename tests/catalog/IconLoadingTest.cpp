@@ -133,18 +133,21 @@ TEST_F(IconLoading, UnreadableIconIsLoggedAndOtherLoadsContinue) {
 }
 
 TEST_F(IconLoading, ManyEntriesWithoutAnIconAreOneExampleAndOneCount) {
+    IconLoader::sharedIconLoader().skipped().report();  // what earlier tests left uncounted
     LogCapture log;
-    icons.closeGate();  // every load is queued before the first ends
+    catalog().awakeFromNib();  // the catalog reports what its loads could not find once they settle
+    std::vector<std::string> paths;
+    for (int i = 0; i < 300; ++i) paths.push_back(bundle("Bare" + std::to_string(i) + ".app"));
+    icons.withoutIcon.insert(paths.begin(), paths.end());  // before any worker reads it
     std::vector<LMAppRef> apps;
-    for (int i = 0; i < 300; ++i) {
-        const std::string path = bundle("Bare" + std::to_string(i) + ".app");
-        icons.withoutIcon.insert(path);
+    for (const std::string& path : paths) {
         apps.push_back(record(path));
         apps.back()->setIconParameters(params(32));
     }
-    icons.openGate();
     drainIconQueue();
     EXPECT_EQ(log.count("Error loading icon for path"), 1u) << "one example";
+    EXPECT_EQ(log.count("Skipped"), 0u) << "the count waits for the icons to settle";
+    loop.advance(1.0);
     EXPECT_EQ(log.count("Skipped 300 entries without an icon in all."), 1u);
     for (const LMAppRef& app : apps) EXPECT_EQ(app->icon(), LMApp::notFoundImage());
 }

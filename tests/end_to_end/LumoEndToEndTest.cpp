@@ -1,7 +1,10 @@
 // Drives the real lumo program on a private X display with a window manager:
 // type to filter, Return to launch, the hot key, `lumo --toggle`, --help and --version.
 
+#include <signal.h>
+
 #include "end_to_end/LumoFixture.h"
+#include "fakes/BinaryPlistBuilder.h"
 
 namespace lumo {
 namespace {
@@ -72,6 +75,43 @@ TEST_F(LumoEndToEnd, HelpAndVersionPrintAndEndWithoutAWindow) {
     }
     EXPECT_FALSE(waitFor(panelIsMapped, 1)) << "a window appeared";
     EXPECT_FALSE(std::filesystem::exists(_tmp.file("home/.config/lumo"))) << "asking for help started Lumo";
+}
+
+// Files a crash, a disk or another program damaged: Lumo starts with its panel
+// all the same, keeps the damaged file aside, clears what interrupted writes
+// left and mends the favourites pair.
+TEST_F(LumoEndToEnd, DamagedFilesNeitherStopLumoNorStayDamaged) {
+    const std::string config = _tmp.file("home/.config/lumo"), data = _tmp.file("home/.local/share/Lumo");
+    std::filesystem::create_directories(config);
+    std::filesystem::create_directories(data);
+    BinaryPlistBuilder prefs;  // a key holding a NUL: libplist asserted on it at every start
+    const int key = prefs.utf16(std::u16string(u"a\0", 2)), tour = prefs.ascii("showWelcomeWindow");
+    _tmp.write("home/.config/lumo/preferences.plist",
+               prefs.bytes(prefs.dictionary({key, tour}, {prefs.integer(7), prefs.object("\x08")})));
+    _tmp.write("home/.config/lumo/preferences.plist.tmp.Qx81aZ", "<plist><dict><key>half");
+    _tmp.write("home/.local/share/Lumo/AllApplications.plist", "not a property list");
+    _tmp.write("home/.local/share/Lumo/UserApplications.plist.tmp.b7Tk2M", "<plist><array>");
+    const std::string mail = _tmp.file("system/applications/mail-reader.desktop"),
+                      zebra = _tmp.file("system/applications/zebra-paint.desktop");
+    const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    _tmp.write("home/.local/share/Lumo/UserApplications.plist",
+               head + "<array><array><string>" + mail + "</string><string>" + zebra + "</string></array></array></plist>");
+    _tmp.write("home/.local/share/Lumo/UserApplications1D.plist",
+               head + "<array><string>" + zebra + "</string></array></plist>");  // a kill fell between the writes
+
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << "the panel never appeared\n" << log();
+    // The catalog reads its files once the panel is up.
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(data + "/AllApplications.plist.broken"); }, 20)) << log();
+    EXPECT_EQ(readFile(data + "/AllApplications.plist.broken"), "not a property list");
+    EXPECT_FALSE(std::filesystem::exists(config + "/preferences.plist.tmp.Qx81aZ"));
+    EXPECT_FALSE(std::filesystem::exists(data + "/UserApplications.plist.tmp.b7Tk2M"));
+    const std::string flat = readFile(data + "/UserApplications1D.plist");
+    EXPECT_LT(flat.find(zebra), flat.find(mail)) << "mended, the flat order kept: " << flat;
+    EXPECT_NE(flat.find(mail), std::string::npos) << flat;
+    EXPECT_EQ(::kill(_lumo, 0), 0) << "Lumo is still running\n" << log();
+    std::string shot = std::string(LUMO_BINARY_DIR) + "/lumo-damaged-files.png";
+    runCommand({"import", "-window", "root", shot});
 }
 
 }  // namespace
