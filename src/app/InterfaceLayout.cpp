@@ -39,6 +39,7 @@
 #include "ui/qt/OverlayWidget.h"
 #include "ui/qt/PanelWindow.h"
 #include "ui/qt/QtAlerts.h"
+#include "ui/qt/QtDockTile.h"
 #include "ui/qt/QtPreferenceSheets.h"
 #include "ui/qt/WelcomeWindow.h"
 #include "ui/qt/QtApplicationHost.h"
@@ -117,6 +118,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _shellWindows = std::make_unique<QtShellWindows>(_panelWindow.get());
     _controller->setAlerts(_alerts.get());
     _controller->setShellWindows(_shellWindows.get());
+    _dockTile = std::make_unique<QtDockTile>(kOwnDesktopFileId, pathForResource("lumo", "svg"));
+    _controller->setDockTile(_dockTile.get());
     _controller->setModifierTap(_modifierTap.get());
     _controller->setLoginItems(_autostart.get());
     buildPreferencePanels();
@@ -201,10 +204,13 @@ void InterfaceLayout::awakeFromNib() {
         _painter->setMouseButtonHeld(_clicks->isButtonDown());
         _painter->setDragState(_iconView->dragDrawingState());
         _painter->drawRegion(canvas, dirty);
-        _trace.gridPainted(*_iconView);
+        // A grid brought up to date while the panel is out of sight is no frame a user sees.
+        if (_panelWindow->isVisible()) _trace.gridPainted(*_iconView);
     });
     _panelWindow->setVisibilityObserver([this](bool shown) {
         if (!shown) _trace.panelHidden();
+        // Shown, the panel takes the focus; Qt may not report that when it had it before.
+        else if (_activity && !_mainWindow->isNonActivating()) _activity->panelTookTheFocus();
     });
     if (_trace.enabled()) {
         _panelWindow->winId();  // creates the window that the observer watches; it owns the observer
@@ -261,6 +267,7 @@ void InterfaceLayout::wireActivation() {
     _application->setActivity(_activity.get());
     _activity->setPanelFocuser([this] { _panelWindow->makeKeyAndMain(true); });
     _shellWindows->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
+    _alerts->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
     // The assistant hands the focus to the panel before it goes (see AbovePanelFileDialog).
     _welcomeWindow->setFocusReturn([this] {
         if (_panelWindow->isVisible()) _panelWindow->makeKeyAndMain(true);

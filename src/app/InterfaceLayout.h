@@ -40,6 +40,7 @@ class LinuxWorkspace;
 class OverlayWidget;
 class PanelWindow;
 class Preferences;
+class QtDockTile;
 class QtMenuPresenter;
 class StatsControlWidget;
 class QtApplicationHost;
@@ -117,6 +118,7 @@ private:
     std::unique_ptr<QtApplicationHost> _application;
     std::unique_ptr<QtAlerts> _alerts;
     std::unique_ptr<QtShellWindows> _shellWindows;
+    std::unique_ptr<QtDockTile> _dockTile;
     std::unique_ptr<QtKeyWindows> _keyWindows;
     std::unique_ptr<ApplicationActivity> _activity;
     std::unique_ptr<LMController> _controller;

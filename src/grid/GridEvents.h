@@ -33,6 +33,10 @@ inline constexpr char32_t UpArrow = 0xF700;
 inline constexpr char32_t DownArrow = 0xF701;
 inline constexpr char32_t LeftArrow = 0xF702;
 inline constexpr char32_t RightArrow = 0xF703;
+inline constexpr char32_t Home = 0xF729;
+inline constexpr char32_t End = 0xF72B;
+inline constexpr char32_t PageUp = 0xF72C;
+inline constexpr char32_t PageDown = 0xF72D;
 }  // namespace KeyCharacter
 
 struct KeyEvent {

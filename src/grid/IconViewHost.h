@@ -22,8 +22,12 @@ public:
     virtual void setNeedsDisplay() = 0;
     virtual void setNeedsDisplayInRect(const Rect& rect) = 0;
 
-    // The view's current frame size; its bounds are (0, 0, size).
+    // The view's current frame size on screen. Every point and rectangle the host is
+    // given or gives back is in view coordinates (the whole grid, origin bottom left):
+    // the host shifts them by the view's scroll position itself.
     virtual Size frameSize() const = 0;
+    // The part of the view on screen moved (scrolled, or the layout changed under it).
+    virtual void visibleRectDidChange() = 0;
     // The largest size the panel can give the grid on screen; a side of 0 or less
     // means that no size is available.
     virtual Size maxIconViewSize() const = 0;

@@ -114,7 +114,28 @@ public:
     void reset();
     bool resignFirstResponder();
 
-    // ---- scrolling ----
+    // ---- the part on screen ----
+    // A group that does not fit on the screen even at the smallest icons scrolls inside
+    // the panel. Scrolling only moves the part shown: the layout stays as it is, and the
+    // wheel keeps stepping the filter through the alphabet.
+    // The size the grid takes in the panel: the view's size, cut to the largest the panel gives.
+    Size visibleSize() const;
+    // The part of the view on screen, in view coordinates.
+    Rect visibleRect() const;
+    // How far the part shown lies from the view's top left corner (x to the right, y down),
+    // and the furthest it can go; both are 0 for a grid that fits.
+    Point scrollOffset() const;
+    Size scrollRange() const;
+    bool isScrollable() const;
+    // Moves the part shown to `offset`, kept within the range.
+    void scrollToOffset(Point offset);
+    // Brings a rectangle of the view on screen with the least movement.
+    void scrollRectToVisible(const Rect& rect);
+    // Page Up / Page Down (-1 / +1): a screenful less one row; Home and End: the ends.
+    void scrollByPage(int direction);
+    void scrollToEnd(bool last);
+
+    // ---- the wheel ----
     void scrollWheel(const ScrollEvent& event);
     void scrollVertically(const ScrollEvent& event);
     void scrollHorizontally(const ScrollEvent& event);
@@ -245,6 +266,12 @@ private:
     void dropIcon(const Coords& place, const ByteData& data);
     void dropFiles(const Coords& place, const DraggingInfo& drag);
 
+    // Scrolling helpers.
+    bool handleScrollKey(char32_t key);
+    void narrowToScreen(Size area);
+    void narrowColumnBands(Size cell, double width);
+    void scrollSingleMatchIntoView();
+
     // Filter helpers.
     bool applyFilterKey(char32_t character);
     LMAppRef exactNameMatch(const AppList& matching) const;
@@ -294,6 +321,8 @@ private:
          _functionKeyDown = false;
     bool _oldShiftKeyDown = false, _oldControlKeyDown = false, _oldOptionKeyDown = false,
          _oldCommandKeyDown = false, _oldFunctionKeyDown = false;
+    // The scroll position as the user left it; kept within the range when read.
+    Point _scrollOffset;
     float _scrollAccumulatorX = 0;
     float _scrollAccumulatorY = 0;
     bool _showIconSpectrums = false;

@@ -54,6 +54,7 @@ void LMIconView::filterSubstringTimerFired() { cancelFilterSubstringTimer(); }
 void LMIconView::cancelFilterSubstringTimer() { _filterSubstringTimer.cancel(); }
 
 void LMIconView::sendFilterSubstringNotification() {
+    scrollSingleMatchIntoView();
     NotificationCenter::defaultCenter().post(
         kFilterStringChangedNotification, this,
         Value::dictionary({{kFilterStringKey, _filterSubstring}, {kResetIntervalKey, static_cast<float>(kFilterResetInterval)}}));
@@ -108,6 +109,7 @@ bool LMIconView::handleKeyDown(const KeyEvent& event) {
     // Ctrl with a key is a command, never something typed.
     if (event.modifierFlags & ModifierFlag::Command) return false;
     const char32_t key = event.charactersIgnoringModifiers[0];
+    if (handleScrollKey(key)) return true;
     if (event.isARepeat && key != KeyCharacter::Delete) return false;
     const bool launching = key == KeyCharacter::Return || key == KeyCharacter::Enter;
     // Taken before the string changes: Return launches what the user saw matching.

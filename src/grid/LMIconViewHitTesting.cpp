@@ -47,8 +47,8 @@ Coords LMIconView::coordsOfCellInBunch(Point point, std::uint64_t bunch) const {
 }
 
 Coords LMIconView::coordsOfPoint(Point point) const {
-    const Size frame = _host->frameSize();
-    if (!mouseInRect(point, Rect(0, 0, frame.width, frame.height)) || _bunchCount == 0) return Coords::empty();
+    // Only the part on screen can be pointed at.
+    if (!mouseInRect(point, visibleRect()) || _bunchCount == 0) return Coords::empty();
     Coords place = Coords::empty();
     place.bunch = firstRectHolding(_bunchRects, point);
     if (place.bunch != kNotFound) {

@@ -257,6 +257,7 @@ void LMIconView::calcRowColCount() {
             chooseRowsNearShape(count, targetShape);
         else
             chooseBunchLayout(largestCell, targetShape);
+        if (_groupShown != AppGroup::Running && area.width > 0 && area.height > 0) narrowToScreen(area);
         fitLayoutIntoTable();
     }
     finishLayout();
@@ -280,6 +281,7 @@ void LMIconView::forceRowColCountForRows(std::uint64_t rows, std::uint64_t colum
     fitLayoutIntoTable();
     finishLayout();
     _host->setNeedsDisplay();
+    _host->visibleRectDidChange();
     postSubviewNeedsResizing();
 }
 
@@ -421,6 +423,8 @@ void LMIconView::resizeViewForced(bool forced) {
     _groupShown = groupToShowConsideringModifiers(_groupToShow);
     _appsShown = _appManager ? _appManager->appArrayForGroup(_groupShown) : AppArray{};
     if (_appsShown.identity() != previousList) {
+        // Another list starts at its top.
+        _scrollOffset = Point();
         _host->setNeedsDisplay();
         didChangeValueForKey("groupShown", Value(static_cast<long long>(_groupShown)),
                              Value(static_cast<long long>(previousGroup)));
@@ -428,6 +432,7 @@ void LMIconView::resizeViewForced(bool forced) {
     const std::uint64_t columns = _colCount, rows = _rowCount, bunches = _bunchCount, cell = _cellWidth;
     _host->setNeedsDisplay();
     calcRowColCount();
+    _host->visibleRectDidChange();
     if (forced || columns != _colCount || rows != _rowCount || bunches != _bunchCount || cell != _cellWidth)
         postSubviewNeedsResizing();
 }

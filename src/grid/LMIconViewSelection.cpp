@@ -18,8 +18,12 @@ void LMIconView::redrawRectOrNothing(const std::vector<Rect>& rects, std::uint64
 void LMIconView::postSelectedAppChanged() {
     const LMAppRef app = appAtCoords(_selectedCoords);
     Value userInfo;
-    if (app)
-        userInfo = Value::dictionary({{kAppKey, app->path()}, {kRectKey, valueWithRect(rectOfApp(app.get()))}});
+    if (app) {
+        // The overlay covers the part on screen: it gets the icon's place there.
+        const Rect cell = rectOfApp(app.get()), shown = visibleRect();
+        const Rect onScreen(cell.minX() - shown.minX(), cell.minY() - shown.minY(), cell.width(), cell.height());
+        userInfo = Value::dictionary({{kAppKey, app->path()}, {kRectKey, valueWithRect(onScreen)}});
+    }
     NotificationCenter::defaultCenter().post(kSelectedAppChangedNotification, this, userInfo);
 }
 

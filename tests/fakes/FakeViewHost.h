@@ -39,6 +39,7 @@ public:
     int slidesOnscreen = 0;
     int slidesBack = 0;
     std::vector<Point> poofs;
+    int visibleRectChanges = 0;
 
     void clearRecords() {
         wholeRedraws = 0;
@@ -49,6 +50,7 @@ public:
         drags.clear();
         activations = slidesOnscreen = slidesBack = 0;
         poofs.clear();
+        visibleRectChanges = 0;
     }
     bool redrew(const Rect& rect) const {
         for (const Rect& r : redrawnRects)
@@ -59,6 +61,7 @@ public:
     void setNeedsDisplay() override { ++wholeRedraws; }
     void setNeedsDisplayInRect(const Rect& rect) override { redrawnRects.push_back(rect); }
     Size frameSize() const override { return frame; }
+    void visibleRectDidChange() override { ++visibleRectChanges; }
     Size maxIconViewSize() const override { return maxSize; }
     Point convertFromWindow(Point p) const override { return Point{p.x - windowOffset.x, p.y - windowOffset.y}; }
     void setCursor(GridCursor cursor) override { cursors.push_back(cursor); }

@@ -69,7 +69,9 @@ protected:
         services->workspace = &workspace;
         catalog = std::make_unique<LMAppManager>(services, CatalogFolders{folder.file("user"), folder.file("local")}, prefs);
         NotificationCenter::defaultCenter().addObserver(this, kSubviewNeedsResizingNotification,
-                                                        [this](const Notification&) { host.frame = view->viewSize(); });
+                                                        [this](const Notification&) {
+                                                            if (view) host.frame = frameFollowsPanel ? view->visibleSize() : view->viewSize();
+                                                        });
         HorizontalScrollState::shared() = HorizontalScrollState{};
     }
     ~GridFixture() override {
@@ -142,6 +144,8 @@ protected:
     std::shared_ptr<AppServices> services;
     std::unique_ptr<LMAppManager> catalog;
     FakeViewHost host;
+    // The panel gives the grid no more than the screen allows: a larger grid scrolls.
+    bool frameFollowsPanel = false;
     std::unique_ptr<LMIconView> view;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "grid/DropStack.h"
 #include "shell/ControllerFixture.h"
 #include "fakes/FakeHotSpotDesktop.h"
 #include "fakes/FakeStatusBar.h"
@@ -175,6 +176,7 @@ TEST_F(LMControllerTest, ALaunchThatFindsNoApplicationShowsThePanelAgain) {
 }
 
 TEST_F(LMControllerTest, FilesOpenedWithLumoWaitInOrderAndOpenThePanel) {
+    DropStack::sharedDropStack().free();
     controller->applicationOpenFiles({"/tmp/a.txt"});
     EXPECT_FALSE(panelHost.visible) << "never shown before start-up has finished";
     controller->applicationDidFinishLaunching();
@@ -183,7 +185,10 @@ TEST_F(LMControllerTest, FilesOpenedWithLumoWaitInOrderAndOpenThePanel) {
     controller->applicationOpenFiles({"/tmp/b b.txt", "/tmp/c.png"});
     EXPECT_TRUE(panelHost.visible);
     EXPECT_EQ(application.activations, 1);
-    EXPECT_EQ(controller->openedFiles(), (std::vector<std::string>{"/tmp/a.txt", "/tmp/b b.txt", "/tmp/c.png"}));
+    EXPECT_EQ(DropStack::sharedDropStack().heldObjects(),
+              (ValueArray{Value("/tmp/a.txt"), Value("/tmp/b b.txt"), Value("/tmp/c.png")}));
+    EXPECT_EQ(DropStack::sharedDropStack().topObjectAsURL(), "file:///tmp/c.png");
+    DropStack::sharedDropStack().free();
 }
 
 TEST_F(LMControllerTest, HidingClosesTheWindowsBesideThePanelAndTheToggleBringsTheWelcomeBack) {

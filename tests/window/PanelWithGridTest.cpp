@@ -59,6 +59,12 @@ TEST_F(PanelWithGridTest, LosingTheKeyboardFocusResetsTheGrid) {
     panel->windowDidResignKey();
     EXPECT_EQ(view->filterSubstring(), "");
     EXPECT_GT(host.wholeRedraws, 0);
+
+    // Hidden, it was reset already: the focus going away redraws nothing out of sight.
+    panel->hide();
+    host.clearRecords();
+    panel->windowDidResignKey();
+    EXPECT_EQ(host.wholeRedraws, 0);
 }
 
 TEST_F(PanelWithGridTest, TabGoesToTheGroupBarBeforeTheGrid) {
@@ -70,6 +76,19 @@ TEST_F(PanelWithGridTest, TabGoesToTheGroupBarBeforeTheGrid) {
     EXPECT_EQ(bar->indexOfSelectedButton(), 4);
     EXPECT_TRUE(panel->keyDown(key(U'z')));
     EXPECT_EQ(view->filterSubstring(), "z") << "other keys reach the grid";
+}
+
+TEST_F(PanelWithGridTest, AGroupLargerThanTheScreenGetsTheLargestPanelTheScreenAllows) {
+    frameFollowsPanel = true;
+    host.maxSize = panel->maxIconViewSize();
+    panel->show();
+    scanFound({numberedApps(10000)});
+    view->setGroupToShow(AppGroup::TotalFlat);
+    const Rect frame = panelHost.frame();
+    ASSERT_FALSE(frame.isEmpty()) << "the panel must not vanish";
+    EXPECT_TRUE(containsRect(panelHost.visibleFrame, frame));
+    EXPECT_EQ(frame.height(), std::round(host.maxSize.height + 40 + 14)) << "as tall as the screen allows";
+    EXPECT_TRUE(view->isScrollable());
 }
 
 }  // namespace

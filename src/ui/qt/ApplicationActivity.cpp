@@ -57,7 +57,7 @@ ApplicationActivity::ApplicationActivity(QWidget* panel, std::function<bool()> r
     _active = QGuiApplication::applicationState() == Qt::ApplicationActive;
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) becomeActive();
-        else resignActive();
+        else resignActive(false);
     });
     if (_panel) _panel->installEventFilter(this);
     watchRootWindow();
@@ -94,14 +94,15 @@ void ApplicationActivity::returnFocusToPanelOnNextLoss() { _returnFocusUntilMs =
 
 bool ApplicationActivity::takeFocusBackForPanel() {
     if (nowMs() > _returnFocusUntilMs || !_panel || !_panel->isVisible()) return false;
+    _returnFocusUntilMs = 0;  // once: a later loss of the focus is the user's
     _panel->raise();
     if (_focusPanel) _focusPanel();
     else _panel->activateWindow();
     return true;
 }
 
-void ApplicationActivity::resignActive() {
-    if (!_active || (_resignAllowed && !_resignAllowed())) return;
+void ApplicationActivity::resignActive(bool reportedByWindowManager) {
+    if (!_active || (!reportedByWindowManager && _resignAllowed && !_resignAllowed())) return;
     if (takeFocusBackForPanel()) return;
     _active = false;
     if (_resignActive) _resignActive();
@@ -151,7 +152,7 @@ void ApplicationActivity::activeWindowChanged() {
     // None: the panel has the focus (the window manager does not know it), or nobody has.
     if (!window || *window == XCB_NONE) return;
     if (isOwnWindow(*window)) becomeActive();
-    else resignActive();
+    else resignActive(true);
 }
 
 bool ApplicationActivity::isOwnWindow(std::uint32_t window) const {

@@ -25,6 +25,23 @@ namespace lumo {
 namespace {
 constexpr int kPoofMilliseconds = 320;
 constexpr double kPoofRadius = 22;
+// The bars sit in the grid's margin, thin and light on the panel's colour.
+constexpr int kScrollBarThickness = 8;
+const char* const kScrollBarStyle =
+    "QScrollBar { background: transparent; margin: 0; }"
+    "QScrollBar:vertical { width: 8px; } QScrollBar:horizontal { height: 8px; }"
+    "QScrollBar::handle { background: rgba(255, 255, 255, 120); border-radius: 4px; }"
+    "QScrollBar::handle:vertical { min-height: 24px; } QScrollBar::handle:horizontal { min-width: 24px; }"
+    "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+    "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }";
+
+QScrollBar* makeScrollBar(Qt::Orientation orientation, QWidget* parent) {
+    auto* bar = new QScrollBar(orientation, parent);
+    bar->setStyleSheet(kScrollBarStyle);
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->hide();
+    return bar;
+}
 
 // The icon at its drag opacity, as the pixmap the pointer carries.
 QPixmap dragPixmap(const IconDrag& drag) {
@@ -41,7 +58,12 @@ QPixmap dragPixmap(const IconDrag& drag) {
 }
 }  // namespace
 
-GridWidget::GridWidget(QWidget* parent) : FocusIndifferentWidget(parent) {
+GridWidget::GridWidget(QWidget* parent)
+    : FocusIndifferentWidget(parent),
+      _verticalBar(makeScrollBar(Qt::Vertical, this)),
+      _horizontalBar(makeScrollBar(Qt::Horizontal, this)) {
+    connect(_verticalBar, &QScrollBar::valueChanged, this, [this] { scrollBarMoved(); });
+    connect(_horizontalBar, &QScrollBar::valueChanged, this, [this] { scrollBarMoved(); });
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -55,7 +77,56 @@ GridWidget::GridWidget(QWidget* parent) : FocusIndifferentWidget(parent) {
 }
 
 void GridWidget::setNeedsDisplayInRect(const Rect& rect) {
-    update(widgetRectFromView(rect, height()).toAlignedRect());
+    update(widgetRectFromShownView(rect).toAlignedRect());
+}
+
+Point GridWidget::visibleOrigin() const { return _view ? _view->visibleRect().origin : Point(); }
+
+QRectF GridWidget::widgetRectFromShownView(const Rect& r) const {
+    const Point origin = visibleOrigin();
+    return widgetRectFromView(Rect(r.minX() - origin.x, r.minY() - origin.y, r.width(), r.height()), height());
+}
+
+Point GridWidget::viewPointFromShownWidget(const QPointF& widgetPoint) const {
+    const Point origin = visibleOrigin();
+    const Point shown = viewPointFromWidget(widgetPoint, height());
+    return {shown.x + origin.x, shown.y + origin.y};
+}
+
+void GridWidget::visibleRectDidChange() {
+    placeScrollBars();
+    update();
+}
+
+void GridWidget::resizeEvent(QResizeEvent* event) {
+    FocusIndifferentWidget::resizeEvent(event);
+    placeScrollBars();
+}
+
+void GridWidget::placeScrollBars() {
+    const Size range = _view ? _view->scrollRange() : Size();
+    const Point offset = _view ? _view->scrollOffset() : Point();
+    const bool vertical = range.height > 0, horizontal = range.width > 0;
+    _syncingBars = true;
+    _verticalBar->setRange(0, int(range.height));
+    _verticalBar->setPageStep(std::max(1, height()));
+    _verticalBar->setSingleStep(_view ? int(_view->cellHeight()) : 20);
+    _verticalBar->setValue(int(offset.y));
+    _horizontalBar->setRange(0, int(range.width));
+    _horizontalBar->setPageStep(std::max(1, width()));
+    _horizontalBar->setSingleStep(_view ? int(_view->cellWidth()) : 20);
+    _horizontalBar->setValue(int(offset.x));
+    _syncingBars = false;
+    const int t = kScrollBarThickness;
+    _verticalBar->setGeometry(width() - t - 2, 2, t, height() - 4 - (horizontal ? t : 0));
+    _horizontalBar->setGeometry(2, height() - t - 2, width() - 4 - (vertical ? t : 0), t);
+    _verticalBar->setVisible(vertical);
+    _horizontalBar->setVisible(horizontal);
+}
+
+void GridWidget::scrollBarMoved() {
+    if (_syncingBars || !_view) return;
+    _view->scrollToOffset(Point{double(_horizontalBar->value()), double(_verticalBar->value())});
 }
 
 double GridWidget::windowHeight() const { return window() ? window()->height() : height(); }
@@ -64,7 +135,7 @@ Point GridWidget::convertFromWindow(Point windowPoint) const {
     // Window point (origin bottom left of the panel) -> widget point -> view point.
     QPointF inWindow(windowPoint.x, windowHeight() - windowPoint.y);
     QPointF inWidget = window() ? QPointF(mapFrom(window(), inWindow)) : inWindow;
-    return viewPointFromWidget(inWidget, height());
+    return viewPointFromShownWidget(inWidget);
 }
 
 Point GridWidget::windowPointFromWidget(const QPointF& point) const {
@@ -110,8 +181,8 @@ void GridWidget::dragIcon(const IconDrag& drag) {
     qdrag->setMimeData(data);
     qdrag->setPixmap(dragPixmap(drag));
     // The image sits over the icon's square: the pointer keeps its place on the icon.
-    const QRectF square = widgetRectFromView(drag.imageRect, height());
-    const QPointF press = widgetRectFromView(Rect(drag.pressPoint.x, drag.pressPoint.y, 0, 0), height()).topLeft();
+    const QRectF square = widgetRectFromShownView(drag.imageRect);
+    const QPointF press = widgetRectFromShownView(Rect(drag.pressPoint.x, drag.pressPoint.y, 0, 0)).topLeft();
     qdrag->setHotSpot((press - square.topLeft()).toPoint());
     // Only a copy is offered: a file manager must never move the entry file away.
     // The grid itself takes the copy as the move of the icon.
@@ -183,13 +254,13 @@ void GridWidget::dropEvent(QDropEvent* event) {
 // ---- commands ----
 
 Point GridWidget::convertToScreen(Point viewPoint) const {
-    const QPointF inWidget = widgetRectFromView(Rect(viewPoint.x, viewPoint.y, 0, 0), height()).topLeft();
+    const QPointF inWidget = widgetRectFromShownView(Rect(viewPoint.x, viewPoint.y, 0, 0)).topLeft();
     const QPoint global = mapToGlobal(inWidget.toPoint());
     return {double(global.x()), desktopHeight() - global.y()};
 }
 
 void GridWidget::showPoof(Point viewPoint) {
-    _poofCentre = widgetRectFromView(Rect(viewPoint.x, viewPoint.y, 0, 0), height()).topLeft();
+    _poofCentre = widgetRectFromShownView(Rect(viewPoint.x, viewPoint.y, 0, 0)).topLeft();
     _poof.stop();
     _poof.start();
 }
@@ -220,9 +291,13 @@ void GridWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterCanvas canvas(painter, height());
+    // The view draws itself whole; the painter moves it so that its visible part lands here.
+    const Point origin = visibleOrigin();
+    painter.translate(-origin.x, 0);
+    QPainterCanvas canvas(painter, height() + origin.y);
     std::vector<Rect> dirty;
-    for (const QRect& r : event->region()) dirty.emplace_back(r.x(), height() - r.y() - r.height(), r.width(), r.height());
+    for (const QRect& r : event->region())
+        dirty.emplace_back(r.x() + origin.x, height() - r.y() - r.height() + origin.y, r.width(), r.height());
     _painter(canvas, dirty);
     paintPoof(painter);
 }

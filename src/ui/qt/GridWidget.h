@@ -4,6 +4,7 @@
 // Canvas on QPainter.
 
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QVariantAnimation>
 
 #include <functional>
@@ -50,6 +51,7 @@ public:
     void setNeedsDisplay() override { update(); }
     void setNeedsDisplayInRect(const Rect& rect) override;
     Size frameSize() const override { return {double(width()), double(height())}; }
+    void visibleRectDidChange() override;
     Size maxIconViewSize() const override { return _maxSize ? _maxSize() : Size(); }
     Point convertFromWindow(Point windowPoint) const override;
     void setCursor(GridCursor cursor) override;
@@ -70,6 +72,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -88,6 +91,14 @@ private:
     // The point of the panel's window (origin bottom left) for a point of this widget.
     Point windowPointFromWidget(const QPointF& point) const;
     void paintPoof(QPainter& painter) const;
+    // The view shows only part of itself when it scrolls: these place a rectangle or
+    // a point of the whole view on this widget, and a widget point in the view.
+    Point visibleOrigin() const;
+    QRectF widgetRectFromShownView(const Rect& viewRect) const;
+    Point viewPointFromShownWidget(const QPointF& widgetPoint) const;
+    // The bars follow the view's scroll position and range; moving one scrolls the view.
+    void placeScrollBars();
+    void scrollBarMoved();
     void answerDrag(QDragMoveEvent& event, DragOperation operation);
     void noteModifierKey(const QKeyEvent& event);
     double seconds() const { return double(_clock.nsecsElapsed()) / 1e9; }
@@ -106,6 +117,9 @@ private:
     QElapsedTimer _clock;
     QVariantAnimation _poof;
     QPointF _poofCentre;
+    QScrollBar* _verticalBar;
+    QScrollBar* _horizontalBar;
+    bool _syncingBars = false;
 };
 
 }  // namespace lumo

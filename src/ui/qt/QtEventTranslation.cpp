@@ -41,6 +41,10 @@ char32_t keyCharacterFromQt(int key, const QString& text, Qt::KeyboardModifiers 
     case Qt::Key_Down: return KeyCharacter::DownArrow;
     case Qt::Key_Left: return KeyCharacter::LeftArrow;
     case Qt::Key_Right: return KeyCharacter::RightArrow;
+    case Qt::Key_Home: return KeyCharacter::Home;
+    case Qt::Key_End: return KeyCharacter::End;
+    case Qt::Key_PageUp: return KeyCharacter::PageUp;
+    case Qt::Key_PageDown: return KeyCharacter::PageDown;
     default: break;
     }
     std::u32string typed = toCodePoints(text.toStdString());
