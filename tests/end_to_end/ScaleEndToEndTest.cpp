@@ -54,11 +54,13 @@ TEST_F(ScaleEndToEnd, TenThousandApplicationsScrollInsideAPanelOnScreen) {
     startLumo();
     ASSERT_TRUE(waitFor(panelIsMapped, 30)) << "the panel never appeared\n" << log();
     ASSERT_TRUE(waitFor(panelHasTheFocus, 10));
+    // The first frame on screen is already the finished panel, not a default-sized one.
+    const Geometry first = panelGeometry();
     // Out of the way: no label, no highlight over the grid.
     runCommand({"xdotool", "mousemove", "0", "0"});
-    // The panel follows the grid while the scan fills it.
-    EXPECT_TRUE(waitFor([] { return panelGeometry().width > kScreenWidth / 2; }, 30));
     const Geometry panel = settledPanelGeometry();
+    EXPECT_EQ(first.width, panel.width) << "the panel changed its size after it appeared";
+    EXPECT_EQ(first.height, panel.height);
     ASSERT_GT(panel.width, kScreenWidth / 2) << "the panel vanished or shrank\n" << log();
     ASSERT_GT(panel.height, kScreenHeight / 2);
     EXPECT_GE(panel.x, 0);
