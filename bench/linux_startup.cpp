@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -17,6 +18,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -238,5 +240,37 @@ void BM_HotKeyToFirstPaintedFrame(benchmark::State& state) {
 BENCHMARK(BM_HotKeyToFirstPaintedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
+
+// From SIGTERM (or SIGINT) to the end of the process, preferences and catalog written:
+// with every icon painted (arg 0), or at the first painted panel while the icons still
+// load (arg 1). The target is 0.2 s.
+void BM_SignalToExit(benchmark::State& state) {
+    Desktop& desktop = Desktop::shared();
+    if (!desktop.ok()) {
+        state.SkipWithError(desktop.error().c_str());
+        return;
+    }
+    const bool whileIconsLoad = state.range(0) == 1;
+    int signalNumber = SIGTERM;
+    for (auto _ : state) {
+        pid_t pid = desktop.startLumo();
+        if (!desktop.waitForEvent(whileIconsLoad ? "panel-painted" : "icons-painted", 1, 60)) {
+            stopProgram(pid);
+            state.SkipWithError("lumo never painted");
+            return;
+        }
+        double start = monotonicNow();
+        ::kill(pid, signalNumber);
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) != pid) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        state.SetIterationTime(monotonicNow() - start);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("lumo did not end cleanly");
+            return;
+        }
+        signalNumber = signalNumber == SIGTERM ? SIGINT : SIGTERM;
+    }
+}
+BENCHMARK(BM_SignalToExit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 BENCHMARK_MAIN();

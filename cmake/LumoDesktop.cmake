@@ -1,15 +1,18 @@
 # The Linux desktop: GIO, xcb and Qt 6. Only these layers see toolkit headers.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0 glib-2.0)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-keysyms xcb-xkb)
-# An application's version comes from its AppStream metainfo.
-pkg_check_modules(APPSTREAM REQUIRED IMPORTED_TARGET appstream)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-keysyms xcb-xkb xcb-xfixes xcb-xinput)
+# An application's version comes from its AppStream metainfo. Only the headers are used at
+# build time: the library (and the two dozen it pulls in) is opened when a version is first asked for.
+pkg_check_modules(APPSTREAM REQUIRED appstream)
 
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Pdf PdfWidgets)
-lumo_add_layer(linux src/platform/linux PUBLIC_DEPS lumo_platform PkgConfig::GIO PkgConfig::XCB PkgConfig::APPSTREAM Qt6::Gui Qt6::Core)
+lumo_add_layer(linux src/platform/linux PUBLIC_DEPS lumo_platform PkgConfig::GIO PkgConfig::XCB Qt6::Gui Qt6::Core)
 if(TARGET lumo_linux)
   get_target_property(_type lumo_linux TYPE)
   if(_type STREQUAL "STATIC_LIBRARY")
     target_compile_definitions(lumo_linux PRIVATE QT_NO_KEYWORDS)
+    target_include_directories(lumo_linux PRIVATE ${APPSTREAM_INCLUDE_DIRS})
+    target_link_libraries(lumo_linux PUBLIC ${CMAKE_DL_LIBS})
   endif()
 endif()
 

@@ -38,9 +38,12 @@
 #include "ui/qt/OverlayWidget.h"
 #include "ui/qt/PanelWindow.h"
 #include "ui/qt/QtAlerts.h"
+#include "ui/qt/QtDockTile.h"
 #include "ui/qt/QtPreferenceSheets.h"
 #include "ui/qt/WelcomeWindow.h"
 #include "ui/qt/QtApplicationHost.h"
+#include "ui/qt/QtHotSpotDesktop.h"
+#include "ui/qt/QtStatusBar.h"
 #include "ui/qt/QtKeyWindows.h"
 #include "ui/qt/QtMenuPresenter.h"
 #include "ui/qt/QtShellWindows.h"
@@ -116,13 +119,22 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _overlayWidget->setOverlayView(_overlayView.get());
     _mainWindow = std::make_unique<LMWindow>(*_panelWindow, userDefaults);
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
+    _statusBar = std::make_unique<QtStatusBar>();
+    _hotSpotDesktop = std::make_unique<QtHotSpotDesktop>();
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
     _shellWindows = std::make_unique<QtShellWindows>(_panelWindow.get());
     _controller->setAlerts(_alerts.get());
     _controller->setShellWindows(_shellWindows.get());
+    _dockTile = std::make_unique<QtDockTile>(kOwnDesktopFileId, pathForResource("lumo", "svg"));
+    _controller->setDockTile(_dockTile.get());
     _controller->setModifierTap(_modifierTap.get());
     _controller->setLoginItems(_autostart.get());
+    _controller->setStatusBar(_statusBar.get(), _desktopSettings.get());
+    _controller->setHotSpotDesktop(_hotSpotDesktop.get());
+    // A tray that comes or goes: the item is built again, into the new tray or onto the gear button.
+    _statusBar->setTrayChangedHandler([this] { _controller->updateStatusBar(); });
+    _desktopSettings->setAppearanceChangedHandler([this] { _controller->darkModeChanged(); });
     buildPreferencePanels();
     buildWelcomeAssistant();
     wireShellWindows();
@@ -182,6 +194,8 @@ InterfaceLayout::~InterfaceLayout() {
     if (_application) _application->setActivity(nullptr);
     _activity.reset();
     _controller.reset();
+    _statusBar.reset();
+    _hotSpotDesktop.reset();
     _shellWindows.reset();
     _mainWindow.reset();
     _overlayWidget->setOverlayView(nullptr);
@@ -205,10 +219,13 @@ void InterfaceLayout::awakeFromNib() {
         _painter->setMouseButtonHeld(_clicks->isButtonDown());
         _painter->setDragState(_iconView->dragDrawingState());
         _painter->drawRegion(canvas, dirty);
-        _trace.gridPainted(*_iconView);
+        // A grid brought up to date while the panel is out of sight is no frame a user sees.
+        if (_panelWindow->isVisible()) _trace.gridPainted(*_iconView);
     });
     _panelWindow->setVisibilityObserver([this](bool shown) {
         if (!shown) _trace.panelHidden();
+        // Shown, the panel takes the focus; Qt may not report that when it had it before.
+        else if (_activity && !_mainWindow->isNonActivating()) _activity->panelTookTheFocus();
     });
     if (_trace.enabled()) {
         _panelWindow->winId();  // creates the window that the observer watches; it owns the observer
@@ -264,6 +281,7 @@ void InterfaceLayout::wireActivation() {
     _application->setActivity(_activity.get());
     _activity->setPanelFocuser([this] { _panelWindow->makeKeyAndMain(true); });
     _shellWindows->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
+    _alerts->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
     // The assistant hands the focus to the panel before it goes (see AbovePanelFileDialog).
     _welcomeWindow->setFocusReturn([this] {
         if (_panelWindow->isVisible()) _panelWindow->makeKeyAndMain(true);
@@ -296,6 +314,8 @@ void InterfaceLayout::screensChanged() {
     _screenChangePending = false;
     if (QGuiApplication::screens().isEmpty()) return;
     _mainWindow->screenParametersDidChange();
+    // The hot spot sits on the main screen's edge: placed afresh for the new screens.
+    _controller->updateCursorHotSpot();
 }
 
 void InterfaceLayout::wirePanelControls() {

@@ -52,8 +52,12 @@ std::string resourceFolder() {
     return LUMO_RESOURCE_DIR;
 }
 
+bool gQuitRequested = false;
+
 // A polite end (SIGTERM from the session, SIGINT from a terminal) saves the preferences first.
+// One that arrives while the start-up still runs is acted on once the loop runs.
 gboolean quitOnSignal(gpointer) {
+    gQuitRequested = true;
     QCoreApplication::quit();
     return G_SOURCE_CONTINUE;
 }
@@ -83,6 +87,9 @@ int main(int argc, char** argv) {
     // every one holding freed room that the others cannot use; two arenas serve them
     // as well (they allocate a few times per icon).
     mallopt(M_ARENA_MAX, 2);
+    // Caught from the very start: one arriving before the loop runs ends Lumo as soon as it does.
+    g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
+    g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumo"));
@@ -92,8 +99,6 @@ int main(int argc, char** argv) {
     app.setWindowIcon(QIcon::fromTheme(QStringLiteral("lumo"),
                                        QIcon(QString::fromStdString(resourceFolder() + "/lumo.svg"))));
     app.setQuitOnLastWindowClosed(false);
-    g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
-    g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
 
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
@@ -126,6 +131,10 @@ int main(int argc, char** argv) {
             if (!lumo::applySetMessage(message, userDefaults)) running.handleMessage(message);
         });
         QTimer::singleShot(0, [&layout, &running, &files, toggle] {
+            if (gQuitRequested) {
+                QCoreApplication::quit();
+                return;
+            }
             layout.applicationDidFinishLaunching();
             if (!files.empty()) layout.controller().applicationOpenFiles(files);
             // The toggle found no Lumo to show: this start is that Lumo, and shows its panel,

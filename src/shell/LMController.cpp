@@ -1,10 +1,15 @@
 #include "shell/LMController.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "catalog/LMApp.h"
 #include "catalog/LMAppManager.h"
+#include "grid/DropStack.h"
+#include "grid/IconGridPainter.h"
+#include "platform/DockTile.h"
 #include "platform/HotKeys.h"
+#include "shell/DockProgressIcon.h"
 #include "platform/ModifierTap.h"
 #include "shell/ApplicationHost.h"
 #include "shell/HotSpotWindow.h"
@@ -76,7 +81,24 @@ void LMController::awakeFromNib() {
     updateCursorHotSpot();
 }
 
-void LMController::registerNotificationObservers() {}
+void LMController::registerNotificationObservers() {
+    NotificationCenter::defaultCenter().addObserver(
+        this, IconGridPainter::kShowProgressStepNotification, [this](const Notification& n) {
+            showProgressStep(n.userInfo["step"].toInteger(), n.userInfo["count"].toInteger());
+        });
+}
+
+void LMController::showProgressStep(std::int64_t step, std::int64_t count) {
+    if (!_dockTile) return;
+    if (count == 0) {
+        _dockTile->setIconImage(nullptr);
+        _dockTile->setProgress(0, false);
+        return;
+    }
+    if (_runningDockless) return;
+    _dockTile->setIconImage(dockProgressIcon(step, count, _dockTile->blankIcon()));
+    _dockTile->setProgress(std::clamp(static_cast<double>(step) / static_cast<double>(count), 0.0, 1.0), true);
+}
 
 void LMController::applicationWillFinishLaunching() {
     // Linux has no per-process dock icon to switch: Lumo counts as reachable from docks and
@@ -206,7 +228,8 @@ bool LMController::applicationShouldHandleReopen() {
 }
 
 void LMController::applicationOpenFiles(const std::vector<std::string>& paths) {
-    _openedFiles.insert(_openedFiles.end(), paths.begin(), paths.end());
+    DropStack& dropped = DropStack::sharedDropStack();
+    for (const std::string& path : paths) dropped.push(Value(path));
     activate();
     applicationOpenUntitledFile();
 }

@@ -33,6 +33,7 @@ namespace lumo {
 class Alerts;
 class ApplicationHost;
 class DesktopSettings;
+class DockTile;
 class HotKeys;
 class LoginItems;
 class ModifierTap;
@@ -63,6 +64,8 @@ public:
     // ---- what the layout hands in before awakeFromNib (each may stay unset) ----
     void setAlerts(Alerts* alerts) { _alerts = alerts; }
     void setShellWindows(ShellWindows* windows) { _windows = windows; }
+    // Lumo's icon in docks, which shows a scan's progress; without it the scan shows none there.
+    void setDockTile(DockTile* dockTile) { _dockTile = dockTile; }
     // The desktop's autostart list; without it `startAtLogin` changes nothing.
     void setLoginItems(LoginItems* loginItems) { _loginItems = loginItems; }
     // Modifier changes while Lumo is active; without it Alt and Shift do nothing to the grid.
@@ -94,10 +97,12 @@ public:
     // Lumo started again while it runs (its icon in a dock or menu clicked): the running one
     // shows its panel, or hides it when it has been in front for more than a quarter second.
     bool applicationShouldHandleReopen();
-    // `lumo FILE...`: the files wait on the drop stack for an application to open them, and the
-    // panel opens to offer one.
+    // `lumo FILE...`: the files go, in order, onto the drop stack, from which the grid offers
+    // them to an application, and the panel opens.
     void applicationOpenFiles(const std::vector<std::string>& paths);
     bool isAppRunningDockless() const { return _runningDockless; }
+    // A scan's step of `count` (0 when it is over) on Lumo's icon in docks.
+    void showProgressStep(std::int64_t step, std::int64_t count);
 
     // ---- activation ----
     void applicationWillBecomeActive();
@@ -168,8 +173,6 @@ public:
     // The desktop's appearance changed.
     void darkModeChanged();
     bool isDarkMenuBarAndDock() const;
-    // Where the menu goes when there is no tray item (the panel's gear button).
-    void setGearMenuHandler(std::function<void(const Menu&)> handler) { _gearMenuHandler = std::move(handler); }
     StatusItem* appStatusItem() const { return _appStatusItem.get(); }
     LMStatusItemView* statusItemView() const { return _statusItemView.get(); }
 
@@ -183,8 +186,6 @@ public:
 
     bool finishedLaunching() const { return _finishedLaunching; }
     bool isWindowCloseTimerPending() const { return _windowCloseTimer.isPending(); }
-    // The files opened with Lumo, oldest first, until the drop stack takes them.
-    const std::vector<std::string>& openedFiles() const { return _openedFiles; }
 
     void observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange& change,
                                 void* context) override;
@@ -216,6 +217,7 @@ private:
     Preferences& _userDefaults;
     Alerts* _alerts = nullptr;
     ShellWindows* _windows = nullptr;
+    DockTile* _dockTile = nullptr;
     LoginItems* _loginItems = nullptr;
     ModifierTap* _modifierTap = nullptr;
     bool _finishedLaunching = false;
@@ -228,7 +230,6 @@ private:
     double _didBecomeActiveTime = -1;  // run-loop seconds; negative while inactive
     ObserverTable _observerTable;
     RepeatedValueFilter<bool> _startAtLoginFilter, _showIconInDockFilter;
-    std::vector<std::string> _openedFiles;
     bool _prefsQuitButtonHidden = false;
     std::function<void(bool)> _prefsQuitButtonHider;
     bool _settingStartAtLoginQuietly = false;
@@ -244,7 +245,6 @@ private:
 
     StatusBar* _statusBar = nullptr;
     DesktopSettings* _desktopSettings = nullptr;
-    std::function<void(const Menu&)> _gearMenuHandler;
     // The view is destroyed before its item (it draws through it).
     std::unique_ptr<StatusItem> _appStatusItem;
     std::unique_ptr<LMStatusItemView> _statusItemView;

@@ -33,11 +33,15 @@ std::vector<std::string> splitLines(const std::string& text) {
     }
 }
 
+constexpr double kLabelEdge = 1;   // antialiasing beyond the pill
+constexpr double kFilterEdge = 4;  // the letters' shadow beyond the backing
+
 // The label may have two lines (the long form): as wide as its widest line, as tall as all of them.
-Size measureLines(Canvas& canvas, const std::vector<std::string>& lines, const TextAttributes& attributes) {
+template <typename Measure>
+Size measureLines(const Measure& measure, const std::vector<std::string>& lines, const TextAttributes& attributes) {
     Size total;
     for (const std::string& line : lines) {
-        Size size = canvas.measureText(line, attributes);
+        Size size = measure(line, attributes);
         total.width = std::max(total.width, size.width);
         total.height += size.height;
     }
@@ -101,7 +105,7 @@ void LMIconOverlayView::observeValueForKeyPath(const std::string& keyPath, Obser
         return;
     }
     readPlacementKeys();
-    _host.setNeedsDisplay();
+    refresh();
 }
 
 void LMIconOverlayView::readPlacementKeys() {
@@ -140,7 +144,7 @@ void LMIconOverlayView::selectedAppDidChange(const Notification& notification) {
         _selectedApp = nullptr;
         _selectedAppRect = Rect();
     }
-    _host.setNeedsDisplay();
+    refresh();
 }
 
 void LMIconOverlayView::labelTimerFire() {
@@ -149,7 +153,7 @@ void LMIconOverlayView::labelTimerFire() {
     if (_selectedApp)
         _longLabel = longLabelText(_selectedApp->path(), _versions ? _versions->versionsOf(_selectedApp->path())
                                                                    : AppVersions{});
-    _host.setNeedsDisplay();
+    refresh();
 }
 
 std::string LMIconOverlayView::labelText() const {
@@ -199,22 +203,54 @@ Rect LMIconOverlayView::placeLabel(Size pill, const Rect& r, Side side, const Re
     return kept == Rect() ? label : kept;
 }
 
-void LMIconOverlayView::drawLabel(Canvas& canvas, const Rect& bounds) const {
-    const std::vector<std::string> lines = splitLines(labelText());
-    const Size text = measureLines(canvas, lines, _mediumAttribs);
-    const double lineHeight = lines.empty() ? 0 : text.height / double(lines.size());
+Rect LMIconOverlayView::bounds() const {
+    const Size size = _host.boundsSize();
+    return Rect(0, 0, size.width, size.height);
+}
+
+LMIconOverlayView::LabelLayout LMIconOverlayView::layoutLabel(const Measure& measure) const {
+    LabelLayout layout;
+    layout.lines = splitLines(labelText());
+    const Size text = measureLines(measure, layout.lines, _mediumAttribs);
+    layout.lineHeight = layout.lines.empty() ? 0 : text.height / double(layout.lines.size());
     // A pill as tall as the text and one point more, with half a line's height of room at each end.
-    const Size pill{text.width + lineHeight, text.height + 1};
+    const Size pill{text.width + layout.lineHeight, text.height + 1};
     const Rect icon = insetRect(_selectedAppRect, -kIconInset, -kIconInset);
-    const Side side = chooseSide(pill, icon, bounds, _groupOrientation, _tabletMode, _tabletHandedness);
-    const Rect label = placeLabel(pill, icon, side, bounds);
-    canvas.fillCapsule(integralRect(label), _bgColor.withAlpha(0.8));
-    const Rect textRect = integralRect(insetRect(label, lineHeight / 2, 0));
+    const Rect b = bounds();
+    const Side side = chooseSide(pill, icon, b, _groupOrientation, _tabletMode, _tabletHandedness);
+    layout.pill = placeLabel(pill, icon, side, b);
+    return layout;
+}
+
+void LMIconOverlayView::drawLabel(Canvas& canvas) const {
+    const LabelLayout layout = layoutLabel([&](const std::string& s, const TextAttributes& a) { return canvas.measureText(s, a); });
+    canvas.fillCapsule(integralRect(layout.pill), _bgColor.withAlpha(0.8));
+    const Rect textRect = integralRect(insetRect(layout.pill, layout.lineHeight / 2, 0));
     double top = textRect.maxY();
-    for (const std::string& line : lines) {
-        top -= lineHeight;
+    for (const std::string& line : layout.lines) {
+        top -= layout.lineHeight;
         canvas.drawText(line, {textRect.minX(), top}, _mediumAttribs);
     }
+}
+
+Rect LMIconOverlayView::labelArea() {
+    if (!_selectedApp) return Rect();
+    const LabelLayout layout = layoutLabel([this](const std::string& s, const TextAttributes& a) { return _host.measureText(s, a); });
+    return insetRect(integralRect(layout.pill), -kLabelEdge, -kLabelEdge);
+}
+
+Rect LMIconOverlayView::filterArea() {
+    if (!drawsFilterString()) return Rect();
+    const FilterLayout layout = layoutFilter([this](const std::string& s, const TextAttributes& a) { return _host.measureText(s, a); });
+    return insetRect(layout.backing, -kFilterEdge, -kFilterEdge);
+}
+
+void LMIconOverlayView::refresh() {
+    const Rect label = labelArea(), filter = filterArea();
+    for (const Rect& r : {_shownLabelArea, label, _shownFilterArea, filter})
+        if (!r.isEmpty()) _host.setNeedsDisplayInRect(r);
+    _shownLabelArea = label;
+    _shownFilterArea = filter;
 }
 
 // ---- the filter string ----
@@ -234,7 +270,7 @@ void LMIconOverlayView::filterStringDidChange(const Notification& notification) 
     } else {
         _filterString.clear();
     }
-    _host.setNeedsDisplay();
+    refresh();
 }
 
 void LMIconOverlayView::filterStringTimerFire() {
@@ -244,13 +280,14 @@ void LMIconOverlayView::filterStringTimerFire() {
 
 void LMIconOverlayView::startFilterStringAnimation() {
     _fading = true;
-    _host.startFadeOut(kFilterFadeSeconds, [this] { filterStringAnimationDidEnd(); });
+    _host.startFadeOut(kFilterFadeSeconds, unionRect(_shownLabelArea, _shownFilterArea),
+                       [this] { filterStringAnimationDidEnd(); });
 }
 
 void LMIconOverlayView::filterStringAnimationDidEnd() {
     _fading = false;
     _host.stopFadeOut();
-    _host.setNeedsDisplay();
+    refresh();
 }
 
 bool LMIconOverlayView::drawsFilterString() const {
@@ -269,21 +306,26 @@ std::string LMIconOverlayView::shortenFromFront(const std::string& text, double 
     return shortened;
 }
 
-void LMIconOverlayView::drawFilterString(Canvas& canvas, const Rect& bounds) const {
-    const std::string shown = shortenFromFront(_filterString, bounds.width() - kFilterSideRoom,
-                                               [&](const std::string& s) { return canvas.measureText(s, _keyAttribs); });
-    const Size size = canvas.measureText(shown, _keyAttribs);
-    const Rect text((bounds.width() - size.width) / 2, (bounds.height() - size.height) / 2, size.width, size.height);
-    canvas.fillRoundedRect(integralRect(insetRect(text, -kFilterBackingInset, -kFilterBackingInset)), kFilterBackingRadius,
-                           _bgColor.withAlpha(0.25));
-    canvas.drawText(shown, integralRect(text).origin, _keyAttribs);
+LMIconOverlayView::FilterLayout LMIconOverlayView::layoutFilter(const Measure& measure) const {
+    FilterLayout layout;
+    const Rect b = bounds();
+    layout.shown = shortenFromFront(_filterString, b.width() - kFilterSideRoom,
+                                    [&](const std::string& s) { return measure(s, _keyAttribs); });
+    const Size size = measure(layout.shown, _keyAttribs);
+    layout.text = Rect((b.width() - size.width) / 2, (b.height() - size.height) / 2, size.width, size.height);
+    layout.backing = integralRect(insetRect(layout.text, -kFilterBackingInset, -kFilterBackingInset));
+    return layout;
+}
+
+void LMIconOverlayView::drawFilterString(Canvas& canvas) const {
+    const FilterLayout layout = layoutFilter([&](const std::string& s, const TextAttributes& a) { return canvas.measureText(s, a); });
+    canvas.fillRoundedRect(layout.backing, kFilterBackingRadius, _bgColor.withAlpha(0.25));
+    canvas.drawText(layout.shown, integralRect(layout.text).origin, _keyAttribs);
 }
 
 void LMIconOverlayView::drawRect(Canvas& canvas) const {
-    const Size size = _host.boundsSize();
-    const Rect bounds(0, 0, size.width, size.height);
-    if (_selectedApp) drawLabel(canvas, bounds);
-    if (drawsFilterString()) drawFilterString(canvas, bounds);
+    if (_selectedApp) drawLabel(canvas);
+    if (drawsFilterString()) drawFilterString(canvas);
 }
 
 }  // namespace lumo

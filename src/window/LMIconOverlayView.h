@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "catalog/LMApp.h"
 #include "platform/ApplicationVersions.h"
@@ -83,10 +84,32 @@ public:
     void observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange& change,
                                 void* context) override;
 
+    // Where the label and the filter string are drawn now (empty when they are not), with
+    // room for their antialiased edges and shadow.
+    Rect labelArea();
+    Rect filterArea();
+
 private:
+    using Measure = std::function<Size(const std::string&, const TextAttributes&)>;
+    struct LabelLayout {
+        std::vector<std::string> lines;
+        double lineHeight = 0;
+        Rect pill;
+    };
+    struct FilterLayout {
+        std::string shown;
+        Rect text;
+        Rect backing;
+    };
+
     void readPlacementKeys();
-    void drawLabel(Canvas& canvas, const Rect& bounds) const;
-    void drawFilterString(Canvas& canvas, const Rect& bounds) const;
+    LabelLayout layoutLabel(const Measure& measure) const;
+    FilterLayout layoutFilter(const Measure& measure) const;
+    void drawLabel(Canvas& canvas) const;
+    void drawFilterString(Canvas& canvas) const;
+    Rect bounds() const;
+    // Redraws what was drawn and what is to be drawn now, and nothing else of the grid.
+    void refresh();
 
     LMAppManager* _appManager;
     ApplicationVersions* _versions;
@@ -110,6 +133,7 @@ private:
     TextAttributes _mediumAttribs;
     TextAttributes _keyAttribs;
     bool _observing = false;
+    Rect _shownLabelArea, _shownFilterArea;
 };
 
 }  // namespace lumo

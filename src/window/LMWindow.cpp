@@ -95,15 +95,20 @@ void LMWindow::hide() {
     _host.orderOut();
     _host.setOpacity(1);
     _movedFrame = Rect();
-    // The next showing starts afresh: no filter, no selection, no modifier keys held.
+    // The next showing starts afresh: no filter, no selection, no modifier keys held. Only a
+    // filter changes every cell's drawing; without one the selection's cell is all that is redrawn.
     if (_iconView) {
         _iconView->cancelFilterSubstringTimer();
-        _iconView->resignFirstResponder();
+        if (_iconView->filterSubstring().empty()) _iconView->reset();
+        else _iconView->resignFirstResponder();
     }
 }
 
 void LMWindow::windowDidResignKey() {
-    if (_iconView) _iconView->resignFirstResponder();
+    // A hidden panel was reset by hide; redrawing it out of sight would only make the next
+    // showing wait for a repaint of every icon before its first frame.
+    if (!_iconView || !_host.isVisible()) return;
+    _iconView->resignFirstResponder();
 }
 
 void LMWindow::gearButtonClicked(Point screenPoint) {
@@ -135,8 +140,15 @@ void LMWindow::subviewDidResize() {
     Rect frame = frameFittingGridSize(_iconView ? _iconView->visibleSize() : Size());
     _host.setOverlayOpacity(0);
     NotificationCenter::defaultCenter().post(kWindowWillResizeNotification, this);
-    if (_useCoreAnimation) _host.animateFrame(frame, animationResizeTime(frame), Ease::InOut);
-    else _host.setFrame(frame);
+    if (_useCoreAnimation) {
+        // The grid fades out while the frame starts to change and back in once it has.
+        const double seconds = animationResizeTime(frame);
+        _host.fadeGrid(0, seconds / 2, Ease::Out);
+        _host.animateFrame(frame, seconds, Ease::InOut);
+        _host.fadeGrid(1, seconds / 2, Ease::In);
+    } else {
+        _host.setFrame(frame);
+    }
     _host.setOverlayFrame(frame);
     _host.setOverlayOpacity(1);
     NotificationCenter::defaultCenter().post(kWindowDidResizeNotification, this);

@@ -79,8 +79,8 @@ public:
     // False while a sheet is attached to the panel: keys and clicks are the sheet's then.
     bool iconViewHasUserFocus() const { return !_sheetAttached; }
     void setSheetAttached(bool attached) { _sheetAttached = attached; }
-    // The panel stopped being the key window (the keyboard focus went elsewhere): the grid
-    // forgets its selection, filter and modifier keys, and redraws.
+    // The panel stopped being the key window (the keyboard focus went elsewhere): a panel on
+    // screen has its grid forget its selection, filter and modifier keys, and redraw it.
     void windowDidResignKey();
     void updateColors();
     // Keys go to the grid (the group bar, when there is one, comes first); false when nobody took it.

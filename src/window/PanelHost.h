@@ -43,6 +43,10 @@ public:
     virtual Rect screenFrame() const = 0;
     virtual Rect firstScreenVisibleFrame() const = 0;
 
+    // Fades the grid alone to `opacity` over `seconds` without blocking: the two halves of
+    // the cross-fade around an animated resize.
+    virtual void fadeGrid(double opacity, double seconds, Ease ease) = 0;
+
     // The overlay window that follows the panel.
     virtual void setOverlayOpacity(double opacity) = 0;
     virtual void setOverlayFrame(const Rect& frame) = 0;

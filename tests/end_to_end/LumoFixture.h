@@ -60,12 +60,15 @@ inline std::string readFile(const std::string& path) {
 
 class LumoEndToEnd : public ::testing::Test {
 protected:
+    // A suite that runs Lumo under a window manager without EWMH answers false.
+    virtual bool withWindowManager() const { return true; }
+
     void SetUp() override {
         if (!XvfbSession::available() || !XvfbSession::windowManagerAvailable())
             GTEST_SKIP() << "Xvfb and openbox are needed";
         if (!std::filesystem::exists(kLumo)) GTEST_SKIP() << "lumo is not built";
         if (runCommand({"xdotool", "--version"}).exitCode != 0) GTEST_SKIP() << "xdotool is needed";
-        _display = std::make_unique<XvfbSession>(true);
+        _display = std::make_unique<XvfbSession>(withWindowManager(), screenSize());
         ASSERT_TRUE(_display->ok()) << _display->error();
 
         _env.push_back(std::make_unique<ScopedEnv>("HOME", _tmp.file("home")));
@@ -86,8 +89,13 @@ protected:
         _tmp.write("system/icons/hicolor/index.theme",
                    "[Icon Theme]\nName=Hicolor\nDirectories=64x64/apps\n\n[64x64/apps]\nSize=64\nType=Fixed\n");
         runCommand({"update-desktop-database", _tmp.file("system/applications")});
-        _compositor = startProgram({"xcompmgr"});
+        if (withCompositor()) _compositor = startProgram({"xcompmgr"});
     }
+
+    // The private display's screen, as Xvfb takes it.
+    virtual std::string screenSize() const { return "1280x800x24"; }
+    // Whether a compositing manager blends the windows (xcompmgr).
+    virtual bool withCompositor() const { return true; }
 
     void TearDown() override {
         stopProgram(_lumo);

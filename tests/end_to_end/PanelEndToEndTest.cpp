@@ -110,5 +110,104 @@ TEST_F(PanelEndToEnd, GroupBarOverlayLabelAndFilterString) {
     EXPECT_FALSE(xvfb_detail::exited(_lumo)) << log();
 }
 
+// Whether the panel lies wholly on a screen of `width` x `height`.
+bool panelOnScreen(int width, int height) {
+    Geometry g = panelGeometry();
+    return g.width > 0 && g.x >= 0 && g.y >= 0 && g.x + g.width <= width && g.y + g.height <= height;
+}
+
+TEST_F(PanelEndToEnd, AnOutputSwitchedOffAndOnAgainLeavesLumoRunningWithItsPanelOnScreen) {
+    if (runCommand({"xrandr", "--version"}).exitCode != 0) GTEST_SKIP() << "xrandr is needed";
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    settledPanelGeometry();
+    // As a monitor unplugged and plugged in again, three times.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(runCommand({"xrandr", "--fb", "1280x800", "--output", "screen", "--off"}).exitCode, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        ASSERT_EQ(runCommand({"xrandr", "--output", "screen", "--auto"}).exitCode, 0);
+        // Lumo died within two seconds of the output coming back.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        ASSERT_FALSE(xvfb_detail::exited(_lumo)) << "lumo died after the output came back\n" << log();
+    }
+    ASSERT_FALSE(xvfb_detail::exited(_lumo)) << "lumo died after the output came back\n" << log();
+    EXPECT_TRUE(panelIsMapped());
+    EXPECT_TRUE(waitFor([] { return panelOnScreen(1280, 800); }, 5));
+    // And it still works: a launch from the panel.
+    typeAndReturn("ze");
+    EXPECT_TRUE(waitFor([&] { return launched() == "zebra-paint\n"; }, 10)) << log();
+}
+
+// The overlay lies over the whole grid; a click must still reach the icon below it, and a
+// press with a small jitter must neither move the panel nor lose the launch.
+TEST_F(PanelEndToEnd, AClickOnAnIconGoesThroughTheOverlayAndLaunchesIt) {
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    const Geometry panel = settledPanelGeometry();
+    const int x = panel.x + 14 + 12 + 30, y = panel.y + 40 + 12 + 30;  // the first icon's middle
+    runCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    runCommand({"xdotool", "mousedown", "1"});
+    runCommand({"xdotool", "mousemove", std::to_string(x + 1), std::to_string(y + 1)});
+    runCommand({"xdotool", "mouseup", "1"});
+    EXPECT_TRUE(waitFor([&] { return !launched().empty(); }, 10)) << "the click launched nothing\n" << log();
+    const Geometry after = panelGeometry();
+    if (after.width > 0) EXPECT_TRUE(after.x == panel.x && after.y == panel.y) << "the jitter moved the panel";
+}
+
+class SmallScreenEndToEnd : public PanelEndToEnd {
+protected:
+    std::string screenSize() const override { return "640x480x24"; }
+};
+
+TEST_F(SmallScreenEndToEnd, ManyApplicationsOnASmallScreenKeepThePanelOnIt) {
+    for (int i = 0; i < 60; ++i)
+        writeApplication(_tmp, "filler-" + std::to_string(i), "Filler " + std::to_string(i), "gray-white", _marker);
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    settledPanelGeometry();
+    EXPECT_TRUE(waitFor([] { return panelOnScreen(640, 480); }, 5));
+    runCommand({"xdotool", "key", "Tab"});
+    runCommand({"xdotool", "key", "Tab"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(panelOnScreen(640, 480));
+    EXPECT_FALSE(xvfb_detail::exited(_lumo)) << log();
+}
+
+TEST_F(SmallScreenEndToEnd, NoApplicationsAtAllStillShowThePanel) {
+    std::filesystem::remove_all(_tmp.file("system/applications"));
+    std::filesystem::create_directories(_tmp.file("system/applications"));
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    runCommand({"xdotool", "type", "--delay", "60", "xy"});
+    runCommand({"xdotool", "key", "Tab"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(panelOnScreen(640, 480));
+    EXPECT_FALSE(xvfb_detail::exited(_lumo)) << log();
+}
+
+class NoCompositorEndToEnd : public PanelEndToEnd {
+protected:
+    bool withCompositor() const override { return false; }
+};
+
+// Without a compositor the panel cannot fade: it shows and hides at once, and it still
+// takes the focus in time for the start-up's question whether Lumo is active.
+TEST_F(NoCompositorEndToEnd, ThePanelShowsAtStartAndToggles) {
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    EXPECT_FALSE(waitFor([] { return !panelIsMapped(); }, 3)) << "the panel went away after the start";
+    EXPECT_TRUE(waitFor(panelHasTheFocus, 5));
+    EXPECT_TRUE(panelIsOpaque());
+    // Hidden through the running Lumo's own socket (answered once its start-up is over, the
+    // hot key grabbed), shown again with the hot key.
+    EXPECT_TRUE(waitFor([] { return runCommand({kLumo, "--toggle"}).exitCode == 0; }, 10));
+    EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 5));
+    runCommand({"xdotool", "key", "super+Tab"});
+    EXPECT_TRUE(waitFor(panelIsMapped, 5));
+    EXPECT_TRUE(waitFor(panelHasTheFocus, 5));
+    typeAndReturn("ze");
+    EXPECT_TRUE(waitFor([&] { return launched() == "zebra-paint\n"; }, 10)) << log();
+}
+
 }  // namespace
 }  // namespace lumo

@@ -3,7 +3,9 @@
 // until the test ends it.
 
 #include <functional>
+#include <vector>
 
+#include "support/RecordingCanvas.h"
 #include "window/OverlayHost.h"
 
 namespace lumo::testing {
@@ -17,10 +19,22 @@ public:
     double fadeSeconds = 0;
     std::function<void()> fadeFinished;
 
+    std::vector<Rect> redrawnRects;
+    Rect fadeArea;
+
     void setNeedsDisplay() override { ++redraws; }
+    void setNeedsDisplayInRect(const Rect& rect) override {
+        ++redraws;
+        redrawnRects.push_back(rect);
+    }
+    // As a RecordingCanvas measures by default, so that drawing and redrawing agree.
+    Size measureText(const std::string& text, const TextAttributes& attributes) override {
+        return approximateTextSize(text, attributes);
+    }
     Size boundsSize() const override { return size; }
-    void startFadeOut(double seconds, std::function<void()> finished) override {
+    void startFadeOut(double seconds, const Rect& drawn, std::function<void()> finished) override {
         fading = true;
+        fadeArea = drawn;
         fadeSeconds = seconds;
         fadeFinished = std::move(finished);
     }

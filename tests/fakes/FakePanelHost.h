@@ -49,6 +49,7 @@ public:
     Rect screenVisibleFrame() const override { return visibleFrame; }
     Rect screenFrame() const override { return fullFrame; }
     Rect firstScreenVisibleFrame() const override { return firstVisibleFrame; }
+    void fadeGrid(double opacity, double seconds, Ease) override { gridFades.push_back({opacity, seconds}); }
     void setOverlayOpacity(double o) override { overlayOpacity = o; }
     void setOverlayFrame(const Rect& f) override { overlayFrame = f; }
     void setButtonImages(const std::string& close, const std::string& gear) override {
@@ -69,6 +70,7 @@ public:
     std::string closeImage, gearImage;
     int backgroundRedraws = 0;
     std::vector<double> animations, fades;
+    std::vector<std::pair<double, double>> gridFades;  // opacity, seconds
     std::function<void()> duringNextFade;
     int stops = 0;
     std::size_t _fadeGeneration = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "grid/DropStack.h"
 #include "shell/ControllerFixture.h"
 #include "fakes/FakeHotSpotDesktop.h"
 #include "fakes/FakeStatusBar.h"
@@ -189,6 +190,7 @@ TEST_F(LMControllerTest, ALaunchThatFindsNoApplicationShowsThePanelAgain) {
 }
 
 TEST_F(LMControllerTest, FilesOpenedWithLumoWaitInOrderAndOpenThePanel) {
+    DropStack::sharedDropStack().free();
     controller->applicationOpenFiles({"/tmp/a.txt"});
     EXPECT_FALSE(panelHost.visible) << "never shown before start-up has finished";
     controller->applicationDidFinishLaunching();
@@ -197,7 +199,10 @@ TEST_F(LMControllerTest, FilesOpenedWithLumoWaitInOrderAndOpenThePanel) {
     controller->applicationOpenFiles({"/tmp/b b.txt", "/tmp/c.png"});
     EXPECT_TRUE(panelHost.visible);
     EXPECT_EQ(application.activations, 1);
-    EXPECT_EQ(controller->openedFiles(), (std::vector<std::string>{"/tmp/a.txt", "/tmp/b b.txt", "/tmp/c.png"}));
+    EXPECT_EQ(DropStack::sharedDropStack().heldObjects(),
+              (ValueArray{Value("/tmp/a.txt"), Value("/tmp/b b.txt"), Value("/tmp/c.png")}));
+    EXPECT_EQ(DropStack::sharedDropStack().topObjectAsURL(), "file:///tmp/c.png");
+    DropStack::sharedDropStack().free();
 }
 
 TEST_F(LMControllerTest, HidingClosesTheWindowsBesideThePanelAndTheToggleBringsTheWelcomeBack) {
@@ -251,7 +256,6 @@ protected:
     void SetUp() override {
         LMControllerTest::SetUp();
         controller->setStatusBar(&tray, &appearance);
-        controller->setGearMenuHandler([this](const Menu& menu) { gearMenus.push_back(menu); });
         controller->setHotSpotDesktop(&screens);
     }
     FakeStatusItem* item() { return static_cast<FakeStatusItem*>(controller->appStatusItem()); }
@@ -259,7 +263,6 @@ protected:
     FakeStatusBar tray;
     FakeAppearance appearance;
     FakeHotSpotDesktop screens;
-    std::vector<Menu> gearMenus;
 };
 
 // The two settings and the tray on hand, and the item they make.
@@ -283,11 +286,9 @@ TEST_F(LMControllerTrayTest, UpdateStatusBarForEachSetting) {
         prefs.setBool("statusBarTogglesWindow", c.statusBarTogglesWindow);
         tray.available = c.trayAvailable;
         tray.views = c.trayTakesViews;
-        gearMenus.clear();
         controller->updateStatusBar();
         EXPECT_EQ(item() != nullptr, c.expected != StatusBarCase::None);
         EXPECT_EQ(controller->statusItemView() != nullptr, c.expected == StatusBarCase::View);
-        EXPECT_EQ(gearMenus.size(), c.expected == StatusBarCase::None ? 1u : 0u);
         if (c.expected == StatusBarCase::View) {
             EXPECT_EQ(item()->view, controller->statusItemView());
             EXPECT_FALSE(controller->statusItemView()->menu().empty());
@@ -315,7 +316,6 @@ TEST_F(LMControllerTrayTest, ChangingASettingRebuildsTheItem) {
     EXPECT_EQ(controller->statusItemView(), nullptr);
     prefs.setBool("showAppInStatusBar", false);
     EXPECT_EQ(item(), nullptr);
-    EXPECT_EQ(gearMenus.size(), 1u);
 }
 
 TEST_F(LMControllerTrayTest, TheViewTogglesThePanelAndItsMenuQuits) {
@@ -328,6 +328,15 @@ TEST_F(LMControllerTrayTest, TheViewTogglesThePanelAndItsMenuQuits) {
     loop.advance(0.2);
     view->mouseUp({{5, 5}, 0, 0});
     EXPECT_TRUE(panelHost.visible);
+
+    // Files dragged onto the item open the panel and never close it.
+    view->draggingEntered();
+    view->draggingExited();
+    EXPECT_TRUE(panelHost.visible) << "a drag passing over the item closed the panel";
+    panelHost.visible = false;
+    view->draggingEntered();
+    EXPECT_TRUE(panelHost.visible) << "a drag onto the item did not open the panel";
+    view->draggingExited();
 
     const Menu& menu = view->menu();
     ASSERT_FALSE(menu.empty());

@@ -203,7 +203,7 @@ TEST_F(PreferencesSheetTest, WrongTypesForEveryKeyOpenTheSheetsAndLoseNothing) {
     EXPECT_EQ(sheet().scanFolderTable()->view()->model()->rowCount(), 20002);
     EXPECT_EQ(sheet().scanFolderTable()->view()->model()->index(20000, 0).data().toString(), QString::fromUtf8("/a\u21b5b"));
     const std::string defaultName = prefs.registeredDefault("appRemoverName").asString();
-    EXPECT_EQ(sheet().appRemoverLabel()->text().toStdString(), defaultName.empty() ? "No name" : defaultName)
+    EXPECT_EQ(sheet().appRemoverLabel()->text().toStdString(), defaultName.empty() ? "None chosen" : defaultName)
         << "a list for a name shows the default";
     EXPECT_EQ(prefs.userValues(), before) << "opening writes none of the stored values";
     panels->closePrefs();

@@ -268,5 +268,33 @@ TEST_F(LMIconOverlayViewTest, TabletSettingsMoveTheLabelAtTheNextRedraw) {
     EXPECT_LT(pillX(), 300) << "left of the icon for a right-handed pen";
 }
 
+TEST_F(LMIconOverlayViewTest, ChangesRedrawOnlyWhereTheLabelAndTheFilterWereAndGo) {
+    // The overlay lies over the whole grid: a redraw of it all would redraw every icon.
+    LMAppRef zebra = app("Zebra"), yak = app("Yak");
+    select(zebra, Rect(10, 10, 64, 64));
+    const Rect first = overlay->labelArea();
+    ASSERT_FALSE(first.isEmpty());
+    overlayHost.redrawnRects.clear();
+    select(yak, Rect(300, 200, 64, 64));
+    const Rect second = overlay->labelArea();
+    EXPECT_EQ(overlayHost.redrawnRects, (std::vector<Rect>{first, second}));
+    EXPECT_TRUE(containsRect(second, Rect(367, 223, 1, 17))) << "the pill right of the icon is inside";
+
+    overlayHost.redrawnRects.clear();
+    typed("ya");
+    const Rect filter = overlay->filterArea();
+    ASSERT_FALSE(filter.isEmpty());
+    EXPECT_EQ(overlayHost.redrawnRects, (std::vector<Rect>{second, second, filter}));
+    for (const Rect& r : overlayHost.redrawnRects) EXPECT_LT(r.width() * r.height(), 600.0 * 400.0 / 2);
+
+    loop.advance(1.0);
+    ASSERT_TRUE(overlayHost.fading);
+    EXPECT_EQ(overlayHost.fadeArea, unionRect(second, filter)) << "only what is drawn fades";
+    overlayHost.redrawnRects.clear();
+    overlayHost.finishFade();
+    EXPECT_EQ(overlayHost.redrawnRects, (std::vector<Rect>{second, second, filter})) << "the string is erased";
+    EXPECT_TRUE(overlay->filterArea().isEmpty());
+}
+
 }  // namespace
 }  // namespace lumo

@@ -220,6 +220,29 @@ public:
     Point where;
 };
 
+TEST_F(LMWindowTest, AnAnimatedResizeCrossFadesTheGridAroundTheFrameChange) {
+    LMIconView grid(nullptr, &gridHost);
+    LMWindow panel(host, store);
+    panel.awakeFromNib(&grid, {40, 12, 12, 12});
+    host.gridFades.clear();
+    host.animations.clear();
+    panel.subviewDidResize();
+    EXPECT_TRUE(host.gridFades.empty()) << "off by default: the frame is set at once";
+    EXPECT_TRUE(host.animations.empty());
+
+    store.setBool("animateWindowResizing", true);
+    host.visible = true;
+    host._frame = Rect(100, 100, 300, 200);
+    const Rect target = panel.frameFittingGridSize(grid.viewSize());
+    const double seconds = panel.animationResizeTime(target);
+    panel.subviewDidResize();
+    ASSERT_EQ(host.animations.size(), 1u);
+    EXPECT_DOUBLE_EQ(host.animations[0], seconds);
+    EXPECT_EQ(host.gridFades, (std::vector<std::pair<double, double>>{{0, seconds / 2}, {1, seconds / 2}}));
+    EXPECT_EQ(host._frame, target);
+    EXPECT_DOUBLE_EQ(host.overlayOpacity, 1) << "the overlay is back once the frame is";
+}
+
 TEST_F(LMWindowTest, TheGearPopsUpTheMenuItIsHandedAndCloseRunsTheButtonsAction) {
     LMWindow panel(host, store);
     RecordingMenuPresenter presenter;

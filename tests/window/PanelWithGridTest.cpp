@@ -59,6 +59,12 @@ TEST_F(PanelWithGridTest, LosingTheKeyboardFocusResetsTheGrid) {
     panel->windowDidResignKey();
     EXPECT_EQ(view->filterSubstring(), "");
     EXPECT_GT(host.wholeRedraws, 0);
+
+    // Hidden, it was reset already: the focus going away redraws nothing out of sight.
+    panel->hide();
+    host.clearRecords();
+    panel->windowDidResignKey();
+    EXPECT_EQ(host.wholeRedraws, 0);
 }
 
 TEST_F(PanelWithGridTest, TabGoesToTheGroupBarBeforeTheGrid) {

@@ -1,6 +1,7 @@
 #include "platform/linux/AppStreamVersions.h"
 
 #include <appstream.h>
+#include <dlfcn.h>
 
 #include <filesystem>
 #include <memory>
@@ -19,17 +20,60 @@ struct GObjectDeleter {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 
+// libappstream brings some two dozen libraries with it (curl, TLS, XML, YAML...): linked
+// into Lumo they cost every start-up time and memory, for a version that few showings ask
+// for. It is opened the first time a version is read instead; without it there is none.
+struct AppStreamLibrary {
+    decltype(&as_metadata_new) metadataNew = nullptr;
+    decltype(&as_metadata_set_format_style) setFormatStyle = nullptr;
+    decltype(&as_metadata_parse_file) parseFile = nullptr;
+    decltype(&as_metadata_get_component) getComponent = nullptr;
+    decltype(&as_component_get_releases) getReleases = nullptr;
+    decltype(&as_release_get_version) releaseVersion = nullptr;
+    decltype(&as_vercmp_simple) compareVersions = nullptr;
+    decltype(&as_component_get_launchable) getLaunchable = nullptr;
+    decltype(&as_launchable_get_entries) launchableEntries = nullptr;
+
+    bool loaded() const { return launchableEntries != nullptr; }
+
+    static const AppStreamLibrary& shared() {
+        static const AppStreamLibrary library = open();
+        return library;
+    }
+
+private:
+    static AppStreamLibrary open() {
+        AppStreamLibrary l;
+        void* handle = ::dlopen("libappstream.so.4", RTLD_LAZY | RTLD_LOCAL);
+        if (!handle) return l;
+        auto find = [handle](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(handle, name));
+            return slot != nullptr;
+        };
+        bool all = find(l.metadataNew, "as_metadata_new") && find(l.setFormatStyle, "as_metadata_set_format_style") &&
+                   find(l.parseFile, "as_metadata_parse_file") && find(l.getComponent, "as_metadata_get_component") &&
+                   find(l.getReleases, "as_component_get_releases") &&
+                   find(l.releaseVersion, "as_release_get_version") && find(l.compareVersions, "as_vercmp_simple") &&
+                   find(l.getLaunchable, "as_component_get_launchable") &&
+                   find(l.launchableEntries, "as_launchable_get_entries");
+        // Kept open for the rest of the process: its types stay registered with GObject.
+        return all ? l : AppStreamLibrary{};
+    }
+};
+
 // The component of one metainfo file, or null when it cannot be read.
 GObjectPtr<AsMetadata> parsed(const std::string& file) {
-    GObjectPtr<AsMetadata> metadata(as_metadata_new());
-    as_metadata_set_format_style(metadata.get(), AS_FORMAT_STYLE_METAINFO);
+    const AppStreamLibrary& as = AppStreamLibrary::shared();
+    if (!as.loaded()) return nullptr;
+    GObjectPtr<AsMetadata> metadata(as.metadataNew());
+    as.setFormatStyle(metadata.get(), AS_FORMAT_STYLE_METAINFO);
     GObjectPtr<GFile> handle(g_file_new_for_path(file.c_str()));
     GError* error = nullptr;
-    if (!as_metadata_parse_file(metadata.get(), handle.get(), AS_FORMAT_KIND_XML, &error)) {
+    if (!as.parseFile(metadata.get(), handle.get(), AS_FORMAT_KIND_XML, &error)) {
         g_clear_error(&error);
         return nullptr;
     }
-    if (!as_metadata_get_component(metadata.get())) return nullptr;
+    if (!as.getComponent(metadata.get())) return nullptr;
     return metadata;
 }
 
@@ -58,11 +102,12 @@ AppStreamVersions::AppStreamVersions(XdgApplicationFolders folders, std::vector<
 std::string AppStreamVersions::newestReleaseIn(const std::string& metainfoFile) {
     GObjectPtr<AsMetadata> metadata = parsed(metainfoFile);
     if (!metadata) return {};
-    GPtrArray* releases = as_component_get_releases(as_metadata_get_component(metadata.get()));
+    const AppStreamLibrary& as = AppStreamLibrary::shared();
+    GPtrArray* releases = as.getReleases(as.getComponent(metadata.get()));
     std::string newest;
     for (guint i = 0; releases && i < releases->len; ++i) {
-        const gchar* version = as_release_get_version(AS_RELEASE(g_ptr_array_index(releases, i)));
-        if (version && *version && (newest.empty() || as_vercmp_simple(version, newest.c_str()) > 0)) newest = version;
+        const gchar* version = as.releaseVersion(static_cast<AsRelease*>(g_ptr_array_index(releases, i)));
+        if (version && *version && (newest.empty() || as.compareVersions(version, newest.c_str()) > 0)) newest = version;
     }
     return newest;
 }
@@ -70,9 +115,9 @@ std::string AppStreamVersions::newestReleaseIn(const std::string& metainfoFile) 
 bool AppStreamVersions::launches(const std::string& metainfoFile, const std::string& desktopId) {
     GObjectPtr<AsMetadata> metadata = parsed(metainfoFile);
     if (!metadata) return false;
-    AsLaunchable* launchable =
-        as_component_get_launchable(as_metadata_get_component(metadata.get()), AS_LAUNCHABLE_KIND_DESKTOP_ID);
-    GPtrArray* entries = launchable ? as_launchable_get_entries(launchable) : nullptr;
+    const AppStreamLibrary& as = AppStreamLibrary::shared();
+    AsLaunchable* launchable = as.getLaunchable(as.getComponent(metadata.get()), AS_LAUNCHABLE_KIND_DESKTOP_ID);
+    GPtrArray* entries = launchable ? as.launchableEntries(launchable) : nullptr;
     for (guint i = 0; entries && i < entries->len; ++i)
         if (desktopId == static_cast<const char*>(g_ptr_array_index(entries, i))) return true;
     return false;

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 #include <xcb/xcb.h>
 
@@ -54,10 +55,15 @@ std::optional<std::uint32_t> cardinalProperty(xcb_connection_t* x, xcb_window_t 
 
 ApplicationActivity::ApplicationActivity(QWidget* panel, std::function<bool()> resignAllowed)
     : _panel(panel), _resignAllowed(std::move(resignAllowed)) {
-    _active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    // Inactive until told otherwise, so that the first activation reaches the handlers (set
+    // after construction) even when Qt was active already.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        QTimer::singleShot(0, this, [this] {
+            if (QGuiApplication::applicationState() == Qt::ApplicationActive) becomeActive();
+        });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) becomeActive();
-        else resignActive();
+        else resignActive(false);
     });
     if (_panel) _panel->installEventFilter(this);
     watchRootWindow();
@@ -94,14 +100,15 @@ void ApplicationActivity::returnFocusToPanelOnNextLoss() { _returnFocusUntilMs =
 
 bool ApplicationActivity::takeFocusBackForPanel() {
     if (nowMs() > _returnFocusUntilMs || !_panel || !_panel->isVisible()) return false;
+    _returnFocusUntilMs = 0;  // once: a later loss of the focus is the user's
     _panel->raise();
     if (_focusPanel) _focusPanel();
     else _panel->activateWindow();
     return true;
 }
 
-void ApplicationActivity::resignActive() {
-    if (!_active || (_resignAllowed && !_resignAllowed())) return;
+void ApplicationActivity::resignActive(bool reportedByWindowManager) {
+    if (!_active || (!reportedByWindowManager && _resignAllowed && !_resignAllowed())) return;
     if (takeFocusBackForPanel()) return;
     _active = false;
     if (_resignActive) _resignActive();
@@ -151,7 +158,7 @@ void ApplicationActivity::activeWindowChanged() {
     // None: the panel has the focus (the window manager does not know it), or nobody has.
     if (!window || *window == XCB_NONE) return;
     if (isOwnWindow(*window)) becomeActive();
-    else resignActive();
+    else resignActive(true);
 }
 
 bool ApplicationActivity::isOwnWindow(std::uint32_t window) const {

@@ -30,6 +30,8 @@ public:
 
     void setHandlers(Handler becomeActive, Handler resignActive);
     bool isActive() const { return _active; }
+    // The panel was shown and asked for the focus: Lumo is active.
+    void panelTookTheFocus() { becomeActive(); }
     // One of Lumo's own windows is closing while the panel is up: the window manager will
     // hand the focus to some other client, and the focus goes back to the panel instead.
     void returnFocusToPanelOnNextLoss();
@@ -43,7 +45,9 @@ protected:
 
 private:
     void becomeActive();
-    void resignActive();
+    // `reportedByWindowManager`: another client's window became active, which is never a
+    // stale report, so the just-shown panel's grace does not apply.
+    void resignActive(bool reportedByWindowManager);
     void watchRootWindow();
     void activeWindowChanged();
     bool isOwnWindow(std::uint32_t window) const;

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "ui/qt/QPainterCanvas.h"
+#include "ui/qt/ScreenGeometry.h"
 #include "window/LMIconOverlayView.h"
 
 namespace lumo {
@@ -16,20 +17,29 @@ OverlayWidget::OverlayWidget(QWidget* parent) : QWidget(parent) {
     _fade.setEndValue(0.0);
     QObject::connect(&_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         _opacity = value.toDouble();
-        update();
+        update(_fadeRegion);
     });
     QObject::connect(&_fade, &QVariantAnimation::finished, this, [this] {
-        hide();
-        _opacity = 1;
+        _opacity = 0;
+        update(_fadeRegion);
         auto finished = std::move(_fadeFinished);
         _fadeFinished = nullptr;
         if (finished) finished();
     });
 }
 
-void OverlayWidget::startFadeOut(double seconds, std::function<void()> finished) {
+void OverlayWidget::setNeedsDisplayInRect(const Rect& rect) {
+    update(widgetRectFromView(rect, height()).toAlignedRect());
+}
+
+Size OverlayWidget::measureText(const std::string& text, const TextAttributes& attributes) {
+    return QPainterCanvas::measureTextOn(this, text, attributes);
+}
+
+void OverlayWidget::startFadeOut(double seconds, const Rect& drawn, std::function<void()> finished) {
     _fade.stop();
     _fadeFinished = std::move(finished);
+    _fadeRegion = widgetRectFromView(drawn, height()).toAlignedRect();
     _fade.setDuration(int(seconds * 1000));
     _fade.start();
 }
@@ -37,9 +47,8 @@ void OverlayWidget::startFadeOut(double seconds, std::function<void()> finished)
 void OverlayWidget::stopFadeOut() {
     _fadeFinished = nullptr;
     _fade.stop();
+    if (_opacity < 1) update(_fadeRegion);
     _opacity = 1;
-    show();
-    update();
 }
 
 void OverlayWidget::paintEvent(QPaintEvent*) {

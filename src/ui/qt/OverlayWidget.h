@@ -25,8 +25,10 @@ public:
 
     // OverlayHost
     void setNeedsDisplay() override { update(); }
+    void setNeedsDisplayInRect(const Rect& rect) override;
+    Size measureText(const std::string& text, const TextAttributes& attributes) override;
     Size boundsSize() const override { return {double(width()), double(height())}; }
-    void startFadeOut(double seconds, std::function<void()> finished) override;
+    void startFadeOut(double seconds, const Rect& drawn, std::function<void()> finished) override;
     void stopFadeOut() override;
 
 protected:
@@ -36,6 +38,9 @@ private:
     LMIconOverlayView* _view = nullptr;
     QVariantAnimation _fade;
     std::function<void()> _fadeFinished;
+    QRect _fadeRegion;  // widget coordinates
+    // The fade's end hides what the overlay draws by drawing it at no opacity: hiding the
+    // widget itself would repaint the whole grid below it, twice.
     double _opacity = 1;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/qt/PanelButton.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -52,7 +53,7 @@ void drawGear(QPainter& p, const QRectF& box, const QColor& colour) {
 
 }  // namespace
 
-PanelButton::PanelButton(QWidget* parent) : QAbstractButton(parent) {
+PanelButton::PanelButton(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(kSide, kSide);
     setCursor(Qt::ArrowCursor);
@@ -66,13 +67,29 @@ void PanelButton::setImageName(const std::string& name) {
 void PanelButton::enterEvent(QEnterEvent* event) {
     _hovered = true;
     update();
-    QAbstractButton::enterEvent(event);
+    QWidget::enterEvent(event);
 }
 
 void PanelButton::leaveEvent(QEvent* event) {
     _hovered = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    QWidget::leaveEvent(event);
+}
+
+// Taken, so that a press on a button never drags the panel.
+void PanelButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        _down = true;
+        update();
+    }
+    event->accept();
+}
+
+void PanelButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !_down) return;
+    _down = false;
+    update();
+    if (rect().contains(event->position().toPoint())) Q_EMIT clicked();
 }
 
 void PanelButton::paintEvent(QPaintEvent*) {
@@ -81,7 +98,7 @@ void PanelButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     // Quieter than the labels until the pointer is on it; darker while pressed.
-    p.setOpacity(isDown() ? 0.5 : _hovered ? 1.0 : 0.75);
+    p.setOpacity(_down ? 0.5 : _hovered ? 1.0 : 0.75);
     const QRectF box(0, 0, width(), height());
     if (glyph == Glyph::Close) drawClose(p, box, colourOf(_imageName));
     else drawGear(p, box, colourOf(_imageName));

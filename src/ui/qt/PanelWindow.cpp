@@ -2,6 +2,11 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -56,10 +61,10 @@ PanelWindow::PanelWindow(Preferences& userDefaults)
     _background = std::make_unique<LMBkgndView>(userDefaults, [this] { update(); });
     _closeButton = new PanelButton(this);
     _gearButton = new PanelButton(this);
-    QObject::connect(_closeButton, &QAbstractButton::clicked, this, [this] {
+    QObject::connect(_closeButton, &PanelButton::clicked, this, [this] {
         if (_closeAction) _closeAction();
     });
-    QObject::connect(_gearButton, &QAbstractButton::clicked, this, [this] {
+    QObject::connect(_gearButton, &PanelButton::clicked, this, [this] {
         if (!_gearAction) return;
         QPoint below = _gearButton->mapToGlobal(QPoint(0, _gearButton->height()));
         _gearAction(coreRectFromGlobal(QRectF(below, QSizeF(0, 0))).origin);
@@ -160,6 +165,33 @@ void PanelWindow::animateOpacity(double target, double seconds, Ease ease) {
     runAnimation(seconds, ease, [&](double t) { setWindowOpacity(start + (target - start) * t); });
 }
 
+void PanelWindow::fadeGrid(double opacity, double seconds, Ease ease) {
+    if (!_grid) return;
+    if (!_gridFade) {
+        if (opacity >= 1) return;
+        _gridFade = new QGraphicsOpacityEffect(this);
+        _gridFade->setOpacity(1);
+        _grid->setGraphicsEffect(_gridFade);  // the grid owns it from here
+        _gridFadeAnimation = new QVariantAnimation(this);
+        QObject::connect(_gridFadeAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            if (_gridFade) _gridFade->setOpacity(value.toDouble());
+        });
+        QObject::connect(_gridFadeAnimation, &QVariantAnimation::finished, this, [this] {
+            if (!_gridFade || _gridFade->opacity() < 1) return;
+            _grid->setGraphicsEffect(nullptr);  // deletes it: the grid paints directly again
+            _gridFade = nullptr;
+        });
+    }
+    _gridFadeAnimation->stop();
+    _gridFadeAnimation->setStartValue(_gridFade->opacity());
+    _gridFadeAnimation->setEndValue(opacity);
+    _gridFadeAnimation->setDuration(std::max(1, int(seconds * 1000)));
+    _gridFadeAnimation->setEasingCurve(ease == Ease::In ? QEasingCurve::InQuad
+                                       : ease == Ease::Out ? QEasingCurve::OutQuad
+                                                           : QEasingCurve::InOutQuad);
+    _gridFadeAnimation->start();
+}
+
 void PanelWindow::orderFront() {
     if (_orderedOut) {
         _orderedOut = false;
@@ -188,6 +220,16 @@ void PanelWindow::orderOut() {
 void PanelWindow::makeKeyAndMain(bool) {
     activateWindow();
     if (_grid) _grid->setFocus(Qt::ActiveWindowFocusReason);
+    // The X server hands the focus over a round trip later, and callers ask right after
+    // whether Lumo is active. A fade used to leave time for it; without a compositor there is
+    // no fade, so wait for it here, briefly, painting meanwhile.
+    if (isActiveWindow()) return;
+    QEventLoop wait;
+    QTimer::singleShot(kFocusWaitMilliseconds, &wait, &QEventLoop::quit);
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wait, [this, &wait] {
+        if (isActiveWindow()) wait.quit();
+    });
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void PanelWindow::setRaised(bool raised) {

@@ -10,7 +10,9 @@
 
 #include "ui/qt/FocusIndifferentWidget.h"
 
+class QGraphicsOpacityEffect;
 class QScreen;
+class QVariantAnimation;
 #include "window/PanelHost.h"
 
 namespace lumo {
@@ -30,6 +32,8 @@ public:
     static constexpr int kBarInset = 36;
     static constexpr int kBarTop = 10;
     static constexpr int kBarHeight = 20;
+    // The longest that taking the keyboard focus waits for the X server to hand it over.
+    static constexpr int kFocusWaitMilliseconds = 250;
 
     explicit PanelWindow(Preferences& userDefaults);
     ~PanelWindow() override;
@@ -64,6 +68,7 @@ public:
     void setOpacity(double opacity) override { setWindowOpacity(opacity); }
     void animateOpacity(double opacity, double seconds, Ease ease) override;
     void stopAnimations() override { ++_animationGeneration; }
+    void fadeGrid(double opacity, double seconds, Ease ease) override;
     void orderFront() override;
     void orderOut() override;
     void makeKeyAndMain(bool main) override;
@@ -107,6 +112,9 @@ private:
     std::function<void()> _closeAction;
     std::function<void(Point)> _gearAction;
     std::function<void()> _resignKey;
+    // The grid's opacity while it cross-fades (only then: an effect makes every paint slower).
+    QGraphicsOpacityEffect* _gridFade = nullptr;
+    QVariantAnimation* _gridFadeAnimation = nullptr;
     // Raised by stopAnimations: a running animation that sees it change ends where it is.
     std::uint64_t _animationGeneration = 0;
     double _top = 0, _bottom = 0, _left = 0, _right = 0;

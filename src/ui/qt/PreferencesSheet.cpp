@@ -220,7 +220,7 @@ QWidget* PreferencesSheet::makeCatalogTab(LMArrayController& scanFolders) {
 
 void PreferencesSheet::showAppRemover() {
     std::string name = _userDefaults.stringForKey("appRemoverName");
-    _remover->setText(name.empty() ? tr("No name") : QString::fromStdString(name));
+    _remover->setText(name.empty() ? tr("None chosen") : QString::fromStdString(name));
 }
 
 void PreferencesSheet::loadHotKeyControls(std::int64_t keyCode, const HotKeyModifierBoxes& boxes) {

@@ -90,6 +90,7 @@ int QtAlerts::runModal(const Alert& alert) {
     box.setEscapeButton(buttons.back());
     box.setLowered(lowerWindowsAboveManaged());
     box.exec();
+    if (_focusReturn) _focusReturn();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
     return static_cast<int>(buttons.size()) - 1;

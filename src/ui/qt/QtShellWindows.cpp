@@ -1,14 +1,13 @@
 #include "ui/qt/QtShellWindows.h"
 
-#include <algorithm>
 
 #include <QCoreApplication>
-#include <QScreen>
 #include <QMessageBox>
 
 #include "shell/LMPreferencePanels.h"
 #include "shell/LMWelcomeAssistant.h"
 #include "support/Log.h"
+#include "ui/qt/BesidePanel.h"
 
 namespace lumo {
 
@@ -73,26 +72,11 @@ void QtShellWindows::openAbout() {
         // Wide enough that the description reads as a sentence rather than a column.
         _about->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_informativelabel { min-width: 300px; }"));
         _about->adjustSize();
-        placeBesidePanel(*_about);
+        placeBesidePanel(*_about, _panel);
     }
     _about->show();
     _about->raise();
     _about->activateWindow();
-}
-
-void QtShellWindows::placeBesidePanel(QWidget& window) const {
-    if (!_panel || !_panel->isVisible()) return;
-    const QRect panel = _panel->frameGeometry();
-    const QScreen* screen = _panel->screen();
-    const QRect room = screen ? screen->availableGeometry() : panel;
-    constexpr int kGap = 12, kTitleBar = 30;  // the window manager's frame comes on top
-    const QSize size = window.sizeHint();
-    int x = std::clamp(panel.center().x() - size.width() / 2, room.left(), std::max(room.left(), room.right() - size.width()));
-    // move() places the frame, title bar included.
-    int above = panel.top() - kGap - kTitleBar - size.height();
-    int below = panel.bottom() + kGap;
-    if (above >= room.top()) window.move(x, above);
-    else if (below + kTitleBar + size.height() <= room.bottom()) window.move(x, below);
 }
 
 }  // namespace lumo

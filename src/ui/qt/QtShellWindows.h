@@ -40,7 +40,6 @@ public:
 
 private:
     void openAbout();
-    void placeBesidePanel(QWidget& window) const;
 
     QPointer<QWidget> _panel;
     QPointer<QMessageBox> _about;
