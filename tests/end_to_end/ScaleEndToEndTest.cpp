@@ -44,6 +44,12 @@ protected:
         }
         return now;
     }
+    // A settled screenshot once at least `minimum` strongly coloured pixels are in the panel: the
+    // icons load in the catalog's order, the last ones late in a slow (sanitizer) build.
+    std::string shotWithIcons(const std::string& name, const Geometry& panel, long minimum) {
+        waitFor([&] { return saturatedPixels(screenshot(name + "-wait.png"), panel) > minimum; }, 90);
+        return settledShot(name, panel);
+    }
     void pressAndSettle(const char* key) {
         runCommand({"xdotool", "key", key});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -70,11 +76,11 @@ TEST_F(ScaleEndToEnd, TenThousandApplicationsScrollInsideAPanelOnScreen) {
 
     // Icons come in as the loader reaches them; the first screenful fills with them.
     const long area = long(panel.width) * panel.height;
-    const std::string top = settledShot("top", panel);
+    const std::string top = shotWithIcons("top", panel, area / 3);
     EXPECT_GT(saturatedPixels(top, panel), area / 3) << "icons fill the panel";
 
     pressAndSettle("End");
-    const std::string end = settledShot("end", panel);
+    const std::string end = shotWithIcons("end", panel, area / 8);
     EXPECT_GT(saturatedPixels(end, panel), area / 8) << "the last applications' icons are drawn";
     EXPECT_GT(changedShare(top, end, panel), 0.2) << "End shows another part of the grid";
     const Geometry afterEnd = panelGeometry();
