@@ -17,6 +17,7 @@
 #include "platform/linux/DesktopEntryBundleInfo.h"
 #include "platform/linux/GnomeDesktopSettings.h"
 #include "platform/linux/IconTheme.h"
+#include "platform/linux/IconThemeFollower.h"
 #include "platform/linux/IconThemeProvider.h"
 #include "platform/linux/InotifyDirectoryWatch.h"
 #include "support/KeyCodeTable.h"
@@ -55,13 +56,6 @@
 
 namespace lumo {
 
-namespace {
-std::string iconThemeName() {
-    std::string name = QIcon::themeName().toStdString();
-    return name.empty() ? "hicolor" : name;
-}
-}  // namespace
-
 void InterfaceLayout::registerDefaults(Preferences& userDefaults) {
     LMAppManager::registerDefaults(userDefaults);
     LMController::registerDefaults(userDefaults);
@@ -79,7 +73,9 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _entryReader = std::make_shared<DesktopEntryReader>();
     _fileSystem = std::make_unique<XdgFileSystem>(_entryReader, folders);
     _bundleInfo = std::make_unique<DesktopEntryBundleInfo>(_entryReader, folders);
-    _iconProvider = std::make_unique<IconThemeProvider>(_entryReader, IconTheme::forEnvironment(iconThemeName()));
+    _iconProvider = std::make_unique<IconThemeProvider>(_entryReader, nullptr);
+    _iconThemeFollower = std::make_unique<IconThemeFollower>(*_iconProvider);
+    QIcon::setThemeName(QString::fromStdString(_iconThemeFollower->themeName()));
     _workspace = std::make_unique<LinuxWorkspace>();
     _watch = std::make_unique<InotifyDirectoryWatch>();
     _desktopSettings = std::make_unique<GnomeDesktopSettings>(folders);
@@ -258,6 +254,7 @@ void InterfaceLayout::awakeFromNib() {
     _controller->awakeFromNib();
     wireActivation();
     wireScreens();
+    followIconTheme();
     wirePanelControls();
     NotificationCenter::defaultCenter().addObserver(this, kAppIconChangedNotification,
                                                     [this](const Notification&) { _heapTrimmer.noteEvent(); });
@@ -326,6 +323,14 @@ void InterfaceLayout::wirePanelControls() {
     _panelWindow->setButtonActions([this] { _mainWindow->performClose(); },
                                    [this](Point at) { _mainWindow->gearButtonClicked(at); });
     _panelWindow->setResignKeyHandler([this] { _mainWindow->windowDidResignKey(); });
+}
+
+// Another theme chosen in the desktop's settings shows in Lumo at once, loaded once.
+void InterfaceLayout::followIconTheme() {
+    _iconThemeFollower->follow([this](const std::string& themeName) {
+        QIcon::setThemeName(QString::fromStdString(themeName));
+        _appManager->clearIconsForAllApps();
+    });
 }
 
 void InterfaceLayout::applicationWillFinishLaunching() { _controller->applicationWillFinishLaunching(); }

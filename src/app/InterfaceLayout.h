@@ -22,6 +22,7 @@ class GridCommands;
 class QtAlerts;
 class GridWidget;
 class IconGridPainter;
+class IconThemeFollower;
 class IconThemeProvider;
 class InotifyDirectoryWatch;
 class LMArrayController;
@@ -80,6 +81,7 @@ public:
 private:
     void wireActivation();
     void wireScreens();
+    void followIconTheme();
     void buildPreferencePanels();
     bool opensPreferences(const KeyEvent& key);
     void buildWelcomeAssistant();
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<XdgFileSystem> _fileSystem;
     std::unique_ptr<DesktopEntryBundleInfo> _bundleInfo;
     std::unique_ptr<IconThemeProvider> _iconProvider;
+    std::unique_ptr<IconThemeFollower> _iconThemeFollower;
     std::unique_ptr<LinuxWorkspace> _workspace;
     std::unique_ptr<InotifyDirectoryWatch> _watch;
     std::unique_ptr<GnomeDesktopSettings> _desktopSettings;

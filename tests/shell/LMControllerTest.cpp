@@ -50,6 +50,20 @@ TEST_F(LMControllerTest, ThePanelIsNeverShownBeforeStartUpHasFinished) {
     EXPECT_FALSE(controller->applicationShouldOpenUntitledFile());  // visible already
 }
 
+TEST_F(LMControllerTest, TheFirstShowingAtLaunchIsAlreadyTheFinishedPanel) {
+    ValueArray stored;
+    for (const char* name : {"Mail.app", "Chess.app", "Notes.app", "Maps.app", "Terminal.app"})
+        stored.push_back(Value(bundle(name)));
+    writeFile(folders().user, "AllApplications.plist", Value::array({Value(stored)}));
+    controller->applicationDidFinishLaunching();
+    ASSERT_EQ(panelHost.framesOrderedFront.size(), 1u);
+    EXPECT_GT(grid->rowCount() * grid->colCount(), 4u) << "the stored catalog is on show";
+    const Rect first = panelHost.framesOrderedFront.front();
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(first, panelHost.frame()) << "the panel does not jump to its size after it appeared";
+    EXPECT_EQ(first.size, panel->frameFittingGridSize(grid->visibleSize()).size);
+}
+
 TEST_F(LMControllerTest, AMovedPanelStaysThirtySecondsAfterLumoLosesTheFocus) {
     controller->applicationDidFinishLaunching();
     panelHost._frame = Rect(0, 0, 300, 200);  // far from the centre of the screen
