@@ -20,7 +20,7 @@ QColor toQColor(const Color& c) { return QColor::fromRgbF(float(c.red), float(c.
 QRectF toQRectF(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
 
 QPen strokePen(const Color& c, double lineWidth) {
-    // Butt ends and mitred corners, like the design's own drawing.
+    // Butt ends and mitred corners: the strokes of Lumo's drawing meet square.
     QPen pen(toQColor(c), lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     return pen;
 }
@@ -192,7 +192,7 @@ void QPainterCanvas::drawTextShadow(const QString& text, const QFont& font, cons
         _painter.drawText(baseline + offset, text);
         return;
     }
-    // The blur reaches about three standard deviations; the design's blur is twice one.
+    // The blur reaches about three standard deviations; a shadow's blur radius counts two of them.
     double sigma = attributes.shadowBlur / 2;
     int pad = static_cast<int>(std::ceil(3 * sigma)) + 1;
     QSizeF box(metrics.horizontalAdvance(text), metrics.height());

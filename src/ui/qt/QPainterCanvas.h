@@ -52,7 +52,7 @@ public:
     static QPainterPath toQPainterPath(const Path& path, bool evenOdd = false);
 
 private:
-    // A font whose size in device pixels equals the point size: the design's points
+    // A font whose size in device pixels equals the point size: Lumo's points
     // are the device's logical pixels, whatever DPI the screen reports.
     QFont fontFor(const TextAttributes& attributes) const;
     void drawBitmap(const Image& image, const Rect& destination);
