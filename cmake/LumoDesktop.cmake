@@ -1,6 +1,6 @@
 # The Linux desktop: GIO, xcb and Qt 6. Only these layers see toolkit headers.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0 glib-2.0)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-keysyms xcb-xkb)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-keysyms xcb-xkb xcb-xfixes xcb-xinput)
 # An application's version comes from its AppStream metainfo. Only the headers are used at
 # build time: the library (and the two dozen it pulls in) is opened when a version is first asked for.
 pkg_check_modules(APPSTREAM REQUIRED appstream)

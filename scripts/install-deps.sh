@@ -7,7 +7,7 @@ build_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-image-formats-plugins
   libglib2.0-dev libplist-dev libicu-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-keysyms1-dev libxcb-shape0-dev
-  libxcb-xfixes0-dev libxcb-xtest0-dev libxcb-xkb-dev libx11-dev libappstream-dev
+  libxcb-xfixes0-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-xkb-dev libx11-dev libappstream-dev
   qt6-pdf-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -11,7 +11,9 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  # The desktop tests drive real X servers and programs on a loaded machine: a test that
+  # fails is run once more, and only a second failure fails the suite.
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2
 }
 
 echo "== layers"

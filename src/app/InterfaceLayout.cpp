@@ -17,6 +17,7 @@
 #include "platform/linux/DesktopEntryBundleInfo.h"
 #include "platform/linux/GnomeDesktopSettings.h"
 #include "platform/linux/IconTheme.h"
+#include "platform/linux/IconThemeFollower.h"
 #include "platform/linux/IconThemeProvider.h"
 #include "platform/linux/InotifyDirectoryWatch.h"
 #include "support/KeyCodeTable.h"
@@ -42,6 +43,8 @@
 #include "ui/qt/QtPreferenceSheets.h"
 #include "ui/qt/WelcomeWindow.h"
 #include "ui/qt/QtApplicationHost.h"
+#include "ui/qt/QtHotSpotDesktop.h"
+#include "ui/qt/QtStatusBar.h"
 #include "ui/qt/QtKeyWindows.h"
 #include "ui/qt/QtMenuPresenter.h"
 #include "ui/qt/QtShellWindows.h"
@@ -52,13 +55,6 @@
 #include "window/LMWindow.h"
 
 namespace lumo {
-
-namespace {
-std::string iconThemeName() {
-    std::string name = QIcon::themeName().toStdString();
-    return name.empty() ? "hicolor" : name;
-}
-}  // namespace
 
 void InterfaceLayout::registerDefaults(Preferences& userDefaults) {
     LMAppManager::registerDefaults(userDefaults);
@@ -77,7 +73,9 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _entryReader = std::make_shared<DesktopEntryReader>();
     _fileSystem = std::make_unique<XdgFileSystem>(_entryReader, folders);
     _bundleInfo = std::make_unique<DesktopEntryBundleInfo>(_entryReader, folders);
-    _iconProvider = std::make_unique<IconThemeProvider>(_entryReader, IconTheme::forEnvironment(iconThemeName()));
+    _iconProvider = std::make_unique<IconThemeProvider>(_entryReader, nullptr);
+    _iconThemeFollower = std::make_unique<IconThemeFollower>(*_iconProvider);
+    QIcon::setThemeName(QString::fromStdString(_iconThemeFollower->themeName()));
     _workspace = std::make_unique<LinuxWorkspace>();
     _watch = std::make_unique<InotifyDirectoryWatch>();
     _desktopSettings = std::make_unique<GnomeDesktopSettings>(folders);
@@ -117,6 +115,8 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _overlayWidget->setOverlayView(_overlayView.get());
     _mainWindow = std::make_unique<LMWindow>(*_panelWindow, userDefaults);
     _application = std::make_unique<QtApplicationHost>(_panelWindow.get());
+    _statusBar = std::make_unique<QtStatusBar>();
+    _hotSpotDesktop = std::make_unique<QtHotSpotDesktop>();
     _controller = std::make_unique<LMController>(*_appManager, *_mainWindow, *_application, _hotKeys.get(),
                                                  userDefaults);
     _shellWindows = std::make_unique<QtShellWindows>(_panelWindow.get());
@@ -126,6 +126,11 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _controller->setDockTile(_dockTile.get());
     _controller->setModifierTap(_modifierTap.get());
     _controller->setLoginItems(_autostart.get());
+    _controller->setStatusBar(_statusBar.get(), _desktopSettings.get());
+    _controller->setHotSpotDesktop(_hotSpotDesktop.get());
+    // A tray that comes or goes: the item is built again, into the new tray or onto the gear button.
+    _statusBar->setTrayChangedHandler([this] { _controller->updateStatusBar(); });
+    _desktopSettings->setAppearanceChangedHandler([this] { _controller->darkModeChanged(); });
     buildPreferencePanels();
     buildWelcomeAssistant();
     wireShellWindows();
@@ -185,6 +190,8 @@ InterfaceLayout::~InterfaceLayout() {
     if (_application) _application->setActivity(nullptr);
     _activity.reset();
     _controller.reset();
+    _statusBar.reset();
+    _hotSpotDesktop.reset();
     _shellWindows.reset();
     _mainWindow.reset();
     _overlayWidget->setOverlayView(nullptr);
@@ -247,6 +254,7 @@ void InterfaceLayout::awakeFromNib() {
     _controller->awakeFromNib();
     wireActivation();
     wireScreens();
+    followIconTheme();
     wirePanelControls();
     NotificationCenter::defaultCenter().addObserver(this, kAppIconChangedNotification,
                                                     [this](const Notification&) { _heapTrimmer.noteEvent(); });
@@ -303,6 +311,8 @@ void InterfaceLayout::screensChanged() {
     _screenChangePending = false;
     if (QGuiApplication::screens().isEmpty()) return;
     _mainWindow->screenParametersDidChange();
+    // The hot spot sits on the main screen's edge: placed afresh for the new screens.
+    _controller->updateCursorHotSpot();
 }
 
 void InterfaceLayout::wirePanelControls() {
@@ -313,6 +323,14 @@ void InterfaceLayout::wirePanelControls() {
     _panelWindow->setButtonActions([this] { _mainWindow->performClose(); },
                                    [this](Point at) { _mainWindow->gearButtonClicked(at); });
     _panelWindow->setResignKeyHandler([this] { _mainWindow->windowDidResignKey(); });
+}
+
+// Another theme chosen in the desktop's settings shows in Lumo at once, loaded once.
+void InterfaceLayout::followIconTheme() {
+    _iconThemeFollower->follow([this](const std::string& themeName) {
+        QIcon::setThemeName(QString::fromStdString(themeName));
+        _appManager->clearIconsForAllApps();
+    });
 }
 
 void InterfaceLayout::applicationWillFinishLaunching() { _controller->applicationWillFinishLaunching(); }

@@ -22,6 +22,7 @@ class GridCommands;
 class QtAlerts;
 class GridWidget;
 class IconGridPainter;
+class IconThemeFollower;
 class IconThemeProvider;
 class InotifyDirectoryWatch;
 class LMArrayController;
@@ -43,6 +44,8 @@ class QtDockTile;
 class QtMenuPresenter;
 class StatsControlWidget;
 class QtApplicationHost;
+class QtStatusBar;
+class QtHotSpotDesktop;
 class QtKeyWindows;
 class QtShellWindows;
 class X11HotKey;
@@ -78,6 +81,7 @@ public:
 private:
     void wireActivation();
     void wireScreens();
+    void followIconTheme();
     void buildPreferencePanels();
     bool opensPreferences(const KeyEvent& key);
     void buildWelcomeAssistant();
@@ -92,6 +96,7 @@ private:
     std::unique_ptr<XdgFileSystem> _fileSystem;
     std::unique_ptr<DesktopEntryBundleInfo> _bundleInfo;
     std::unique_ptr<IconThemeProvider> _iconProvider;
+    std::unique_ptr<IconThemeFollower> _iconThemeFollower;
     std::unique_ptr<LinuxWorkspace> _workspace;
     std::unique_ptr<InotifyDirectoryWatch> _watch;
     std::unique_ptr<GnomeDesktopSettings> _desktopSettings;
@@ -113,6 +118,8 @@ private:
     std::unique_ptr<LMIconOverlayView> _overlayView;
     std::unique_ptr<LMWindow> _mainWindow;
     std::unique_ptr<QtApplicationHost> _application;
+    std::unique_ptr<QtStatusBar> _statusBar;
+    std::unique_ptr<QtHotSpotDesktop> _hotSpotDesktop;
     std::unique_ptr<QtAlerts> _alerts;
     std::unique_ptr<QtShellWindows> _shellWindows;
     std::unique_ptr<QtDockTile> _dockTile;

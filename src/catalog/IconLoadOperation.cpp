@@ -58,7 +58,10 @@ void IconLoadOperation::main() {
     std::shared_ptr<const Bitmap> icon = _provider ? _provider->iconForApplication(_filePath, size) : nullptr;
     std::shared_ptr<LMApp> sender = _sender;
     if (!icon || icon->isEmpty()) {
-        if (IconLoader::sharedIconLoader().skipped().add("Skipped %s entries without an icon in all."))
+        // The running list asks again at each of its changes: a record's missing icon is
+        // counted, and the first of all said in full, once.
+        if (sender->noteIconFailure() &&
+            IconLoader::sharedIconLoader().skipped().add("Skipped %s entries without an icon in all."))
             logFormat("%s Error loading icon for path: %s", kCompletionName, _filePath.c_str());
         _handOver.send([sender] { sender->setIcon(nullptr); }, false);
         return;

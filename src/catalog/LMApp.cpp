@@ -92,6 +92,7 @@ void LMApp::setIcon(ImageRef image) {
 
 void LMApp::setIcon(ImageRef image, AppColorState&& analysed) {
     if (image == _icon) return;
+    _iconFailureNoted = false;  // a later loss is news again
     if (!(analysed.colorSortParams() == _colorSortParams)) {
         setIcon(std::move(image));
         return;
@@ -99,6 +100,17 @@ void LMApp::setIcon(ImageRef image, AppColorState&& analysed) {
     _icon = std::move(image);
     _colorState = std::move(analysed);
     NotificationCenter::defaultCenter().post(kAppIconChangedNotification, this);
+}
+
+void LMApp::noteContentStamp(std::uint64_t stamp) {
+    if (stamp == 0) return;
+    const bool changed = _contentStamp != 0 && stamp != _contentStamp;
+    _contentStamp = stamp;
+    if (!changed) return;
+    _name.reset();
+    _foldedName.reset();
+    _fileID = 0;  // the icon is read again, and the old one shown until then
+    _iconFailureNoted = false;
 }
 
 void LMApp::resetIconToDot() {

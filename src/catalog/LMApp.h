@@ -5,6 +5,7 @@
 // the letter set, the keyword flag, free-form attributes and the colour state.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,10 +85,17 @@ public:
     // they are when they were analysed with the record's current parameters; otherwise
     // the record analyses the icon again, as setIcon does.
     void setIcon(ImageRef image, AppColorState&& analysed);
+    // The icon queue found no icon: true the first time since an icon last loaded or the
+    // entry changed, so that a missing icon is logged once per record. Any thread.
+    bool noteIconFailure() { return !_iconFailureNoted.exchange(true); }
     void resetIconToDot();
     void setIconParameters(const ColorSortParams& params);
     void loadIconWithParameters(const ColorSortParams& params);
     std::uint64_t fileID() const { return _fileID; }
+    // The scan saw the item's content as `stamp` (FileSystem::contentStamp). A stamp other
+    // than the last one means the entry was edited or replaced: its name, letters, keyword
+    // flag and icon are taken afresh (the name at once, the rest at the next icon step).
+    void noteContentStamp(std::uint64_t stamp);
 
     // Letters and keywords
     void findLetters();
@@ -163,8 +171,10 @@ private:
     bool _pathIsValid = false;
     std::string _url;
     ImageRef _icon;
+    std::atomic<bool> _iconFailureNoted{false};  // until an icon loads or the entry changes
     std::shared_ptr<const std::string> _letters;  // replaced, never edited in place
     std::uint64_t _fileID = 0;
+    std::uint64_t _contentStamp = 0;  // 0 until a scan saw the item
     bool _containsExcludedKeywords = false;
     ValueDict _attributes;
     std::shared_ptr<const AppServices> _services;

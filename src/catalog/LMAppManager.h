@@ -16,6 +16,7 @@
 #include "catalog/AppServices.h"
 #include "catalog/DiscoveryQuery.h"
 #include "catalog/LMApp.h"
+#include "catalog/ScopeStampCheck.h"
 #include "color/ColorSortParams.h"
 #include "support/LMKVO.h"
 #include "support/NotificationCenter.h"
@@ -74,6 +75,8 @@ inline constexpr const char* kAllApplicationsFile = "AllApplications.plist";
 inline constexpr const char* kExcludedApplicationsFile = "ExcludedApplications.plist";
 inline constexpr const char* kUserApplicationsFile = "UserApplications.plist";
 inline constexpr const char* kUserApplications1DFile = "UserApplications1D.plist";
+// The digest of the scan folders as the last scan saw them: {"folders", "depth", "stamp"}.
+inline constexpr const char* kScanFoldersFile = "ScanFolders.plist";
 
 inline constexpr const char* kScanPathListChangedNotification = "N_ScanPathListChanged";
 inline constexpr const char* kApplicationDidFinishLaunchingNotification = "applicationDidFinishLaunching";
@@ -231,6 +234,8 @@ private:
     void registerWorkspaceEvents();
     std::string folderForDomain(int domain) const;
     bool writeContent(const Value& content, const std::string& fileName, int domain) const;
+    // Logs the first of a run of failed writes with its reason (empty: the write worked).
+    void noteWriteOutcome(const std::string& problem) const;
     void writeExclusions() const;
     void writeUserApps() const;
     void setAsideBrokenFile(const std::string& path) const;
@@ -241,6 +246,9 @@ private:
 
     std::shared_ptr<const AppServices> _services;
     CatalogFolders _folders;
+    // A failed write is logged once; the next change writes again, and a success
+    // lets the next failure be logged.
+    mutable bool _catalogWriteFailing = false;
     mutable std::set<std::string> _reportedBrokenFiles;  // could not be moved aside, logged already
     Preferences* _userDefaults;
 
@@ -299,6 +307,13 @@ public:
     void autoExcludeDockApps(bool dock, bool named);
     PathList dockPermanentApps() const;
 
+    // (defined in LMAppManagerFolderStamp.cpp)
+    // Keeps the digest of the scan folders with the catalog, taken off the main thread.
+    void keepScanFoldersStamp();
+    // Once after a launch that showed the stored catalog: the folders' digest now against
+    // the kept one; a difference (or none kept) schedules the usual scan.
+    void checkStoredCatalogAgainstFolders();
+
 private:
     DiscoveryQueryHandle _query;  // stops the watch when the catalog goes
     DesktopSettings* _desktopSettings = nullptr;
@@ -310,6 +325,8 @@ private:
     PathList _scanRoots;                      // of the scan under way
     bool _scanRootsKnown = false;             // worked out once for the whole scan under way
     std::vector<std::string> _listedFolders;  // real paths listed by the scan under way
+    bool _storedCatalogUnchecked = false;     // shown from its file, not compared with the folders yet
+    ScopeStampCheck _stampCheck;              // last: it goes first, before what its result touches
     // ---- end of discovery ----
 };
 

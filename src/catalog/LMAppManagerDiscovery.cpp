@@ -98,7 +98,12 @@ void LMAppManager::scanAppsUnderPath(const std::string& given, AppList& list, LM
     for (const std::string& name : names ? *names : std::vector<std::string>{}) {
         const std::string path = appendingPathComponent(folder, name);
         switch (fs->scanKind(path)) {
-            case ScanKind::Application: list.push_back(appForPath(path)); break;
+            case ScanKind::Application: {
+                LMAppRef app = appForPath(path);
+                app->noteContentStamp(fs->contentStamp(path));
+                list.push_back(std::move(app));
+                break;
+            }
             case ScanKind::Folder: {
                 std::optional<std::string> target = fs->resolveSymbolicLink(path);
                 const bool isRoot = std::find(_scanRoots.begin(), _scanRoots.end(), target ? *target : path) !=
@@ -135,6 +140,7 @@ void LMAppManager::scanSearchFoldersForAllApps() {
     if (FileSystem* fs = _services ? _services->fileSystem : nullptr) fs->scanEnded();
     setAllApps(std::move(columns));
     writeAppArrays(_allApps, kAllApplicationsFile, kUserDomain);
+    keepScanFoldersStamp();
     showProgressStep(0, 0, "");
 }
 
@@ -179,6 +185,7 @@ void LMAppManager::rescanAllAppsPrioritizingGroup(std::int64_t group) {
         removeLeftoverTemporaryFiles();
         readAllAppsFromDisk();
         if (_allApps.empty()) scanSearchFoldersForAllApps();
+        else _storedCatalogUnchecked = true;
     } else {
         scanSearchFoldersForAllApps();
     }
@@ -229,6 +236,8 @@ void LMAppManager::startSpotlightQuery() {
     // depth limit still brings a scan, as a query over the whole scope would.
     const int watchDepth = static_cast<int>(_maxRecursionDepth) + 1;
     _query.started = _query.watch->start(scope, watchDepth, [this](const WatchUpdate& update) { queryDidUpdate(update); });
+    // Now that the watch sees every change, the ones made while Lumo was stopped.
+    if (_query.started) checkStoredCatalogAgainstFolders();
 }
 
 void LMAppManager::queryDidUpdate(const WatchUpdate& update) {
@@ -244,11 +253,9 @@ void LMAppManager::queryDidUpdate(const WatchUpdate& update) {
     for (const WatchedItem& item : update.changed) {
         if (item.path.empty()) continue;
         LMAppRef app = appForPath(item.path);
-        if (catalogued.contains(app)) {
-            if (!item.lastUsedDate.isNull()) app->setAttribute(item.lastUsedDate, kLastUsedDateKey);
-        } else {
-            ++changed;
-        }
+        if (!item.lastUsedDate.isNull() && catalogued.contains(app)) app->setAttribute(item.lastUsedDate, kLastUsedDateKey);
+        // An edited entry may show another name or icon, or none at all: the scan says.
+        if (!catalogued.contains(app) || item.contentChanged) ++changed;
     }
     // Lost events may hide any change at all.
     if (update.overflowed || added > 0 || removed > 0 || changed > 0) startFullScanTimer();

@@ -1,6 +1,8 @@
 // The four catalog files: what the last scan found, the user's exclusions and
 // the favourites in their two orders, as XML property lists of paths.
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -12,6 +14,7 @@
 #include "support/AtomicFile.h"
 #include "support/BrokenFile.h"
 #include "support/Log.h"
+#include "support/PrivateFolder.h"
 #include "support/PropertyList.h"
 
 namespace lumo {
@@ -68,15 +71,23 @@ std::string LMAppManager::folderForDomain(int domain) const {
 }
 
 bool LMAppManager::writeContent(const Value& content, const std::string& fileName, int domain) const {
-    namespace fs = std::filesystem;
     const std::string folder = folderForDomain(domain);
     if (folder.empty()) return false;
-    std::error_code ec;
-    if (!fs::exists(folder, ec)) fs::create_directory(folder, ec);  // only the last component
-    if (!fs::is_directory(folder, ec)) return false;
+    // Parents too: a new account may have no ~/.local/share yet.
+    std::string problem = makePrivateFolder(folder);
     // The rename of an atomic write replaces the old file in one step, so a failed
     // write keeps the previous list on disk instead of leaving none.
-    return writePropertyListFile(appendingPathComponent(folder, fileName), content);
+    const std::string path = appendingPathComponent(folder, fileName);
+    if (problem.empty() && !writePropertyListFile(path, content)) problem = path + ": " + std::strerror(errno);
+    noteWriteOutcome(problem);
+    return problem.empty();
+}
+
+void LMAppManager::noteWriteOutcome(const std::string& problem) const {
+    if (!problem.empty() && !_catalogWriteFailing)
+        logFormat("Lumo cannot save its catalog (%s); it keeps the lists and tries again at the next change.",
+                  problem.c_str());
+    _catalogWriteFailing = !problem.empty();
 }
 
 bool LMAppManager::writeAppArrays(const AppList& apps, const std::string& fileName, int domain) const {

@@ -140,15 +140,19 @@ void LMIconView::narrowColumnBands(Size cell, double width) {
     std::uint64_t largest = 1;
     for (std::uint64_t i = 0; i < _bunchCount; ++i) largest = std::max(largest, bunchSize(i));
     const std::uint64_t lastRows = std::min(largest, kLookupTableSize);
-    for (std::uint64_t rows = std::max<std::uint64_t>(1, std::min(_rowCount, lastRows));; ++rows) {
+    auto columnsFor = [this](std::uint64_t rows) {
         std::uint64_t columns = 0;
         for (std::uint64_t i = 0; i < _bunchCount; ++i) columns += std::max<std::uint64_t>(1, ceilDiv(bunchSize(i), rows));
-        if (viewSizeForCellSize(cell, rows, columns).width <= width || rows >= lastRows) {
-            _rowCount = rows;
-            _colCount = columns;
-            return;
-        }
-    }
+        return columns;
+    };
+    std::uint64_t rows = std::max<std::uint64_t>(1, std::min(_rowCount, lastRows));
+    while (rows < lastRows && viewSizeForCellSize(cell, rows, columnsFor(rows)).width > width) ++rows;
+    const std::uint64_t columns = columnsFor(rows);
+    // Too wide even at the table's height: the fewest rows that keep these columns, so that
+    // no band of empty rows is left at the bottom.
+    while (rows > 1 && columnsFor(rows - 1) == columns) --rows;
+    _rowCount = rows;
+    _colCount = columns;
 }
 
 // A filter that leaves one application shows it: it is brought on screen.

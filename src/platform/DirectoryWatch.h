@@ -13,6 +13,9 @@ namespace lumo {
 struct WatchedItem {
     std::string path;
     Value lastUsedDate;  // a Date where the desktop keeps one, else null
+    // The item itself was edited or replaced (the only change a Linux watch reports;
+    // a desktop that keeps last-used dates reports their change without it).
+    bool contentChanged = false;
 };
 
 struct WatchUpdate {
@@ -34,6 +37,10 @@ public:
     virtual bool isRunning() const = 0;
     // The items the watch found when it started (its first gathering).
     virtual std::vector<WatchedItem> currentItems() const = 0;
+    // A digest of what `folders` hold down to `depth` now (folders, items, their sizes and
+    // times): another digest later means something changed in between, Lumo running or
+    // not. Empty when the desktop cannot tell. Callable from any thread; touches no state.
+    virtual std::string scopeStamp(const std::vector<std::string>&, int) const { return {}; }
 };
 
 }  // namespace lumo

@@ -30,6 +30,9 @@ public:
     virtual bool isSymbolicLink(const std::string& path) = 0;
     // The path a symbolic link resolves to, fully; nullopt when it is broken or loops.
     virtual std::optional<std::string> resolveSymbolicLink(const std::string& path) = 0;
+    // What the last scanKind of an application item saw of its content: another value
+    // later means the item was edited or replaced. 0 when nothing is known.
+    virtual std::uint64_t contentStamp(const std::string&) { return 0; }
     // The scan has been through every folder: what it passed over is said now, one
     // log line per kind of item, instead of one per item. Main thread.
     virtual void scanEnded() {}

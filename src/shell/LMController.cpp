@@ -111,8 +111,10 @@ void LMController::applicationWillFinishLaunching() {
 
 void LMController::applicationDidFinishLaunching() {
     _finishedLaunching = true;
-    if (_userDefaults.boolForKey("showWindowAtLaunch")) applicationOpenUntitledFile();
+    // The catalog first: the panel's first frame is then already the finished panel, at the
+    // size and place of its grid, instead of an empty default-sized window that jumps later.
     rescanAllApps(false);
+    if (_userDefaults.boolForKey("showWindowAtLaunch")) applicationOpenUntitledFile();
     std::int64_t launches = _userDefaults.integerForKey("applicationLaunchCount");
     if (launches == 0) _appManager.autoExcludeDockApps(false, true);
     showStartUpAccessWarning();

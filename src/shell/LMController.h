@@ -173,8 +173,6 @@ public:
     // The desktop's appearance changed.
     void darkModeChanged();
     bool isDarkMenuBarAndDock() const;
-    // Where the menu goes when there is no tray item (the panel's gear button).
-    void setGearMenuHandler(std::function<void(const Menu&)> handler) { _gearMenuHandler = std::move(handler); }
     StatusItem* appStatusItem() const { return _appStatusItem.get(); }
     LMStatusItemView* statusItemView() const { return _statusItemView.get(); }
 
@@ -247,7 +245,6 @@ private:
 
     StatusBar* _statusBar = nullptr;
     DesktopSettings* _desktopSettings = nullptr;
-    std::function<void(const Menu&)> _gearMenuHandler;
     // The view is destroyed before its item (it draws through it).
     std::unique_ptr<StatusItem> _appStatusItem;
     std::unique_ptr<LMStatusItemView> _statusItemView;

@@ -52,17 +52,14 @@ void LMController::removeStatusItem() {
 
 void LMController::updateStatusBar() {
     removeStatusItem();
+    // Without an item the panel's gear button carries the menu (it always offers it).
+    if (!_userDefaults.boolForKey("showAppInStatusBar")) return;
     const Menu menu = statusItemMenu();
-    if (!_userDefaults.boolForKey("showAppInStatusBar")) {
-        if (_gearMenuHandler) _gearMenuHandler(menu);
-        return;
-    }
     if (_statusBar && _statusBar->isAvailable()) _appStatusItem = _statusBar->statusItemWithVariableLength();
     if (!_appStatusItem) {
         // No tray on this desktop (yet): the gear button carries the menu meanwhile.
         if (!_loggedMissingTray) logMessage("no system tray found; the menu is on the panel's gear button");
         _loggedMissingTray = true;
-        if (_gearMenuHandler) _gearMenuHandler(menu);
         return;
     }
     if (!_userDefaults.boolForKey("statusBarTogglesWindow") || !_statusBar->supportsViews()) {
@@ -74,6 +71,9 @@ void LMController::updateStatusBar() {
     _statusItemView = std::make_unique<LMStatusItemView>(_appStatusItem.get(), [this] { return isDarkMenuBarAndDock(); });
     _appStatusItem->setView(_statusItemView.get());
     _statusItemView->setAction([this] { showHideMainWindow(); });
+    _statusItemView->setDragAction([this] {
+        if (!mainWindowIsVisible()) showHideMainWindow();
+    });
     _statusItemView->setMenu(menu);
 }
 

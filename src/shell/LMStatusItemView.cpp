@@ -108,7 +108,8 @@ void LMStatusItemView::menuDidClose() { resetMenu(); }
 
 void LMStatusItemView::draggingEntered() {
     setHighlighted(true, true);
-    performAction();
+    if (_dragAction) _dragAction();
+    else performAction();
 }
 
 void LMStatusItemView::draggingExited() { resetMenu(); }
@@ -124,7 +125,7 @@ void LMStatusItemView::drawRect(Canvas& canvas) {
     if (!_statusItem) return;
     const Size size = _statusItem->viewSize();
     const Rect bounds{0, 0, size.width, size.height};
-    _statusItem->drawStatusBarBackground(canvas, bounds, _shouldHiliteMenu);
+    _statusItem->drawStatusBarBackground(canvas, bounds, _shouldHiliteMenu, _darkModeOn);
     ImageRef icon = currentIcon();
     if (!icon) return;
     const Rect place = centerRect({{0, 0}, icon->size()}, bounds, true);

@@ -33,6 +33,10 @@ public:
     LMStatusItemView& operator=(const LMStatusItemView&) = delete;
 
     void setAction(std::function<void()> action) { _action = std::move(action); }
+    // What files dragged onto the item do; the action itself when none is set. The
+    // controller makes it open the panel only: a drag that toggled would close the
+    // panel the files are meant for when it passes over the item a second time.
+    void setDragAction(std::function<void()> action) { _dragAction = std::move(action); }
     StatusItem* statusItem() const { return _statusItem; }
     // Detaches the view from its item (the item is being removed).
     void setStatusItem(StatusItem* item) { _statusItem = item; }
@@ -82,6 +86,7 @@ private:
     bool _darkModeOn = false;
     DarkTest _isDark;
     std::function<void()> _action;
+    std::function<void()> _dragAction;
     StatusItem* _statusItem;
     // Lets a pop-up learn that a menu action destroyed the view meanwhile.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

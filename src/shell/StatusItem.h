@@ -40,8 +40,9 @@ public:
     virtual void setNeedsDisplay(bool now) = 0;
     // The view's bounds: (0, 0, its size).
     virtual Size viewSize() const = 0;
-    // The bar's own item background over `bounds`, highlighted or not.
-    virtual void drawStatusBarBackground(Canvas& canvas, const Rect& bounds, bool highlighted) = 0;
+    // The bar's own item background over `bounds`, highlighted or not, for a dark or a
+    // light tray (the icon is white on a dark one and must stand out).
+    virtual void drawStatusBarBackground(Canvas& canvas, const Rect& bounds, bool highlighted, bool dark) = 0;
     // Pops `menu` up under the item and returns once it has closed (after the chosen
     // item's action ran). Main thread only.
     virtual void popUpStatusItemMenu(const Menu& menu) = 0;

@@ -31,7 +31,9 @@ ImageRef progressImage(std::int32_t step, std::int32_t count, const Color& color
     // A step past the end (or before the start) still fits the frame.
     const double fraction = std::clamp(static_cast<double>(step) / count, 0.0, 1.0);
     RecordingCanvas canvas;
-    canvas.strokeRect({1, 1, 14, 14}, color, 1);
+    // The frame is the one-point ring just inside (1, 1, 14, 14), filled: a stroke
+    // centred on the edges would smear over two pixels and bevel the corners.
+    canvas.fillPath(Path().addRect({1, 1, 14, 14}).addRect({2, 2, 12, 12}), color, true);
     canvas.fillRect({2, 2, 12 * fraction, 12}, color);
     return Image::fromPicture(canvas.picture(), {kStatusItemImageSide, kStatusItemImageSide});
 }

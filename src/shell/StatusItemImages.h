@@ -17,7 +17,7 @@ inline constexpr double kStatusItemImageSide = 16;
 // The image resource of that name; null for any other name.
 ImageRef statusItemImageNamed(const std::string& name);
 
-// A 16 x 16 frame around (1, 1, 14, 14) holding a bar (2, 2, 12 * step / count, 12)
+// A 16 x 16 picture: a one-point frame just inside (1, 1, 14, 14) holding a bar (2, 2, 12 * step / count, 12)
 // that grows from the left, in `color`. Null when count is 0.
 ImageRef progressImage(std::int32_t step, std::int32_t count, const Color& color);
 

@@ -32,9 +32,11 @@ std::string configHome() {
     return v.empty() ? homeFolder() + "/.config" : withoutTrailingSlash(v);
 }
 
-std::vector<std::string> dataDirs() {
-    const char* v = std::getenv("XDG_DATA_DIRS");
-    std::string list = (v && v[0]) ? v : "/usr/local/share:/usr/share";
+namespace {
+// A colon-separated list of absolute folders, each once, in order.
+std::vector<std::string> folderList(const char* variable, const char* fallback) {
+    const char* v = std::getenv(variable);
+    std::string list = (v && v[0]) ? v : fallback;
     std::vector<std::string> dirs;
     std::stringstream in(list);
     std::string item;
@@ -48,6 +50,11 @@ std::vector<std::string> dataDirs() {
     }
     return dirs;
 }
+}  // namespace
+
+std::vector<std::string> dataDirs() { return folderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share"); }
+
+std::vector<std::string> configDirs() { return folderList("XDG_CONFIG_DIRS", "/etc/xdg"); }
 
 std::vector<std::string> applicationFolders() {
     std::vector<std::string> folders{dataHome() + "/applications"};

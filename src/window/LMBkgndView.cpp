@@ -26,15 +26,22 @@ void LMBkgndView::updateColors() {
     if (_redraw) _redraw();
 }
 
+void LMBkgndView::setBlended(bool blended) {
+    if (blended == _blended) return;
+    _blended = blended;
+    if (_redraw) _redraw();
+}
+
 void LMBkgndView::drawRect(Canvas& canvas, const Rect& bounds, const Rect& dirty) const {
     canvas.save();
     canvas.clipToRect(dirty);
     Path body = Path().addRoundedRect(bounds, kCornerRadius, kCornerRadius);
-    canvas.fillPath(body, _winColor.withAlpha(_winAlpha));
+    const double alpha = _blended ? _winAlpha : 1.0;
+    canvas.fillPath(body, _winColor.withAlpha(alpha));
     if (_drawWindowBorder) {
         // Stroked on the edge and clipped to the body, so the inner half stays visible.
         canvas.clipToPath(body);
-        canvas.strokePath(body, _borderColor.withAlpha(_winAlpha), 2.0 * _borderWidth);
+        canvas.strokePath(body, _borderColor.withAlpha(alpha), 2.0 * _borderWidth);
     }
     canvas.restore();
 }

@@ -25,6 +25,10 @@ public:
 
     void updateColors();
     void drawRect(Canvas& canvas, const Rect& bounds, const Rect& dirty) const;
+    // Whether the desktop blends the panel with what lies below. Where it does not, a
+    // translucent body would come out black, so it is drawn in its colour, opaque.
+    void setBlended(bool blended);
+    bool isBlended() const { return _blended; }
 
     float winAlpha() const { return _winAlpha; }
     const Color& winColor() const { return _winColor; }
@@ -41,6 +45,7 @@ private:
     Color _borderColor = Color::white();
     bool _drawWindowBorder = false;
     float _borderWidth = 2.0f;
+    bool _blended = true;
 };
 
 }  // namespace lumo

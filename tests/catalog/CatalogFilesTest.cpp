@@ -1,5 +1,5 @@
 // The four catalog files in real temporary folders: their exact structure,
-// the reads, damaged or foreign content, an unwritable folder, and re-finding
+// the reads, damaged or foreign content, missing and unwritable folders, and re-finding
 // favourites whose bundle moved.
 
 #include <gtest/gtest.h>
@@ -7,12 +7,14 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "CatalogFixture.h"
 #include "support/AtomicFile.h"
+#include "support/Log.h"
 
 namespace lumo::testing {
 namespace {
@@ -75,11 +77,49 @@ TEST_F(CatalogFiles, FoldersAndExactStructure) {
     EXPECT_NE(xml->find("<plist"), std::string::npos) << "XML property lists";
 }
 
-TEST_F(CatalogFiles, ParentFoldersAreNotCreated) {
+// A new account may have no ~/.local/share: the folder is made with its parents, closed to others.
+TEST_F(CatalogFiles, MissingParentFoldersAreMadePrivate) {
     std::filesystem::remove_all(temp.file("user"));
     LMAppManager& cat = catalog();
-    EXPECT_FALSE(cat.writeAppArrays(AppList{cat.appForPath("/a/A.app")}, kExcludedApplicationsFile, kUserDomain));
-    EXPECT_FALSE(std::filesystem::exists(temp.file("user")));
+    EXPECT_TRUE(cat.writeAppArrays(AppList{cat.appForPath("/a/A.app")}, kExcludedApplicationsFile, kUserDomain));
+    EXPECT_EQ(readFile(user(), kExcludedApplicationsFile), Value::array({"/a/A.app"}));
+    for (const std::string& made : {temp.file("user"), user()}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(made.c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+    // A folder that was there keeps its mode.
+    std::filesystem::permissions(temp.file("user"), std::filesystem::perms(0755));
+    std::filesystem::remove_all(user());
+    EXPECT_TRUE(cat.writeAppArrays(AppList{}, kUserApplications1DFile, kUserDomain));
+    struct stat parent {};
+    ASSERT_EQ(::stat(temp.file("user").c_str(), &parent), 0);
+    EXPECT_EQ(parent.st_mode & 0777, 0755u);
+}
+
+// A plain file where the folder should be: nothing can be saved, and the user learns why, once.
+TEST_F(CatalogFiles, AFailedWriteIsLoggedOnceWithItsReasonAndTriedAgain) {
+    std::filesystem::remove_all(temp.file("user"));
+    writeFileAtomically(temp.file("user"), "not a folder");
+    LogCapture log;
+    LMAppManager& cat = catalog();
+    cat.setAllApps({{cat.appForPath("/a/A.app"), cat.appForPath("/a/B.app")}});
+    cat.excludeApp(cat.appForPath("/a/A.app"));
+    cat.excludeApp(cat.appForPath("/a/B.app"));
+    cat.moveApp(cat.appForPath("/a/A.app"), AppGroup::Favorites, kAtEnd, kAtEnd);
+    EXPECT_EQ(log.count("Lumo cannot save its catalog"), 1u) << "one line for a run of failures";
+    EXPECT_EQ(log.count("Not a directory"), 1u) << "with its reason";
+    EXPECT_EQ(names(cat.excludedApps1D()), (Names{"A", "B"})) << "the lists stay as the user made them";
+
+    // The next change once the folder can be made writes everything the user did.
+    std::filesystem::remove(temp.file("user"));
+    cat.includeApp(cat.appForPath("/a/A.app"));
+    EXPECT_EQ(readFile(user(), kExcludedApplicationsFile), Value::array({"/a/B.app"}));
+    // Failing again after a success is news again.
+    std::filesystem::remove_all(temp.file("user"));
+    writeFileAtomically(temp.file("user"), "not a folder");
+    cat.excludeApp(cat.appForPath("/a/A.app"));
+    EXPECT_EQ(log.count("Lumo cannot save its catalog"), 2u);
 }
 
 TEST_F(CatalogFiles, WithNoFilesReadsChangeNothing) {

@@ -36,7 +36,7 @@ protected:
         services->fileSystem = &fileSystem;
         services->iconProvider = &icons;
         services->ownApplicationPath = "/opt/lumo/lumo.desktop";
-        // The data folders exist; the catalog makes only its own "Lumo" inside them.
+        // The data folders exist, as on most desktops; the catalog makes its own "Lumo" inside.
         std::filesystem::create_directories(temp.file("user"));
         std::filesystem::create_directories(temp.file("local"));
     }

@@ -30,12 +30,15 @@ public:
     }
     bool isRunning() const override { return static_cast<bool>(_handler); }
     std::vector<WatchedItem> currentItems() const override { return {}; }
+    // Asked from the catalog's own thread: set it before the catalog asks.
+    std::string scopeStamp(const std::vector<std::string>&, int) const override { return stamp; }
     void report(const WatchUpdate& update) {
         if (_handler) _handler(update);
     }
 
     int starts = 0, stops = 0, watchedDepth = 0;
     std::vector<std::string> scope;
+    std::string stamp;
 
 private:
     UpdateHandler _handler;
@@ -182,6 +185,7 @@ TEST_F(DiscoveryScanTest, WatchEventsAreCountedAndDebounced) {
     } cases[] = {
         {"added, already catalogued", {{{appPath("Known.app"), Value()}}, {}, {}, false}, false},
         {"changed, catalogued, with a date", {{}, {}, {{appPath("Known.app"), Value(Date{1000.0})}}, false}, false},
+        {"changed, catalogued, its content", {{}, {}, {{appPath("Known.app"), Value(), true}}, false}, true},
         {"added, new", {{{appPath("New.app"), Value()}}, {}, {}, false}, true},
         {"removed", {{}, {{appPath("Known.app"), Value()}}, {}, false}, true},
         {"changed, not catalogued", {{}, {}, {{appPath("Deep/Far.app"), Value()}}, false}, true},
@@ -193,7 +197,7 @@ TEST_F(DiscoveryScanTest, WatchEventsAreCountedAndDebounced) {
         loop.advance(5.0);
     }
     EXPECT_EQ(catalog().appForPath(appPath("Known.app"))->attributeForKey("kMDItemLastUsedDate"), Value(Date{1000.0}));
-    EXPECT_EQ(scansSoFar(), before + 4);
+    EXPECT_EQ(scansSoFar(), before + 5);
 
     // A burst: one scan, five seconds after the last event.
     const int burstStart = scansSoFar();
@@ -207,6 +211,51 @@ TEST_F(DiscoveryScanTest, WatchEventsAreCountedAndDebounced) {
     EXPECT_EQ(scansSoFar(), burstStart + 1);
     loop.advance(60.0);
     EXPECT_EQ(scansSoFar(), burstStart + 1);
+}
+
+// A launch shows the stored catalog; once the watch runs, the folders' digest taken then
+// against the one the last scan kept tells whether anything changed while Lumo was stopped.
+TEST_F(DiscoveryScanTest, ChangesMadeWhileStoppedBringTheUsualScan) {
+    bundle("A.app");
+    setRoots({appsRoot()});
+    struct Case {
+        const char* what;
+        std::string stampAtLastScan, stampAtLaunch;
+        bool keptFileLost, otherFolders;
+        bool schedulesScan;
+    } cases[] = {
+        {"nothing changed", "one", "one", false, false, false},
+        {"an entry added, removed or edited", "one", "two", false, false, true},
+        {"no digest kept (an older catalog)", "one", "one", true, false, true},
+        {"the digest kept for other folders", "one", "one", false, true, true},
+        {"the desktop cannot tell", "", "", false, false, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folders().user);
+        watch.stamp = c.stampAtLastScan;
+        catalog().setDiscoveryServices(&watch, nullptr);
+        catalog().rescanAllAppsPrioritizingGroup(-1);  // no stored catalog: a scan
+        loop.runUntil([&] { return c.stampAtLastScan.empty() || std::filesystem::exists(folders().user + "/ScanFolders.plist"); });
+        if (c.keptFileLost) std::filesystem::remove(folders().user + "/ScanFolders.plist");
+        if (c.otherFolders) setRoots({appsRoot(), appPath("elsewhere")});
+        dropCatalog();
+
+        watch.stamp = c.stampAtLaunch;
+        catalog().setDiscoveryServices(&watch, nullptr);
+        const int before = scansSoFar();
+        catalog().rescanAllAppsPrioritizingGroup(-1);
+        EXPECT_EQ(scansSoFar(), before) << c.what << ": the stored catalog is shown at once";
+        catalog().startSpotlightQuery();
+        loop.runUntil([&] { return catalog().isFullScanTimerPending(); }, 1.0);
+        EXPECT_EQ(catalog().isFullScanTimerPending(), c.schedulesScan) << c.what;
+        loop.advance(5.0);
+        EXPECT_EQ(scansSoFar(), before + (c.schedulesScan ? 1 : 0)) << c.what;
+        catalog().startSpotlightQuery();  // the folder settings changed, say: no second look
+        loop.runUntil([&] { return catalog().isFullScanTimerPending(); }, 0.2);
+        EXPECT_FALSE(catalog().isFullScanTimerPending()) << c.what;
+        dropCatalog();
+        setRoots({appsRoot()});
+    }
 }
 
 TEST_F(DiscoveryScanTest, QueryFollowsTheFolderSettings) {

@@ -101,6 +101,7 @@ TEST_F(IconLoading, CurrentIconIsNotReadAgainButItsColoursAre) {
 }
 
 TEST_F(IconLoading, UnreadableIconIsLoggedAndOtherLoadsContinue) {
+    IconLoader::sharedIconLoader().skipped().report();  // what earlier tests left uncounted
     LogCapture log;
     const std::string broken = bundle("Broken.app");
     icons.withoutIcon.insert(broken);
@@ -111,6 +112,29 @@ TEST_F(IconLoading, UnreadableIconIsLoggedAndOtherLoadsContinue) {
     EXPECT_EQ(bad->icon(), LMApp::notFoundImage());
     EXPECT_TRUE(log.contains("setIcon: Error loading icon for path: " + broken));
     EXPECT_TRUE(good->hasLoadedIcon());
+
+    // Every change of the running list asks again: the log says it once per record, even
+    // when the count of missing icons is reported in between.
+    for (int i = 0; i < 5; ++i) {
+        IconLoader::sharedIconLoader().skipped().report();
+        bad->setIconParameters(params(64));
+        drainIconQueue();
+    }
+    EXPECT_EQ(log.count("Error loading icon for path: " + broken), 1u);
+    EXPECT_EQ(log.count("Skipped"), 0u) << "nothing more was counted";
+    EXPECT_EQ(bad->icon(), LMApp::notFoundImage());
+    // Once the icon is there and lost again, that is news again.
+    icons.withoutIcon.erase(broken);
+    bad->resetIconToDot();
+    bad->setIconParameters(params(64));
+    drainIconQueue();
+    ASSERT_TRUE(bad->hasLoadedIcon());
+    icons.withoutIcon.insert(broken);
+    IconLoader::sharedIconLoader().skipped().report();
+    bad->resetIconToDot();
+    bad->setIconParameters(params(64));
+    drainIconQueue();
+    EXPECT_EQ(log.count("Error loading icon for path: " + broken), 2u);
 }
 
 TEST_F(IconLoading, ManyEntriesWithoutAnIconAreOneExampleAndOneCount) {

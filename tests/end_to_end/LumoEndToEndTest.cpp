@@ -106,9 +106,12 @@ TEST_F(LumoEndToEnd, DamagedFilesNeitherStopLumoNorStayDamaged) {
     EXPECT_EQ(readFile(data + "/AllApplications.plist.broken"), "not a property list");
     EXPECT_FALSE(std::filesystem::exists(config + "/preferences.plist.tmp.Qx81aZ"));
     EXPECT_FALSE(std::filesystem::exists(data + "/UserApplications.plist.tmp.b7Tk2M"));
-    const std::string flat = readFile(data + "/UserApplications1D.plist");
-    EXPECT_LT(flat.find(zebra), flat.find(mail)) << "mended, the flat order kept: " << flat;
-    EXPECT_NE(flat.find(mail), std::string::npos) << flat;
+    // The favourites are read after the scan: mended, the flat order kept.
+    const std::string flatFile = data + "/UserApplications1D.plist";
+    EXPECT_TRUE(waitFor([&] { return readFile(flatFile).find(mail) != std::string::npos; }, 20))
+        << readFile(flatFile) << log();
+    const std::string flat = readFile(flatFile);
+    EXPECT_LT(flat.find(zebra), flat.find(mail)) << flat;
     EXPECT_EQ(::kill(_lumo, 0), 0) << "Lumo is still running\n" << log();
     std::string shot = std::string(LUMO_BINARY_DIR) + "/lumo-damaged-files.png";
     runCommand({"import", "-window", "root", shot});

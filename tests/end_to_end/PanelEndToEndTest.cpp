@@ -2,57 +2,13 @@
 // and Tab change the group on screen, typed letters show as the filter string,
 // and resting on an icon shows its label.
 
-#include <sstream>
-
 #include "end_to_end/LumoFixture.h"
+#include "end_to_end/PanelOnScreen.h"
 
 namespace lumo {
 namespace {
 
 using namespace lumo::testing;
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry panelGeometry() {
-    CommandResult r = runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Lumo Main$", "getwindowgeometry",
-                                  "--shell"});
-    Geometry g;
-    std::istringstream lines(r.output);
-    std::string line;
-    while (std::getline(lines, line)) {
-        auto value = [&](const char* key) { return std::stoi(line.substr(std::string(key).size())); };
-        if (line.rfind("X=", 0) == 0) g.x = value("X=");
-        else if (line.rfind("Y=", 0) == 0) g.y = value("Y=");
-        else if (line.rfind("WIDTH=", 0) == 0) g.width = value("WIDTH=");
-        else if (line.rfind("HEIGHT=", 0) == 0) g.height = value("HEIGHT=");
-    }
-    return g;
-}
-
-// Pixels of the panel in a screenshot whose every channel lies in [low, high] (0..1).
-long pixelsBetween(const std::string& shot, const Geometry& g, double low, double high) {
-    std::ostringstream crop, fx;
-    crop << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
-    fx << "(r>=" << low << "&&g>=" << low << "&&b>=" << low << "&&r<=" << high << "&&g<=" << high << "&&b<=" << high
-       << ")?1:0";
-    CommandResult r = runCommand({"convert", shot, "-crop", crop.str(), "+repage", "-fx", fx.str(), "-format",
-                                  "%[fx:round(mean*w*h)]", "info:"});
-    return r.exitCode == 0 && !r.output.empty() ? std::stol(r.output) : -1;
-}
-
-// The panel's frame once it has stopped changing (it follows the grid while the scan fills it).
-Geometry settledPanelGeometry() {
-    Geometry last = panelGeometry();
-    for (int i = 0; i < 20; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Geometry now = panelGeometry();
-        if (now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height) return now;
-        last = now;
-    }
-    return last;
-}
 
 void click(int x, int y) {
     runCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});

@@ -36,7 +36,10 @@ public:
         ++_fadeGeneration;
         ++stops;
     }
-    void orderFront() override { visible = true; }
+    void orderFront() override {
+        visible = true;
+        framesOrderedFront.push_back(_frame);
+    }
     void orderOut() override { visible = false; }
     void makeKeyAndMain(bool main) override {
         isKey = true;
@@ -56,6 +59,7 @@ public:
     void redrawBackground() override { ++backgroundRedraws; }
 
     Rect _frame;
+    std::vector<Rect> framesOrderedFront;  // the frame at each showing
     double _opacity = 1;
     bool visible = false, isKey = false, isMain = false, raised = false;
     Rect visibleFrame{0, 0, 1440, 875};

@@ -20,8 +20,9 @@ public:
     void setView(LMStatusItemView* v) override { view = v; }
     void setNeedsDisplay(bool now) override { ++(now ? immediateRedraws : laterRedraws); }
     Size viewSize() const override { return size; }
-    void drawStatusBarBackground(Canvas&, const Rect&, bool highlighted) override {
+    void drawStatusBarBackground(Canvas&, const Rect&, bool highlighted, bool dark) override {
         backgroundsHighlighted.push_back(highlighted);
+        backgroundsDark.push_back(dark);
     }
     void popUpStatusItemMenu(const Menu& m) override {
         poppedUpMenus.push_back(m);
@@ -36,7 +37,7 @@ public:
     bool highlightMode = false;
     LMStatusItemView* view = nullptr;
     int immediateRedraws = 0, laterRedraws = 0, beeps = 0;
-    std::vector<bool> backgroundsHighlighted;
+    std::vector<bool> backgroundsHighlighted, backgroundsDark;
     std::vector<Menu> poppedUpMenus;
     std::function<void()> whileMenuIsOpen;  // runs while a popped-up menu is "open"
 };

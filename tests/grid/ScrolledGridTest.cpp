@@ -65,6 +65,7 @@ TEST_F(ScrolledGridTest, BunchedGroupsAlsoTakeTheScreensWidthAndScrollUpAndDown)
         {"a few bunches in columns", 2, {4000, 3000, 2500, 500}},
         {"fifteen bunches in columns", 2, std::vector<std::size_t>(15, 500)},
         {"forty bunches in columns", 2, std::vector<std::size_t>(40, 250), true},
+        {"one bunch too large for the width at the table's height", 2, {20000}, true},
         {"one bunch in rows", 1, {10000}},
         {"a few bunches in rows", 1, {4000, 3000, 2500, 500}},
     };
@@ -80,6 +81,11 @@ TEST_F(ScrolledGridTest, BunchedGroupsAlsoTakeTheScreensWidthAndScrollUpAndDown)
         EXPECT_EQ(view->bunchCount(), c.bunches.size()) << c.what << ": no bunch is cut away";
         // The last application of the last bunch has its cell.
         EXPECT_TRUE(view->coordsOfApp(bunches.back().back().get()).hasCell()) << c.what;
+        // The bottom row holds applications: no band of empty rows to scroll through.
+        bool bottomRowUsed = false;
+        for (std::uint64_t col = 0; col < view->colCount(); ++col)
+            bottomRowUsed = bottomRowUsed || view->cellAt(view->rowCount() - 1, col).app != nullptr;
+        EXPECT_TRUE(bottomRowUsed) << c.what;
     }
 }
 

@@ -49,6 +49,8 @@ protected:
         tree.write("elsewhere/disguised.png",
                    "/* XPM */\nstatic char *d[] = {\"2 2 1 1\", \". c #FFFF00\", \"..\", \"..\"};\n");
         writePng(tree.path("elsewhere/nameless"), 8, 8, QColor(0, 255, 255));
+        tree.write("elsewhere/logo.xpm",
+                   "/* XPM */\nstatic char *logo[] = {\"2 2 2 1\", \"  c None\", \". c #FF00FF\", \"..\", \"..\"};\n");
         entry("wide", "Icon=wide\n");
         entry("glassy", "Icon=glassy\n");
         entry("vector", "Icon=vector\n");
@@ -58,6 +60,9 @@ protected:
         entry("disguised", "Icon=" + tree.path("elsewhere/disguised.png") + "\n");
         entry("nameless", "Icon=" + tree.path("elsewhere/nameless") + "\n");
         entry("missing", "Icon=no-such-icon\n");
+        // Debian's python entry: kept out of the scan, yet a running one shows its icon.
+        entry("interpreter", "Icon=" + tree.path("elsewhere/logo.xpm") + "\nNoDisplay=true\n");
+        entry("retired", "Icon=" + tree.path("elsewhere/logo.xpm") + "\nHidden=true\n");
         entry("none", "");
     }
     void entry(const std::string& name, const std::string& extra) {
@@ -86,6 +91,8 @@ TEST_F(IconThemeProviderTest, RendersEachKindOfIconFile) {
         {"absolute", 64, 0, 0, {0, 0, 255, 255}},
         {"disguised", 16, 8, 8, {255, 255, 0, 255}},
         {"nameless", 16, 8, 8, {0, 255, 255, 255}},
+        {"interpreter", 32, 16, 16, {255, 0, 255, 255}},  // an absolute .xpm of a NoDisplay entry
+        {"retired", 32, 16, 16, {255, 0, 255, 255}},
     };
     for (const Case& c : cases) {
         auto bitmap = icons.iconForApplication(app(c.app), c.size);

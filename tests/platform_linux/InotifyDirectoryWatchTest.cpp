@@ -179,5 +179,34 @@ TEST_F(InotifyDirectoryWatchTest, UnwatchableRootIsNoFailure) {
     EXPECT_EQ(paths(watch.currentItems()), std::set<std::string>{file("root/a.desktop")});
 }
 
+// A new account has no ~/.local/share/applications until something installs into it.
+TEST_F(InotifyDirectoryWatchTest, ARootMadeLaterIsWatchedFromItsNearestParent) {
+    ASSERT_TRUE(watch.start({file("home/.local/share/applications"), file("root")}, 2, [this](const WatchUpdate& u) {
+        for (const WatchedItem& i : u.added) added.insert(i.path);
+        for (const WatchedItem& i : u.removed) removed.insert(i.path);
+    }));
+    std::filesystem::create_directories(file("home/.local"));
+    pump();
+    std::filesystem::create_directories(file("home/.local/share/applications/sub"));  // mkdir -p at once
+    tmp.write("home/.local/share/applications/early.desktop", "x");
+    pump();
+    tmp.write("home/.local/share/applications/sub/later.desktop", "x");
+    pump();
+    EXPECT_EQ(added, (std::set<std::string>{file("home/.local/share/applications/early.desktop"),
+                                            file("home/.local/share/applications/sub/later.desktop")}));
+
+    // Gone again and made again: looked out for once more.
+    std::filesystem::remove_all(file("home/.local"));
+    pump();
+    EXPECT_EQ(removed.size(), 2u);
+    added.clear();
+    tmp.write("home/.local/share/applications/again.desktop", "x");
+    pump();
+    EXPECT_EQ(added, std::set<std::string>{file("home/.local/share/applications/again.desktop")});
+    tmp.write("root/still.desktop", "x");
+    pump();
+    EXPECT_TRUE(added.count(file("root/still.desktop"))) << "the other root is watched as before";
+}
+
 }  // namespace
 }  // namespace lumo

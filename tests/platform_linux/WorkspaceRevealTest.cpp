@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "fixtures/PrivateBus.h"
 #include "fixtures/workspace/WorkspaceDesktop.h"
 #include "platform/linux/GioFileManager.h"
 
@@ -21,6 +22,7 @@ namespace {
 using testing::pumpUntil;
 using testing::ScopedEnv;
 using testing::WorkspaceDesktop;
+using testing::PrivateBus;
 
 constexpr const char* kInterface =
     "<node><interface name='org.freedesktop.FileManager1'>"
@@ -80,57 +82,6 @@ private:
     guint _registration = 0;
     bool _owned = false;
     std::vector<std::vector<std::string>> _calls;
-};
-
-// A session bus of the test's own: dbus-daemon with the standard session
-// configuration, ended with the object.
-class PrivateBus {
-public:
-    PrivateBus() {
-        char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"), const_cast<char*>("--nofork"),
-                        const_cast<char*>("--print-address=1"), nullptr};
-        int out = -1;
-        // The bus ends with the test process, even one that crashed.
-        auto endWithParent = [](gpointer) { ::prctl(PR_SET_PDEATHSIG, SIGTERM); };
-        if (!g_spawn_async_with_pipes(nullptr, argv, nullptr,
-                                      GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDERR_TO_DEV_NULL),
-                                      endWithParent, nullptr, &_pid, nullptr, &out, nullptr, nullptr))
-            return;
-        _address = readLine(out);
-        ::close(out);
-    }
-    ~PrivateBus() {
-        if (_pid <= 0) return;
-        ::kill(_pid, SIGTERM);
-        ::waitpid(_pid, nullptr, 0);
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    static bool available() {
-        char* found = g_find_program_in_path("dbus-daemon");
-        g_free(found);
-        return found != nullptr;
-    }
-    const std::string& address() const { return _address; }
-
-private:
-    static std::string readLine(int fd) {
-        std::string line;
-        char c = 0;
-        pumpUntil([&] {
-            pollfd p{fd, POLLIN, 0};
-            while (::poll(&p, 1, 0) > 0 && ::read(fd, &c, 1) == 1) {
-                if (c == '\n') return true;
-                line += c;
-            }
-            return false;
-        });
-        return line;
-    }
-
-    GPid _pid = 0;
-    std::string _address;
 };
 
 class WorkspaceRevealTest : public ::testing::Test {

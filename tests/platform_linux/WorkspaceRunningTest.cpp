@@ -179,6 +179,8 @@ TEST_F(WorkspaceRunningTest, WindowsNotLaunchedByGioAreMatchedByTheirClassOrKept
         return *std::find_if(apps.begin(), apps.end(), [&](const RunningApplication& a) { return a.pid == pid; });
     };
     EXPECT_EQ(byPid(matched).path, desktop.entry("window-gamma"));
+    // Its program is the program of the NoDisplay "xmessage-itself" entry, as a python
+    // script's is python's: that says nothing of which application it is.
     EXPECT_EQ(byPid(stranger).path, "");
 }
 

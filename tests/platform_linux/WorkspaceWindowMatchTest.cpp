@@ -1,8 +1,10 @@
 // Which desktop entry a window belongs to: each rule on its own, the order in
-// which the rules win, and that only exact matches count.
+// which the rules win, that only exact matches count, and the entries that
+// match only through a clue naming them.
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/EwmhEntryFacts.h"
 #include "platform/linux/EwmhWindowMatcher.h"
 
 namespace lumo {
@@ -16,6 +18,9 @@ const std::vector<EntryFacts> kEntries = {
     {"Browser.desktop", "/apps/Browser.desktop", "", "", ""},
     {"sub-dir-tool.desktop", "/apps/sub/dir/tool.desktop", "", "", ""},
     {"second-term.desktop", "/apps/second-term.desktop", "TermClass", "/usr/bin/term", ""},
+    // No application of their own: a NoDisplay interpreter entry and a helper hidden from menus.
+    {"python3.11.desktop", "/apps/python3.11.desktop", "Python3.11", "/usr/bin/python3.11", "", true},
+    {"helper.desktop", "/apps/helper.desktop", "HelperClass", "/usr/lib/helper", "", true},
 };
 
 struct MatchCase {
@@ -51,6 +56,35 @@ TEST(WorkspaceWindowMatchTest, EachRuleFindsItsEntryAndNearMissesFindNothing) {
         {"program of no entry", {.executable = "/usr/bin/editor2"}, ""},
         {"nothing known", {}, ""},
     });
+}
+
+// A script run with python is python's process with any window at all: only what
+// names the entry itself may make it the running python entry.
+TEST(WorkspaceWindowMatchTest, EntriesThatAreNoApplicationOfTheirOwnMatchOnlyByExplicitClues) {
+    expectMatches({
+        {"a python script's window", {.wmClassInstance = "myscript", .executable = "/usr/bin/python3.11"}, ""},
+        {"WM_CLASS that equals the interpreter's id", {.wmClassInstance = "python3.11"}, ""},
+        {"the interpreter entry's StartupWMClass", {.wmClassClass = "Python3.11"}, ""},
+        {"a hidden helper's program", {.executable = "/usr/lib/helper"}, ""},
+        {"a hidden helper's id in WM_CLASS", {.wmClassInstance = "helper", .wmClassClass = "HelperClass"}, ""},
+        {"launched by GIO from the interpreter entry", {.launchedDesktopFile = "/apps/python3.11.desktop",
+                                                        .executable = "/usr/bin/python3.11"},
+         "/apps/python3.11.desktop"},
+        {"the helper's application id", {.gtkApplicationId = "helper"}, "/apps/helper.desktop"},
+        {"the helper's KDE desktop file", {.kdeDesktopFile = "/apps/helper.desktop"}, "/apps/helper.desktop"},
+    });
+}
+
+TEST(WorkspaceWindowMatchTest, ScriptInterpretersAreKnownByTheirPlainName) {
+    struct Case {
+        const char* program;
+        bool interpreter;
+    };
+    for (const Case& c : {Case{"/usr/bin/python3.11", true}, Case{"python3", true}, Case{"/bin/sh", true},
+                          Case{"/usr/bin/bash", true}, Case{"/usr/bin/perl5.36.0", true}, Case{"env", true},
+                          Case{"/usr/bin/pythonista", false}, Case{"/usr/bin/shotwell", false},
+                          Case{"/usr/bin/gimp-2.10", false}, Case{"", false}})
+        EXPECT_EQ(isScriptInterpreter(c.program), c.interpreter) << c.program;
 }
 
 TEST(WorkspaceWindowMatchTest, StrongerRulesWinOverWeakerOnes) {

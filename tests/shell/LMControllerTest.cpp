@@ -50,6 +50,20 @@ TEST_F(LMControllerTest, ThePanelIsNeverShownBeforeStartUpHasFinished) {
     EXPECT_FALSE(controller->applicationShouldOpenUntitledFile());  // visible already
 }
 
+TEST_F(LMControllerTest, TheFirstShowingAtLaunchIsAlreadyTheFinishedPanel) {
+    ValueArray stored;
+    for (const char* name : {"Mail.app", "Chess.app", "Notes.app", "Maps.app", "Terminal.app"})
+        stored.push_back(Value(bundle(name)));
+    writeFile(folders().user, "AllApplications.plist", Value::array({Value(stored)}));
+    controller->applicationDidFinishLaunching();
+    ASSERT_EQ(panelHost.framesOrderedFront.size(), 1u);
+    EXPECT_GT(grid->rowCount() * grid->colCount(), 4u) << "the stored catalog is on show";
+    const Rect first = panelHost.framesOrderedFront.front();
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(first, panelHost.frame()) << "the panel does not jump to its size after it appeared";
+    EXPECT_EQ(first.size, panel->frameFittingGridSize(grid->visibleSize()).size);
+}
+
 TEST_F(LMControllerTest, AMovedPanelStaysThirtySecondsAfterLumoLosesTheFocus) {
     controller->applicationDidFinishLaunching();
     panelHost._frame = Rect(0, 0, 300, 200);  // far from the centre of the screen
@@ -242,7 +256,6 @@ protected:
     void SetUp() override {
         LMControllerTest::SetUp();
         controller->setStatusBar(&tray, &appearance);
-        controller->setGearMenuHandler([this](const Menu& menu) { gearMenus.push_back(menu); });
         controller->setHotSpotDesktop(&screens);
     }
     FakeStatusItem* item() { return static_cast<FakeStatusItem*>(controller->appStatusItem()); }
@@ -250,7 +263,6 @@ protected:
     FakeStatusBar tray;
     FakeAppearance appearance;
     FakeHotSpotDesktop screens;
-    std::vector<Menu> gearMenus;
 };
 
 // The two settings and the tray on hand, and the item they make.
@@ -274,11 +286,9 @@ TEST_F(LMControllerTrayTest, UpdateStatusBarForEachSetting) {
         prefs.setBool("statusBarTogglesWindow", c.statusBarTogglesWindow);
         tray.available = c.trayAvailable;
         tray.views = c.trayTakesViews;
-        gearMenus.clear();
         controller->updateStatusBar();
         EXPECT_EQ(item() != nullptr, c.expected != StatusBarCase::None);
         EXPECT_EQ(controller->statusItemView() != nullptr, c.expected == StatusBarCase::View);
-        EXPECT_EQ(gearMenus.size(), c.expected == StatusBarCase::None ? 1u : 0u);
         if (c.expected == StatusBarCase::View) {
             EXPECT_EQ(item()->view, controller->statusItemView());
             EXPECT_FALSE(controller->statusItemView()->menu().empty());
@@ -306,7 +316,6 @@ TEST_F(LMControllerTrayTest, ChangingASettingRebuildsTheItem) {
     EXPECT_EQ(controller->statusItemView(), nullptr);
     prefs.setBool("showAppInStatusBar", false);
     EXPECT_EQ(item(), nullptr);
-    EXPECT_EQ(gearMenus.size(), 1u);
 }
 
 TEST_F(LMControllerTrayTest, TheViewTogglesThePanelAndItsMenuQuits) {
@@ -319,6 +328,15 @@ TEST_F(LMControllerTrayTest, TheViewTogglesThePanelAndItsMenuQuits) {
     loop.advance(0.2);
     view->mouseUp({{5, 5}, 0, 0});
     EXPECT_TRUE(panelHost.visible);
+
+    // Files dragged onto the item open the panel and never close it.
+    view->draggingEntered();
+    view->draggingExited();
+    EXPECT_TRUE(panelHost.visible) << "a drag passing over the item closed the panel";
+    panelHost.visible = false;
+    view->draggingEntered();
+    EXPECT_TRUE(panelHost.visible) << "a drag onto the item did not open the panel";
+    view->draggingExited();
 
     const Menu& menu = view->menu();
     ASSERT_FALSE(menu.empty());

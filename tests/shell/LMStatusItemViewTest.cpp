@@ -160,14 +160,16 @@ ProgressBar barOf(const ImageRef& image) {
     ProgressBar out;
     if (!image || !image->picture()) return out;
     auto fills = image->picture()->all<canvas_op::FillRect>();
-    auto strokes = image->picture()->all<canvas_op::StrokePath>();
+    auto frames = image->picture()->all<canvas_op::FillPath>();
     EXPECT_EQ(fills.size(), 1u);
-    EXPECT_EQ(strokes.size(), 1u);
-    if (fills.empty() || strokes.empty()) return out;
+    EXPECT_EQ(frames.size(), 1u);
+    if (fills.empty() || frames.empty()) return out;
     out.bar = fills[0].rect;
     out.color = fills[0].color;
-    EXPECT_EQ(strokes[0].color, fills[0].color);
-    EXPECT_EQ(strokes[0].path, Path().addRect({1, 1, 14, 14}));
+    EXPECT_EQ(frames[0].color, fills[0].color);
+    // The one-point ring just inside (1, 1, 14, 14).
+    EXPECT_EQ(frames[0].path, Path().addRect({1, 1, 14, 14}).addRect({2, 2, 12, 12}));
+    EXPECT_TRUE(frames[0].evenOdd);
     return out;
 }
 
@@ -227,6 +229,9 @@ TEST_F(StatusItemViewTest, TheDarkModeNotificationAsksTheDesktopAgain) {
     NotificationCenter::defaultCenter().post(kDarkModeChangedNotification);
     EXPECT_TRUE(v.darkModeOn());
     EXPECT_EQ(v.currentIcon()->name(), kStatusItemWhiteImage);
+    RecordingCanvas canvas;
+    v.drawRect(canvas);
+    EXPECT_EQ(item.backgroundsDark, std::vector<bool>{true}) << "a white icon on a light background";
 }
 
 TEST_F(StatusItemViewTest, DrawingCentresTheIconOverTheBarsBackground) {

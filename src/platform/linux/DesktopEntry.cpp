@@ -215,15 +215,17 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::parse(int fd, const Stam
     if (!g_key_file_has_group(keys.file, kGroup)) return problem("has no Desktop Entry group");
     if (stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_TYPE) != G_KEY_FILE_DESKTOP_TYPE_APPLICATION)
         return problem("is not of Type Application");
-    if (booleanValue(keys.file, G_KEY_FILE_DESKTOP_KEY_HIDDEN)) return problem("is hidden");
-    if (booleanValue(keys.file, G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY)) return problem("is not to be displayed");
-
     auto entry = std::make_shared<DesktopEntry>();
     entry->name = localisedValue(keys.file, G_KEY_FILE_DESKTOP_KEY_NAME);
     if (entry->name.empty()) return problem("has no Name");
-    const std::string tryExec = stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
-    if (!tryExec.empty() && !programExists(tryExec)) return problem("names a TryExec program that is not installed");
+    // An entry kept out of the scan still has its name and icon: a running application
+    // launched from it, or a favourite from before it was hidden, is shown with them.
     entry->iconReference = localisedValue(keys.file, G_KEY_FILE_DESKTOP_KEY_ICON);
+    if (booleanValue(keys.file, G_KEY_FILE_DESKTOP_KEY_HIDDEN)) entry->problem = "is hidden";
+    else if (booleanValue(keys.file, G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY)) entry->problem = "is not to be displayed";
+    else if (const std::string tryExec = stringValue(keys.file, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
+             !tryExec.empty() && !programExists(tryExec))
+        entry->problem = "names a TryExec program that is not installed";
     return entry;
 }
 

@@ -24,6 +24,7 @@ struct DesktopEntry {
     // Empty when the file is a usable application entry; otherwise the fixed text of
     // why the scan passes it by ("is hidden", "has no Name", ...).
     std::string problem;
+    // Both also set for an application entry the scan passes by (hidden, NoDisplay).
     std::string name;           // localised for the user's languages
     std::string iconReference;  // an icon theme name or an absolute path; empty when none
     bool isApplication() const { return problem.empty(); }

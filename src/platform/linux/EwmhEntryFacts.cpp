@@ -3,7 +3,11 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 
 namespace lumo {
 
@@ -27,7 +31,24 @@ std::string stringKey(GDesktopAppInfo* info, const char* key) {
     return result;
 }
 
+// The interpreters by their plain names; versions ("python3.11", "lua5.4") are cut off.
+constexpr std::string_view kInterpreters[] = {"sh",     "bash", "dash", "zsh",  "ksh", "csh",  "tcsh",  "fish",
+                                              "python", "perl", "ruby", "node", "lua", "tclsh", "wish", "php",
+                                              "env",    "java", "mono", "gjs",  "guile"};
+
+bool hasOnlyExplicitClues(GDesktopAppInfo* info) {
+    const char* executable = g_app_info_get_executable(G_APP_INFO(info));
+    return g_desktop_app_info_get_nodisplay(info) || g_desktop_app_info_get_is_hidden(info) ||
+           (executable && isScriptInterpreter(executable));
+}
+
 }  // namespace
+
+bool isScriptInterpreter(const std::string& program) {
+    std::string name = program.substr(program.rfind('/') + 1);
+    while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.')) name.pop_back();
+    return std::find(std::begin(kInterpreters), std::end(kInterpreters), name) != std::end(kInterpreters);
+}
 
 std::vector<EntryFacts> loadEntryFacts() {
     std::vector<EntryFacts> facts;
@@ -40,7 +61,7 @@ std::vector<EntryFacts> loadEntryFacts() {
         if (!id || !file) continue;
         const char* wmClass = g_desktop_app_info_get_startup_wm_class(info);
         facts.push_back({id, file, wmClass ? wmClass : "", programPath(g_app_info_get_executable(G_APP_INFO(info))),
-                         programPath(stringKey(info, "TryExec").c_str())});
+                         programPath(stringKey(info, "TryExec").c_str()), hasOnlyExplicitClues(info)});
     }
     g_list_free_full(all, g_object_unref);
     return facts;

@@ -17,6 +17,8 @@ EwmhWindowMatcher::EwmhWindowMatcher(std::vector<EntryFacts> entries) : _entries
     for (const auto& entry : _entries) {
         add(_byId, withoutSuffix(entry.id), entry);
         add(_byPath, entry.path, entry);
+        if (entry.explicitCluesOnly) continue;
+        add(_byLooseId, withoutSuffix(entry.id), entry);
         add(_byStartupWMClass, entry.startupWMClass, entry);
         add(_byProgram, entry.execProgram, entry);
         add(_byProgram, entry.tryExecProgram, entry);
@@ -45,8 +47,8 @@ std::string EwmhWindowMatcher::entryFor(const WindowFacts& window) const {
         kdePath ? find(_byPath, window.kdeDesktopFile) : find(_byId, withoutSuffix(window.kdeDesktopFile)),
         find(_byStartupWMClass, window.wmClassClass),
         find(_byStartupWMClass, window.wmClassInstance),
-        find(_byId, window.wmClassInstance),
-        find(_byId, window.wmClassClass),
+        find(_byLooseId, window.wmClassInstance),
+        find(_byLooseId, window.wmClassClass),
         find(_byProgram, window.executable),
     };
     for (const EntryFacts* match : rules)

@@ -10,7 +10,10 @@
 //   3. an entry's StartupWMClass against WM_CLASS (class, then instance);
 //   4. WM_CLASS (instance, then class) against the desktop file id;
 //   5. the process's executable against an entry's Exec or TryExec program.
-// Where several entries match one rule, the first in the index wins.
+// Where several entries match one rule, the first in the index wins. An entry
+// that is no application of its own (hidden from menus, or a script interpreter
+// such as python or sh, whose program runs every script) matches only through
+// the first two rules: otherwise any script's window would be that entry's.
 
 #include <cstdint>
 #include <string>
@@ -34,6 +37,7 @@ struct EntryFacts {
     std::string startupWMClass;  // empty when the entry has none
     std::string execProgram;     // real path of the Exec program, when found
     std::string tryExecProgram;  // real path of the TryExec program, when found
+    bool explicitCluesOnly = false;  // NoDisplay, Hidden or an interpreter: rules 1 and 2 only
 };
 
 class EwmhWindowMatcher {
@@ -52,7 +56,8 @@ private:
     static const EntryFacts* find(const Index& index, const std::string& key);
 
     std::vector<EntryFacts> _entries;
-    Index _byId, _byPath, _byStartupWMClass, _byProgram;
+    Index _byId, _byPath;                               // every entry
+    Index _byLooseId, _byStartupWMClass, _byProgram;    // entries that may match by likeness
 };
 
 }  // namespace lumo

@@ -8,6 +8,7 @@
 
 #include "platform/linux/LaunchChildWatch.h"
 #include "platform/linux/LaunchDocuments.h"
+#include "platform/linux/LaunchOutput.h"
 
 namespace lumo {
 
@@ -104,9 +105,13 @@ LaunchResult GioLauncher::launchInfo(GDesktopAppInfo* info, const std::vector<st
     StartupIds startupIds;
     g_signal_connect(context, "launched", G_CALLBACK(rememberStartupId), &startupIds);
     GError* error = nullptr;
-    const gboolean launched = g_desktop_app_info_launch_uris_as_manager(
+    // The application's output goes to the journal (or nowhere), not into Lumo's log.
+    const char* file = g_desktop_app_info_get_filename(info);
+    const int output = openLaunchOutput(launchOutputIdentifier(file ? file : ""));
+    const gboolean launched = g_desktop_app_info_launch_uris_as_manager_with_fds(
         info, uris, context, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), detachFromLumo,
-        nullptr, rememberPid, &pids, &error);
+        nullptr, rememberPid, &pids, -1, output, output, &error);
+    if (output >= 0) ::close(output);
     g_list_free_full(uris, g_free);
 
     LaunchResult result;

@@ -1,10 +1,13 @@
 #include "platform/linux/GnomeDesktopSettings.h"
 
+#include "platform/linux/GtkThemeSettings.h"
+#include "support/XdgPaths.h"
+
 namespace lumo {
 
 GnomeDesktopSettings::GnomeDesktopSettings(XdgApplicationFolders folders, const std::string& schemaFolder,
-                                           GSettingsBackend* backend)
-    : _folders(std::move(folders)), _backend(backend ? static_cast<GSettingsBackend*>(g_object_ref(backend)) : nullptr) {
+                                           GSettingsBackend* backend, GDBusConnection* bus)
+    : _folders(std::move(folders)), _portal(bus), _backend(backend ? static_cast<GSettingsBackend*>(g_object_ref(backend)) : nullptr) {
     if (schemaFolder.empty()) {
         _source = g_settings_schema_source_get_default();
         if (_source) g_settings_schema_source_ref(_source);
@@ -14,6 +17,7 @@ GnomeDesktopSettings::GnomeDesktopSettings(XdgApplicationFolders folders, const 
 }
 
 GnomeDesktopSettings::~GnomeDesktopSettings() {
+    if (_interface) g_object_unref(_interface);
     if (_source) g_settings_schema_source_unref(_source);
     if (_backend) g_object_unref(_backend);
 }
@@ -28,13 +32,39 @@ GSettings* GnomeDesktopSettings::settingsWithKey(const char* schemaId, const cha
 }
 
 bool GnomeDesktopSettings::darkAppearance() {
-    GSettings* settings = settingsWithKey("org.gnome.desktop.interface", "color-scheme");
-    if (!settings) return false;
-    gchar* scheme = g_settings_get_string(settings, "color-scheme");
-    const bool dark = scheme && std::string(scheme) == "prefer-dark";
-    g_free(scheme);
-    g_object_unref(settings);
-    return dark;
+    if (auto portal = _portal.prefersDark()) return *portal;
+    if (GSettings* settings = settingsWithKey("org.gnome.desktop.interface", "color-scheme")) {
+        gchar* scheme = g_settings_get_string(settings, "color-scheme");
+        const bool dark = scheme && std::string(scheme) == "prefer-dark";
+        g_free(scheme);
+        g_object_unref(settings);
+        if (dark) return true;
+    }
+    if (GSettings* settings = settingsWithKey("org.gnome.desktop.interface", "gtk-theme")) {
+        gchar* theme = g_settings_get_string(settings, "gtk-theme");
+        const bool dark = theme && isDarkThemeName(theme);
+        g_free(theme);
+        g_object_unref(settings);
+        if (dark) return true;
+    }
+    return gtkSettingsPreferDark(xdg::configHome() + "/gtk-3.0/settings.ini");
+}
+
+void GnomeDesktopSettings::setAppearanceChangedHandler(std::function<void()> handler) {
+    _appearanceChanged = std::move(handler);
+    _portal.setChangeHandler([this] {
+        if (_appearanceChanged) _appearanceChanged();
+    });
+    if (!_interface) {
+        _interface = settingsWithKey("org.gnome.desktop.interface", "gtk-theme");
+        if (_interface) g_signal_connect(_interface, "changed", G_CALLBACK(&GnomeDesktopSettings::onInterfaceChanged), this);
+    }
+}
+
+void GnomeDesktopSettings::onInterfaceChanged(GSettings*, const char* key, void* self) {
+    auto* settings = static_cast<GnomeDesktopSettings*>(self);
+    if (g_strcmp0(key, "gtk-theme") != 0 && g_strcmp0(key, "color-scheme") != 0) return;
+    if (settings->_appearanceChanged) settings->_appearanceChanged();
 }
 
 std::vector<std::string> GnomeDesktopSettings::pinnedApplications() {

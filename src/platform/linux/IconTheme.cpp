@@ -104,14 +104,26 @@ IconTheme::IconTheme(std::vector<std::string> baseFolders, std::string themeName
       _themeName(isPlainName(themeName) ? std::move(themeName) : std::string(kFallbackTheme)),
       _fallbackFolders(std::move(fallbackFolders)) {}
 
-std::shared_ptr<IconTheme> IconTheme::forEnvironment(const std::string& themeName) {
+std::vector<std::string> IconTheme::environmentBaseFolders() {
     std::vector<std::string> bases{xdg::dataHome() + "/icons", xdg::homeFolder() + "/.icons"};
+    for (const std::string& dir : xdg::dataDirs()) bases.push_back(dir + "/icons");
+    return bases;
+}
+
+std::shared_ptr<IconTheme> IconTheme::forEnvironment(const std::string& themeName) {
     std::vector<std::string> fallbacks;
-    for (const std::string& dir : xdg::dataDirs()) {
-        bases.push_back(dir + "/icons");
-        fallbacks.push_back(dir + "/pixmaps");
+    for (const std::string& dir : xdg::dataDirs()) fallbacks.push_back(dir + "/pixmaps");
+    return std::make_shared<IconTheme>(environmentBaseFolders(), themeName, fallbacks);
+}
+
+bool IconTheme::isInstalled(const std::string& name, const std::vector<std::string>& baseFolders) {
+    if (!isPlainName(name)) return false;
+    struct stat info {};
+    for (const std::string& base : baseFolders) {
+        const std::string index = base + "/" + name + "/index.theme";
+        if (::stat(index.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
     }
-    return std::make_shared<IconTheme>(bases, themeName, fallbacks);
+    return false;
 }
 
 std::string IconTheme::findIcon(const std::string& requested, int size) {

@@ -24,6 +24,10 @@ public:
     IconTheme(std::vector<std::string> baseFolders, std::string themeName, std::vector<std::string> fallbackFolders);
     // The folders of the environment, with `themeName` as the user's theme.
     static std::shared_ptr<IconTheme> forEnvironment(const std::string& themeName);
+    // Where the environment keeps themes, in the order they are searched.
+    static std::vector<std::string> environmentBaseFolders();
+    // Whether a theme `name` is described (an index.theme) under one of `baseFolders`.
+    static bool isInstalled(const std::string& name, const std::vector<std::string>& baseFolders);
 
     // The file of the icon `name` best made for `size` pixels, empty when there is none.
     std::string findIcon(const std::string& name, int size);

@@ -15,14 +15,25 @@ IconThemeProvider::IconThemeProvider(std::shared_ptr<DesktopEntryReader> reader,
 std::shared_ptr<const Bitmap> IconThemeProvider::iconForApplication(const std::string& appPath, int pixelSize) {
     if (pixelSize <= 0) return nullptr;
     std::shared_ptr<const DesktopEntry> entry = _reader->read(appPath);
-    if (!entry->isApplication() || entry->iconReference.empty()) return nullptr;
+    if (entry->iconReference.empty()) return nullptr;
     const std::string file = iconFile(entry->iconReference, pixelSize);
     return file.empty() ? nullptr : renderIconFile(file, pixelSize);
 }
 
 std::string IconThemeProvider::iconFile(const std::string& reference, int pixelSize) {
     if (reference.front() == '/') return reference;
-    return _theme->findIcon(reference, pixelSize);
+    return theme()->findIcon(reference, pixelSize);
+}
+
+void IconThemeProvider::setTheme(std::shared_ptr<IconTheme> theme) {
+    if (!theme) return;
+    std::lock_guard lock(_themeMutex);
+    _theme = std::move(theme);
+}
+
+std::shared_ptr<IconTheme> IconThemeProvider::theme() const {
+    std::lock_guard lock(_themeMutex);
+    return _theme;
 }
 
 std::shared_ptr<const Bitmap> IconThemeProvider::renderIconFile(const std::string& file, int pixelSize) {

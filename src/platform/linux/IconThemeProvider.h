@@ -5,6 +5,7 @@
 // QGuiApplication and no main thread: every worker decodes on its own.
 
 #include <memory>
+#include <mutex>
 
 #include "platform/IconProvider.h"
 #include "platform/linux/DesktopEntry.h"
@@ -18,6 +19,10 @@ public:
 
     std::shared_ptr<const Bitmap> iconForApplication(const std::string& appPath, int pixelSize) override;
 
+    // The user chose another theme: loads from now on look there. Safe while loads run.
+    void setTheme(std::shared_ptr<IconTheme> theme);
+    std::shared_ptr<IconTheme> theme() const;
+
     // The image file drawn into the middle of a `pixelSize` square, its aspect kept; null
     // when it cannot be decoded.
     static std::shared_ptr<const Bitmap> renderIconFile(const std::string& file, int pixelSize);
@@ -26,6 +31,7 @@ private:
     std::string iconFile(const std::string& reference, int pixelSize);
 
     std::shared_ptr<DesktopEntryReader> _reader;
+    mutable std::mutex _themeMutex;
     std::shared_ptr<IconTheme> _theme;
 };
 

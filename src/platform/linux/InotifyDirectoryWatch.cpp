@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <string_view>
 
 #include "support/Log.h"
 
@@ -35,6 +38,26 @@ bool isFolderItem(const std::string& path, unsigned char type) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Folders made inside a lookout: the missing root, or a folder on the way to it.
+constexpr std::uint32_t kLookoutEvents = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR | IN_MASK_ADD;
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The deepest folder that exists on the way to `path`; empty when not even "/" does.
+std::string nearestExistingParent(std::string path) {
+    while (!path.empty()) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return {};
+        path = slash == 0 ? "/" : path.substr(0, slash);
+        if (isFolder(path)) return path;
+        if (path == "/") return {};
+    }
+    return {};
+}
+
 bool isInside(const std::string& path, const std::string& folder) {
     return path == folder ||
            (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
@@ -56,7 +79,7 @@ bool InotifyDirectoryWatch::start(const std::vector<std::string>& folders, int d
     _depth = depth < 1 ? 1 : depth;
     _roots = folders;
     _handler = std::move(handler);
-    for (const std::string& root : _roots) watchTree(root, 1, nullptr);
+    watchMissingRoots(nullptr);
     for (const std::string& entry : _entries) _firstGathering.push_back(WatchedItem{entry, Value()});
 
     _source = g_unix_fd_source_new(_fd, G_IO_IN);
@@ -77,12 +100,69 @@ void InotifyDirectoryWatch::stop() {
     _folders.clear();
     _descriptors.clear();
     _entries.clear();
+    _lookouts.clear();
     _firstGathering.clear();
     _roots.clear();
     _handler = nullptr;
 }
 
 std::vector<WatchedItem> InotifyDirectoryWatch::currentItems() const { return _firstGathering; }
+
+namespace {
+// FNV-1a over every part, with a separator so that parts cannot run into each other.
+struct StampHash {
+    std::uint64_t value = 1469598103934665603ull;
+    void add(std::string_view part) {
+        for (unsigned char c : part) value = (value ^ c) * 1099511628211ull;
+        value = (value ^ 0xff) * 1099511628211ull;
+    }
+    void add(std::int64_t number) { add(std::to_string(number)); }
+};
+
+// Each real folder once (by device and inode), as the scan lists it: no loop or fan of
+// links makes the walk longer than the tree.
+using SeenFolders = std::set<std::pair<dev_t, ino_t>>;
+
+void addFolderToStamp(const std::string& path, int level, int depth, StampHash& hash, SeenFolders& seen) {
+    struct stat own {};
+    if (::stat(path.c_str(), &own) != 0 || !seen.insert({own.st_dev, own.st_ino}).second) return hash.add("seen");
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return hash.add("unlistable");
+    std::vector<std::string> names;
+    while (dirent* item = ::readdir(dir)) names.emplace_back(item->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());  // the listing's order is the file system's accident
+    for (const std::string& name : names) {
+        if (name.empty() || name[0] == '.') continue;
+        const std::string child = path + "/" + name;
+        struct stat info {};
+        if (::stat(child.c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode)) {
+            hash.add("folder " + name);
+            if (level < depth) addFolderToStamp(child, level + 1, depth, hash, seen);
+            hash.add("end");
+        } else if (isEntryName(name)) {
+            hash.add(name);
+            for (std::int64_t part : {std::int64_t(info.st_ino), std::int64_t(info.st_size),
+                                      std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec)})
+                hash.add(part);
+        }
+    }
+}
+}  // namespace
+
+std::string InotifyDirectoryWatch::scopeStamp(const std::vector<std::string>& folders, int depth) const {
+    StampHash hash;
+    SeenFolders seen;
+    for (const std::string& folder : folders) {
+        hash.add(folder);
+        if (isFolder(folder)) addFolderToStamp(folder, 1, depth < 1 ? 1 : depth, hash, seen);
+        else hash.add("missing");
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash.value));
+    return text;
+}
 
 gboolean InotifyDirectoryWatch::onReadable(gint, GIOCondition, gpointer self) {
     static_cast<InotifyDirectoryWatch*>(self)->readEvents();
@@ -120,11 +200,16 @@ void InotifyDirectoryWatch::handleEvent(int descriptor, std::uint32_t mask, cons
         update.overflowed = true;
         return;
     }
+    if (_lookouts.count(descriptor)) {
+        if ((mask & IN_ISDIR) && (mask & (IN_CREATE | IN_MOVED_TO))) watchMissingRoots(&update);
+        else if (mask & IN_IGNORED) lookOutForMissingRoots();  // the parent itself went: look further up
+    }
     auto folder = _folders.find(descriptor);
     if (folder == _folders.end()) return;
     if (mask & IN_IGNORED) {  // the folder itself went away
         const std::string gone = folder->second.path;  // forgetTree erases the record holding it
         forgetTree(gone, update);
+        if (std::find(_roots.begin(), _roots.end(), gone) != _roots.end()) lookOutForMissingRoots();
         return;
     }
     if (name.empty()) return;
@@ -142,13 +227,13 @@ void InotifyDirectoryWatch::handleEvent(int descriptor, std::uint32_t mask, cons
     if (!isEntryName(name)) return;
     if (mask & (IN_CREATE | IN_MOVED_TO)) {
         if (_entries.insert(path).second) update.added.push_back(WatchedItem{path, Value()});
-        else if (mask & IN_MOVED_TO) update.changed.push_back(WatchedItem{path, Value()});  // replaced in one step
+        else if (mask & IN_MOVED_TO) update.changed.push_back(WatchedItem{path, Value(), true});  // replaced in one step
     } else if (mask & (IN_DELETE | IN_MOVED_FROM)) {
         _entries.erase(path);
         update.removed.push_back(WatchedItem{path, Value()});
     } else if (mask & (IN_CLOSE_WRITE | IN_ATTRIB)) {
         if (_entries.insert(path).second) update.added.push_back(WatchedItem{path, Value()});
-        else update.changed.push_back(WatchedItem{path, Value()});
+        else update.changed.push_back(WatchedItem{path, Value(), true});
     }
 }
 
@@ -176,6 +261,33 @@ void InotifyDirectoryWatch::watchTree(const std::string& path, int level, WatchU
     }
     ::closedir(dir);
     for (const std::string& sub : subfolders) watchTree(sub, level + 1, update);
+}
+
+void InotifyDirectoryWatch::watchMissingRoots(WatchUpdate* update) {
+    // `mkdir -p` makes the folders on the way faster than a lookout moves down to them:
+    // after each move, look again whether a missing root exists by now.
+    for (;;) {
+        for (const std::string& root : _roots)
+            if (!_descriptors.count(root)) watchTree(root, 1, update);
+        lookOutForMissingRoots();
+        const bool madeMeanwhile = std::any_of(_roots.begin(), _roots.end(), [this](const std::string& root) {
+            return !_descriptors.count(root) && isFolder(root);
+        });
+        if (!madeMeanwhile) return;
+    }
+}
+
+void InotifyDirectoryWatch::lookOutForMissingRoots() {
+    // A lookout on a folder that is watched anyway shares its descriptor: that one stays.
+    for (const auto& [descriptor, parent] : _lookouts)
+        if (!_folders.count(descriptor)) ::inotify_rm_watch(_fd, descriptor);
+    _lookouts.clear();
+    for (const std::string& root : _roots) {
+        if (_descriptors.count(root)) continue;
+        const std::string parent = nearestExistingParent(root);
+        const int descriptor = parent.empty() ? -1 : ::inotify_add_watch(_fd, parent.c_str(), kLookoutEvents);
+        if (descriptor >= 0) _lookouts[descriptor] = parent;
+    }
 }
 
 void InotifyDirectoryWatch::forgetTree(const std::string& path, WatchUpdate& update) {
@@ -206,7 +318,7 @@ void InotifyDirectoryWatch::regather(WatchUpdate& update) {
     _entries.clear();
     _folders.clear();
     _descriptors.clear();
-    for (const std::string& root : _roots) watchTree(root, 1, nullptr);
+    watchMissingRoots(nullptr);
     for (const std::string& entry : _entries) {
         if (!before.count(entry)) update.added.push_back(WatchedItem{entry, Value()});
     }

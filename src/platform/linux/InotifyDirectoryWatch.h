@@ -3,7 +3,9 @@
 // recursion depth, read from the GLib main context (Qt's main loop here), so
 // reports reach the handler on the main thread. inotify does not recurse:
 // folders that appear are watched (and their entries reported) as they come, and
-// a lost-events overflow re-gathers the tree and says so.
+// a lost-events overflow re-gathers the tree and says so. A folder of the scope
+// that does not exist (yet) is looked out for from its nearest existing parent,
+// and watched, its entries reported, once it is made.
 
 #include <glib.h>
 
@@ -29,6 +31,7 @@ public:
     void stop() override;
     bool isRunning() const override { return _fd >= 0; }
     std::vector<WatchedItem> currentItems() const override;
+    std::string scopeStamp(const std::vector<std::string>& folders, int depth) const override;
 
     std::size_t watchedFolderCount() const { return _folders.size(); }
 
@@ -46,6 +49,10 @@ private:
     // Drops the watches at and below `path`, reporting the entries they held as removed.
     void forgetTree(const std::string& path, WatchUpdate& update);
     void regather(WatchUpdate& update);
+    // Watches the roots that exist now and looks out for the others from their nearest
+    // existing parent folder.
+    void watchMissingRoots(WatchUpdate* update);
+    void lookOutForMissingRoots();
 
     GMainContext* _context;
     GSource* _source = nullptr;
@@ -56,6 +63,7 @@ private:
     std::map<int, Folder> _folders;       // by watch descriptor
     std::map<std::string, int> _descriptors;  // by folder path
     std::set<std::string> _entries;       // desktop entries inside the watched folders
+    std::map<int, std::string> _lookouts;  // parents of missing roots, by watch descriptor
     std::vector<WatchedItem> _firstGathering;
 };
 

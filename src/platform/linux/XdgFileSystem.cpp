@@ -18,6 +18,16 @@ bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Another file, another size or another modification time: another content.
+std::uint64_t stampOf(const struct stat& status) {
+    std::uint64_t stamp = 1469598103934665603ull;
+    for (std::uint64_t part : {std::uint64_t(status.st_ino), std::uint64_t(status.st_size),
+                               std::uint64_t(status.st_mtim.tv_sec), std::uint64_t(status.st_mtim.tv_nsec),
+                               std::uint64_t(status.st_ctim.tv_sec), std::uint64_t(status.st_ctim.tv_nsec)})
+        stamp = (stamp ^ part) * 1099511628211ull;
+    return stamp == 0 ? 1 : stamp;
+}
+
 std::string fileName(const std::string& path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -74,6 +84,8 @@ ScanKind XdgFileSystem::entryKind(const std::string& path, bool isLink, const st
         _reader->logSkipOnce(path, entry->problem);
         return ScanKind::Skip;
     }
+    // Kept from the status the scan took anyway: asking for the stamp costs no second look.
+    _contentStamps[path] = stampOf(status);
     return ScanKind::Application;
 }
 
@@ -111,6 +123,11 @@ std::optional<std::uint64_t> XdgFileSystem::fileNumber(const std::string& path) 
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(info.st_ino);
+}
+
+std::uint64_t XdgFileSystem::contentStamp(const std::string& path) {
+    auto found = _contentStamps.find(path);
+    return found == _contentStamps.end() ? 0 : found->second;
 }
 
 bool XdgFileSystem::exists(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 #include <xcb/xcb.h>
 
@@ -54,7 +55,12 @@ std::optional<std::uint32_t> cardinalProperty(xcb_connection_t* x, xcb_window_t 
 
 ApplicationActivity::ApplicationActivity(QWidget* panel, std::function<bool()> resignAllowed)
     : _panel(panel), _resignAllowed(std::move(resignAllowed)) {
-    _active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    // Inactive until told otherwise, so that the first activation reaches the handlers (set
+    // after construction) even when Qt was active already.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        QTimer::singleShot(0, this, [this] {
+            if (QGuiApplication::applicationState() == Qt::ApplicationActive) becomeActive();
+        });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) becomeActive();
         else resignActive(false);

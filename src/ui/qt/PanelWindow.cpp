@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
@@ -122,6 +124,21 @@ void PanelWindow::setOverlayOpacity(double opacity) {
 void PanelWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeChildren();
+    followCompositing();
+}
+
+// Without a compositing manager the transparent corners and the translucent body would
+// show black: the body is drawn opaque and the window cut to its rounded shape instead.
+void PanelWindow::followCompositing() {
+    const bool blended = compositingManagerRunning();
+    _background->setBlended(blended);
+    if (blended) {
+        clearMask();
+        return;
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), LMBkgndView::kCornerRadius, LMBkgndView::kCornerRadius);
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 Rect PanelWindow::frame() const { return coreRectFromGlobal(QRectF(geometry())); }
@@ -267,6 +284,7 @@ void PanelWindow::paintEvent(QPaintEvent* event) {
 
 void PanelWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    followCompositing();  // a compositor may have started or ended since the last showing
     _hadFocusSinceShown = isActiveWindow();
     if (_visibility) _visibility(true);
 }

@@ -96,6 +96,7 @@ protected:
 
 private:
     void placeChildren();
+    void followCompositing();
     // The panel's screen; for a hidden panel the screen that holds the pointer, where
     // it is about to open. Never kept: a screen may go at any moment.
     QScreen* currentScreen() const;

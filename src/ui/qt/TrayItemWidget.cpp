@@ -1,0 +1,189 @@
+#include "ui/qt/TrayItemWidget.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/linux/X11SystemTray.h"
+#include "shell/LMStatusItemView.h"
+#include "shell/StatusItemImages.h"
+#include "ui/qt/QPainterCanvas.h"
+#include "ui/qt/QtEventTranslation.h"
+#include "ui/qt/QtMenuPresenter.h"
+#include "ui/qt/ScreenGeometry.h"
+
+namespace lumo {
+
+namespace {
+const QColor kDarkTrayBackground(0x2d, 0x2d, 0x2d);
+}  // namespace
+
+TrayItemWidget::TrayItemWidget(X11SystemTray& tray)
+    // The tray reparents the window at once: the window manager must never take it
+    // for a window of its own meanwhile.
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint), _tray(tray) {
+    setWindowTitle(QStringLiteral("Lumo Status Item"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAcceptDrops(true);
+    setMinimumSize(sizeHint());
+    resize(sizeHint());
+}
+
+TrayItemWidget::~TrayItemWidget() {
+    if (_docked) _tray.forget(static_cast<xcb_window_t>(winId()));
+    hide();
+}
+
+bool TrayItemWidget::dock() {
+    move(-10000, -10000);  // out of sight until the tray has it
+    const auto window = static_cast<xcb_window_t>(winId());
+    // The window is made on Qt's connection and docked on the tray's: the server must
+    // have made it before the tray connection names it.
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
+    if (!_tray.requestDock(window, _length, kDefaultThickness, [this] { show(); })) return false;
+    _docked = true;
+    return true;
+}
+
+QSize TrayItemWidget::sizeHint() const { return {_length, kDefaultThickness}; }
+
+void TrayItemWidget::setLength(double points) {
+    _length = std::max(1, static_cast<int>(std::lround(points)));
+    if (_docked) {
+        _tray.announceSize(static_cast<xcb_window_t>(winId()), _length, kDefaultThickness);
+        return;
+    }
+    setMinimumSize(sizeHint());
+    resize(sizeHint());
+}
+
+void TrayItemWidget::setImage(ImageRef image) {
+    _image = std::move(image);
+    update();
+}
+
+void TrayItemWidget::setAlternateImage(ImageRef image) { _alternateImage = std::move(image); }
+
+void TrayItemWidget::setMenu(const Menu& menu) { _menu = menu; }
+
+void TrayItemWidget::setHighlightMode(bool on) { _highlightMode = on; }
+
+void TrayItemWidget::setView(LMStatusItemView* view) {
+    _view = view;
+    update();
+}
+
+void TrayItemWidget::setNeedsDisplay(bool now) {
+    if (now) repaint();
+    else update();
+}
+
+Size TrayItemWidget::viewSize() const { return {double(width()), double(height())}; }
+
+void TrayItemWidget::drawStatusBarBackground(Canvas& canvas, const Rect& bounds, bool highlighted, bool dark) {
+    // Qt's palette does not follow the desktop's dark preference; a dark tray gets
+    // the dark grey of dark themes so that the white icon shows on it.
+    QColor qt = highlighted ? palette().color(QPalette::Highlight) : palette().color(QPalette::Window);
+    if (dark && !highlighted) qt = kDarkTrayBackground;
+    canvas.fillRect(bounds, {qt.redF(), qt.greenF(), qt.blueF(), qt.alphaF()});
+}
+
+void TrayItemWidget::popUpStatusItemMenu(const Menu& menu) {
+    if (menu.empty()) return;
+    QMenu popUp;
+    popUp.setWindowTitle(QStringLiteral("Lumo Status Item Menu"));
+    fillQMenu(popUp, menu);
+    // Under the item; Qt moves the menu up when the tray is at the bottom of the screen.
+    QPoint place = mapToGlobal(QPoint(0, height()));
+    if (auto onRoot = _tray.rootGeometry(static_cast<xcb_window_t>(winId())))
+        place = QPoint(onRoot->x, onRoot->y + onRoot->height);
+    popUp.exec(place);
+}
+
+void TrayItemWidget::beep() { QApplication::beep(); }
+
+// ---- drawing ----
+
+void TrayItemWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterCanvas canvas(painter, height());
+    if (_view) _view->drawRect(canvas);
+    else drawPlainItem(canvas);
+}
+
+void TrayItemWidget::drawPlainItem(Canvas& canvas) {
+    const Rect bounds{0, 0, double(width()), double(height())};
+    const bool highlighted = _highlightMode && _plainMenuOpen;
+    // The controller gives a plain item the white icon exactly when the tray is dark.
+    const bool dark = _image && _image->name() == kStatusItemWhiteImage;
+    drawStatusBarBackground(canvas, bounds, highlighted, dark);
+    const ImageRef& icon = highlighted && _alternateImage ? _alternateImage : _image;
+    if (icon) canvas.drawImage(*icon, centerRect({{0, 0}, icon->size()}, bounds, true), 1.0);
+}
+
+// ---- events ----
+
+void TrayItemWidget::resizeEvent(QResizeEvent*) {
+    // A tray that has just started may read the size hints before they are there and
+    // give the item a sliver; a changed hint makes it read them again (once).
+    if (width() >= _length || _askedForLength) return;
+    _askedForLength = true;
+    _tray.announceSize(static_cast<xcb_window_t>(winId()), _length, kDefaultThickness);
+}
+
+namespace {
+MouseEvent mouseEventFrom(const QMouseEvent& event, double height) {
+    return {viewPointFromWidget(event.position(), height), modifierFlagsFromQt(event.modifiers()),
+            double(event.timestamp()) / 1000.0};
+}
+}  // namespace
+
+void TrayItemWidget::mousePressEvent(QMouseEvent* event) {
+    if (!_view) {
+        _plainMenuOpen = true;
+        repaint();
+        popUpStatusItemMenu(_menu);
+        _plainMenuOpen = false;
+        update();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) _view->mouseDown(mouseEventFrom(*event, height()));
+    else if (event->button() == Qt::RightButton) _view->rightMouseDown(mouseEventFrom(*event, height()));
+}
+
+void TrayItemWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (_view && (event->buttons() & Qt::LeftButton)) _view->mouseDragged(mouseEventFrom(*event, height()));
+}
+
+void TrayItemWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (_view && event->button() == Qt::LeftButton) _view->mouseUp(mouseEventFrom(*event, height()));
+}
+
+// Files dragged over the item open the panel; the item itself takes no drop.
+void TrayItemWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (!_view || !event->mimeData()->hasUrls()) return;
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();  // accepted so that the leave comes too
+    _view->draggingEntered();
+}
+
+void TrayItemWidget::dragLeaveEvent(QDragLeaveEvent*) {
+    if (_view) _view->draggingExited();
+}
+
+void TrayItemWidget::dropEvent(QDropEvent* event) {
+    event->ignore();
+    if (_view) _view->draggingExited();
+}
+
+}  // namespace lumo

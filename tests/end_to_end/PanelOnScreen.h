@@ -1,0 +1,78 @@
+#pragma once
+// The panel as the screen shows it: its frame, as the window manager has it, and
+// counts of its pixels in a screenshot.
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "fakes/RunCommand.h"
+
+namespace lumo::testing {
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+inline Geometry panelGeometry() {
+    CommandResult r = runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Lumo Main$", "getwindowgeometry",
+                                  "--shell"});
+    Geometry g;
+    std::istringstream lines(r.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        auto value = [&](const char* key) { return std::stoi(line.substr(std::string(key).size())); };
+        if (line.rfind("X=", 0) == 0) g.x = value("X=");
+        else if (line.rfind("Y=", 0) == 0) g.y = value("Y=");
+        else if (line.rfind("WIDTH=", 0) == 0) g.width = value("WIDTH=");
+        else if (line.rfind("HEIGHT=", 0) == 0) g.height = value("HEIGHT=");
+    }
+    return g;
+}
+
+// Pixels of the panel in a screenshot whose every channel lies in [low, high] (0..1).
+inline long pixelsBetween(const std::string& shot, const Geometry& g, double low, double high) {
+    std::ostringstream crop, fx;
+    crop << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+    fx << "(r>=" << low << "&&g>=" << low << "&&b>=" << low << "&&r<=" << high << "&&g<=" << high << "&&b<=" << high
+       << ")?1:0";
+    CommandResult r = runCommand({"convert", shot, "-crop", crop.str(), "+repage", "-fx", fx.str(), "-format",
+                                  "%[fx:round(mean*w*h)]", "info:"});
+    return r.exitCode == 0 && !r.output.empty() ? std::stol(r.output) : -1;
+}
+
+// The panel's frame once it has stopped changing (it follows the grid while the scan fills it).
+inline Geometry settledPanelGeometry() {
+    Geometry last = panelGeometry();
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Geometry now = panelGeometry();
+        if (now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height) return now;
+        last = now;
+    }
+    return last;
+}
+
+inline std::string cropOf(const Geometry& g) {
+    std::ostringstream crop;
+    crop << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+    return crop.str();
+}
+
+// Pixels of the panel in a screenshot that are strongly coloured (icons, not the panel's greys).
+inline long saturatedPixels(const std::string& shot, const Geometry& g) {
+    CommandResult r = runCommand({"convert", shot, "-crop", cropOf(g), "+repage", "-colorspace", "HSL", "-channel", "G",
+                                  "-separate", "-threshold", "50%", "-format", "%[fx:round(mean*w*h)]", "info:"});
+    return r.exitCode == 0 && !r.output.empty() ? std::stol(r.output) : -1;
+}
+
+// The share (0..1) of the panel's pixels that differ clearly between two screenshots.
+inline double changedShare(const std::string& before, const std::string& after, const Geometry& g) {
+    CommandResult r = runCommand({"convert", before, after, "-crop", cropOf(g), "+repage", "-compose", "difference",
+                                  "-composite", "-colorspace", "gray", "-threshold", "8%", "-format", "%[fx:mean]",
+                                  "info:"});
+    return r.exitCode == 0 && !r.output.empty() ? std::stod(r.output) : -1;
+}
+
+}  // namespace lumo::testing
