@@ -150,7 +150,7 @@ QWidget* PreferencesSheet::makeTriggersTab(const Menu& hotKeyMenu) {
     for (const MenuItem& key : hotKeyMenu)
         if (!key.separator) _hotKeyButton->addItem(QString::fromStdString(key.title), QVariant::fromValue<qlonglong>(key.tag));
     _hotKeyButton->setMaxVisibleItems(16);
-    // The design's Control is Super here, its Option Alt and its Command Ctrl.
+    // The stored Control bit is Super here, Option is Alt and Command is Ctrl.
     _control = new QCheckBox(tr("Super"));
     _option = new QCheckBox(tr("Alt"));
     _command = new QCheckBox(tr("Ctrl"));
