@@ -117,7 +117,7 @@ TEST_F(FileDropTest, DropsThatLaunchNothing) {
         EXPECT_TRUE(view->performDragOperation(c.drag)) << c.what;
         view->concludeDragOperation();
         EXPECT_TRUE(nothingLaunched()) << c.what;
-        if (*c.logged) EXPECT_TRUE(log.contains(c.logged)) << c.what;
+        if (*c.logged) { EXPECT_TRUE(log.contains(c.logged)) << c.what; }
         EXPECT_EQ(host.hides, 0) << c.what;
         EXPECT_FALSE(view->dragDropInProgress()) << c.what;
     }

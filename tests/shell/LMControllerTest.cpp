@@ -53,7 +53,7 @@ TEST_F(LMControllerTest, ThePanelIsNeverShownBeforeStartUpHasFinished) {
 TEST_F(LMControllerTest, TheFirstShowingAtLaunchIsAlreadyTheFinishedPanel) {
     ValueArray stored;
     for (const char* name : {"Mail.app", "Chess.app", "Notes.app", "Maps.app", "Terminal.app"})
-        stored.push_back(Value(bundle(name)));
+        stored.emplace_back(bundle(name));
     writeFile(folders().user, "AllApplications.plist", Value::array({Value(stored)}));
     controller->applicationDidFinishLaunching();
     ASSERT_EQ(panelHost.framesOrderedFront.size(), 1u);
