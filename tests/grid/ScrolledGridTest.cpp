@@ -3,6 +3,7 @@
 // shown, never the layout; only what is on screen can be pointed at.
 
 #include "GridFixture.h"
+#include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "fakes/FakePanelHost.h"
 #include "fakes/FakeStatsControlHost.h"
+#include "fakes/NotificationRecorder.h"
 #include "grid/GridFixture.h"
 #include "support/PreferenceTable.h"
 #include "window/LMStatsControl.h"
