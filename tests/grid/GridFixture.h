@@ -10,16 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "fakes/FakeViewHost.h"
-#include "fakes/FakeWorkspace.h"
-#include "fakes/TempFolder.h"
 #include "catalog/LMAppManager.h"
+#include "fakes/CatalogWorld.h"
+#include "fakes/FakeViewHost.h"
+#include "fakes/TempFolder.h"
 #include "grid/GridNotifications.h"
 #include "grid/LMIconView.h"
 #include "support/Log.h"
-#include "support/ManualRunLoop.h"
 #include "support/NotificationCenter.h"
-#include "support/Preferences.h"
 
 namespace lumo {
 
@@ -38,13 +36,9 @@ inline std::ostream& operator<<(std::ostream& out, const Coords& c) {
 
 namespace lumo::testing {
 
-class GridFixture : public ::testing::Test {
+class GridFixture : public CatalogWorld {
 protected:
     GridFixture() {
-        RunLoop::setMain(&loop);
-        Preferences::setStandard(&prefs);
-        services = std::make_shared<AppServices>();
-        services->workspace = &workspace;
         catalog = std::make_unique<LMAppManager>(services, CatalogFolders{folder.file("user"), folder.file("local")}, prefs);
         NotificationCenter::defaultCenter().addObserver(this, kSubviewNeedsResizingNotification,
                                                         [this](const Notification&) {
@@ -56,8 +50,6 @@ protected:
         view.reset();
         NotificationCenter::defaultCenter().removeObserver(this);
         catalog.reset();
-        Preferences::setStandard(nullptr);
-        RunLoop::setMain(nullptr);
     }
 
     // A record whose name is `name` and whose letters are known.
@@ -114,13 +106,9 @@ protected:
         for (char32_t c : text) view->handleKeyDown(key(c));
     }
 
-    ManualRunLoop loop;
-    Preferences prefs;
     LogCapture log;
     TempFolder folder;
-    FakeWorkspace workspace;
-    std::shared_ptr<AppServices> services;
-    std::unique_ptr<LMAppManager> catalog;
+    std::unique_ptr<LMAppManager>& catalog = manager;
     FakeViewHost host;
     // The panel gives the grid no more than the screen allows: a larger grid scrolls.
     bool frameFollowsPanel = false;
