@@ -33,6 +33,7 @@
 #include "shell/LMWelcomeAssistant.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "ui/qt/ApplicationActivity.h"
 #include "ui/qt/GridWidget.h"
@@ -338,7 +339,7 @@ void InterfaceLayout::applicationWillFinishLaunching() { _controller->applicatio
 void InterfaceLayout::applicationDidFinishLaunching() {
     _controller->applicationDidFinishLaunching();
     // The first start (until the tour has been gone through) opens the welcome assistant.
-    if (_userDefaults.boolForKey("showWelcomeWindow")) _controller->openWelcome();
+    if (_userDefaults.boolForKey(kShowWelcomeWindowKey)) _controller->openWelcome();
 }
 
 bool InterfaceLayout::opensPreferences(const KeyEvent& key) {

@@ -4,15 +4,16 @@
 #include "grid/IconGridPainter.h"
 
 #include "support/NotificationCenter.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
 
 namespace {
 
-constexpr const char* kAppearanceKeys[] = {"windowAlpha",          "windowColor",
-                                           "excludedIconAlpha",    "drawFilledIconHighlight",
-                                           "drawStrokedIconHighlight", "iconHighlightColor"};
+constexpr const char* kAppearanceKeys[] = {kWindowAlphaKey,          kWindowColorKey,
+                                           kExcludedIconAlphaKey,    kDrawFilledIconHighlightKey,
+                                           kDrawStrokedIconHighlightKey, kIconHighlightColorKey};
 
 // Below this the panel's body is transparent and its text falls back to black.
 constexpr float kTransparentWindowAlpha = 0.01f;
@@ -52,12 +53,12 @@ Color IconGridPainter::readColor(const std::string& key, const Color& fallback) 
 
 void IconGridPainter::updateColors() {
     const Preferences& defaults = Preferences::standard();
-    _excludedOpacity = defaults.floatForKey("excludedIconAlpha");
-    _drawFilledIconHighlight = defaults.boolForKey("drawFilledIconHighlight");
-    _drawStrokedIconHighlight = defaults.boolForKey("drawStrokedIconHighlight");
-    _iconHighlightColor = readColor("iconHighlightColor", Color::red_());
-    _winAlpha = defaults.floatForKey("windowAlpha");
-    _winColor = readColor("windowColor", Color::black());
+    _excludedOpacity = defaults.floatForKey(kExcludedIconAlphaKey);
+    _drawFilledIconHighlight = defaults.boolForKey(kDrawFilledIconHighlightKey);
+    _drawStrokedIconHighlight = defaults.boolForKey(kDrawStrokedIconHighlightKey);
+    _iconHighlightColor = readColor(kIconHighlightColorKey, Color::red_());
+    _winAlpha = defaults.floatForKey(kWindowAlphaKey);
+    _winColor = readColor(kWindowColorKey, Color::black());
     _textColor = _winAlpha < kTransparentWindowAlpha ? Color::black() : contrastingColor(_winColor);
     _smallAttribs.color = _textColor;
     _host.setNeedsDisplay();

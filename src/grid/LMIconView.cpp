@@ -5,6 +5,7 @@
 #include "grid/GridNotifications.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -26,7 +27,7 @@ constexpr ListGroups kObservedLists[] = {
 };
 
 // Settings of the drawing that the grid observes but the panel registers.
-constexpr const char* kPanelColorKeys[] = {"windowAlpha", "windowColor"};
+constexpr const char* kPanelColorKeys[] = {kWindowAlphaKey, kWindowColorKey};
 
 }  // namespace
 
@@ -55,11 +56,11 @@ void LMIconView::defineObserverMethods() {
     const auto layout = [this](const KeyValueChange&) { updateLayout(); };
     const auto colors = [this](const KeyValueChange&) { updateColors(); };
     defineSelector("observe_groupOrientation:", [this](const KeyValueChange& change) { observeGroupOrientation(change); });
-    for (const char* key : {"iconReadingOrder", "iconPadding", "iconSpacing", "minimizeEmptyCells"})
+    for (const char* key : {kIconReadingOrderKey, kIconPaddingKey, kIconSpacingKey, kMinimizeEmptyCellsKey})
         defineSelector(std::string("observe_") + key + ":", layout);
     defineSelector("observe_maximumIconSize:", [this](const KeyValueChange&) { observeMaximumIconSize(); });
-    for (const char* key : {"windowAlpha", "windowColor", "excludedIconAlpha", "drawFilledIconHighlight",
-                            "drawStrokedIconHighlight", "iconHighlightColor"})
+    for (const char* key : {kWindowAlphaKey, kWindowColorKey, kExcludedIconAlphaKey, kDrawFilledIconHighlightKey,
+                            kDrawStrokedIconHighlightKey, kIconHighlightColorKey})
         defineSelector(std::string("observe_") + key + ":", colors);
 }
 
@@ -117,8 +118,8 @@ void LMIconView::observeCatalogList(const std::string& key) {
 void LMIconView::observeGroupOrientation(const KeyValueChange& change) {
     if (change.newValue == change.oldValue) return;
     const std::int64_t orientation = change.newValue.toInteger(-1);
-    if (orientation == 0 || orientation == 1) Preferences::standard().setInteger("iconReadingOrder", 2);
-    else if (orientation == 2) Preferences::standard().setInteger("iconReadingOrder", 1);
+    if (orientation == 0 || orientation == 1) Preferences::standard().setInteger(kIconReadingOrderKey, 2);
+    else if (orientation == 2) Preferences::standard().setInteger(kIconReadingOrderKey, 1);
 }
 
 void LMIconView::observeMaximumIconSize() {
@@ -129,7 +130,7 @@ void LMIconView::observeMaximumIconSize() {
 }
 
 void LMIconView::updateColors() {
-    _excludedIconAlpha = Preferences::standard().doubleForKey("excludedIconAlpha");
+    _excludedIconAlpha = Preferences::standard().doubleForKey(kExcludedIconAlphaKey);
     _host->setNeedsDisplay();
 }
 

@@ -1,5 +1,6 @@
 #include "support/ObservingObject.h"
 
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -93,8 +94,8 @@ namespace lumo {
 
 void ObservingObject::resetColorSortingOptions() {
     Preferences& store = Preferences::standard();
-    for (const char* key : {"colorSortGrayThreshold", "colorSortWrapHue", "colorSortMinSaturation",
-                            "colorSortMinLuminosity", "colorSortGraysBySecondaryColor"})
+    for (const char* key : {kColorSortGrayThresholdKey, kColorSortWrapHueKey, kColorSortMinSaturationKey,
+                            kColorSortMinLuminosityKey, kColorSortGraysBySecondaryColorKey})
         store.removeObjectForKey(key);
     store.synchronize();
 }

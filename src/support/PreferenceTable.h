@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/LMKVO.h"
+#include "support/PreferenceKeys.h"
 #include "support/Value.h"
 
 namespace lumo {
