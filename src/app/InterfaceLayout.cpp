@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "catalog/CatalogNotifications.h"
 #include "catalog/CatalogResources.h"
 #include "catalog/IconLoader.h"
 #include "grid/GridClicks.h"

@@ -78,9 +78,6 @@ inline constexpr const char* kUserApplications1DFile = "UserApplications1D.plist
 // The digest of the scan folders as the last scan saw them: {"folders", "depth", "stamp"}.
 inline constexpr const char* kScanFoldersFile = "ScanFolders.plist";
 
-inline constexpr const char* kScanPathListChangedNotification = "N_ScanPathListChanged";
-inline constexpr const char* kApplicationDidFinishLaunchingNotification = "applicationDidFinishLaunching";
-
 // One of the catalog's lists as the groups hand it out: flat or 2-D, or null.
 struct AppArray {
     const AppList* flat = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "catalog/CatalogNotifications.h"
 #include "catalog/AppPathSet.h"
 #include "catalog/LMAppManager.h"
 #include "catalog/LMNode.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr double kFullScanDelaySeconds = 5.0;
 constexpr std::int64_t kDeepestRecursion = 99;
-constexpr const char* kShowProgressStepNotification = "N_ShowProgressStep";
 constexpr const char* kLastUsedDateKey = "kMDItemLastUsedDate";
 
 // "/usr/share/applications" -> "/", "usr", "share", "applications".

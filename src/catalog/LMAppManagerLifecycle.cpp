@@ -1,6 +1,7 @@
 // Creation and destruction of the catalog, and its reactions to preference
 // changes, notifications and the workspace's application events.
 
+#include "catalog/CatalogNotifications.h"
 #include "catalog/LMAppManager.h"
 #include "platform/Workspace.h"
 #include "support/Log.h"

@@ -3,6 +3,7 @@
 
 #include "grid/IconGridPainter.h"
 
+#include "catalog/CatalogNotifications.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceKeys.h"
 #include "support/Preferences.h"

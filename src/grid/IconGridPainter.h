@@ -25,7 +25,6 @@ struct Notification;
 
 class IconGridPainter : public ObservingObject {
 public:
-    static constexpr const char* kShowProgressStepNotification = "N_ShowProgressStep";
     static constexpr double kBackgroundCornerRadius = 9.0;
     static constexpr double kSmallFontSize = 10.0;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "catalog/CatalogNotifications.h"
 #include "catalog/LMApp.h"
 #include "catalog/LMAppManager.h"
 #include "grid/DropStack.h"
@@ -84,7 +85,7 @@ void LMController::awakeFromNib() {
 
 void LMController::registerNotificationObservers() {
     NotificationCenter::defaultCenter().addObserver(
-        this, IconGridPainter::kShowProgressStepNotification, [this](const Notification& n) {
+        this, kShowProgressStepNotification, [this](const Notification& n) {
             showProgressStep(n.userInfo["step"].toInteger(), n.userInfo["count"].toInteger());
         });
 }
