@@ -100,7 +100,7 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _panelWindow = std::make_unique<PanelWindow>(userDefaults);
     _gridWidget = new GridWidget();
     _panelWindow->setGridWidget(_gridWidget, kTopMargin, kBottomMargin, kSideMargin, kSideMargin);
-    _iconView = std::make_unique<LMIconView>(_appManager.get(), _gridWidget);
+    _iconView = std::make_unique<LMIconView>(_appManager.get(), _gridWidget, userDefaults);
     _painter = std::make_unique<IconGridPainter>(*_iconView, *_gridWidget);
     _alerts = std::make_unique<QtAlerts>();  // the grid's commands and the controller share them
     _commands = std::make_unique<GridCommands>(*_iconView, *_gridWidget, *_menuPresenter, *_alerts, userDefaults);

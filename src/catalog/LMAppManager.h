@@ -101,7 +101,8 @@ struct CatalogFolders {
 class LMAppManager : public ObservingObject {
 public:
     // `services` reach the desktop; `folders` hold the catalog files (tests pass temporary
-    // ones); `preferences` is the store the catalog reads and observes.
+    // ones); `preferences` is the store the catalog reads and observes, with the
+    // catalog's defaults registered in it beforehand (registerDefaults).
     LMAppManager(std::shared_ptr<const AppServices> services, CatalogFolders folders, Preferences& preferences);
     ~LMAppManager() override;
     LMAppManager(const LMAppManager&) = delete;

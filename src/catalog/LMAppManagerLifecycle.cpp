@@ -16,10 +16,7 @@ ObserverTable LMAppManager::vaneKeyPathObservers(Preferences& preferences) {
 }
 
 void LMAppManager::registerDefaults(Preferences& preferences) {
-    if (&preferences == &Preferences::standard())
-        registerUserDefaultsFromVaneKeyPathObservers(vaneKeyPathObservers(preferences));
-    else
-        preferences.registerDefaults(defaultsRegisteredBy(Registrar::AppManager));
+    registerUserDefaultsFromVaneKeyPathObservers(vaneKeyPathObservers(preferences));
 }
 
 void LMAppManager::defineObserverMethods() {

@@ -5,6 +5,7 @@
 
 #include "catalog/CatalogNotifications.h"
 #include "support/NotificationCenter.h"
+#include "support/PreferenceTable.h"
 #include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
@@ -12,48 +13,57 @@ namespace lumo {
 
 namespace {
 
-constexpr const char* kAppearanceKeys[] = {kWindowAlphaKey,          kWindowColorKey,
-                                           kExcludedIconAlphaKey,    kDrawFilledIconHighlightKey,
-                                           kDrawStrokedIconHighlightKey, kIconHighlightColorKey};
+constexpr const char* kUpdateColors = "updateColors";
+
+// The appearance settings; updateColors reads them all.
+const PreferenceObservations kObservedPreferences = {
+    {kWindowAlphaKey, kUpdateColors},
+    {kWindowColorKey, kUpdateColors},
+    {kExcludedIconAlphaKey, kUpdateColors},
+    {kDrawFilledIconHighlightKey, kUpdateColors},
+    {kDrawStrokedIconHighlightKey, kUpdateColors},
+    {kIconHighlightColorKey, kUpdateColors},
+};
 
 // Below this the panel's body is transparent and its text falls back to black.
 constexpr float kTransparentWindowAlpha = 0.01f;
 
 }  // namespace
 
-IconGridPainter::IconGridPainter(const LMIconView& view, IconViewHost& host) : _view(view), _host(host) {
+IconGridPainter::IconGridPainter(const LMIconView& view, IconViewHost& host)
+    : _view(view), _host(host), _userDefaults(view.userDefaults()) {
     _smallAttribs.pointSize = kSmallFontSize;
     _smallAttribs.color = _textColor;
-    const auto colors = [this](const KeyValueChange&) { updateColors(); };
-    for (const std::string& key : observedDefaultsKeys()) defineSelector("observe_" + key + ":", colors);
+    defineSelector(kUpdateColors, [this](const KeyValueChange&) { updateColors(); });
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, kAppIconChangedNotification, [this](const Notification& n) { updateAppIcon(n); });
     center.addObserver(this, kShowProgressStepNotification, [this](const Notification& n) { showProgressStep(n); });
-    registerToObserveUserDefaults(observedDefaultsKeys());
+    _observerTable = vaneKeyPathObservers(_userDefaults);
+    registerVaneKeyPathObservers(_observerTable);
     updateColors();
 }
 
 IconGridPainter::~IconGridPainter() {
-    unregisterObservedUserDefaults(observedDefaultsKeys());
+    unregisterVaneKeyPathObservers(_observerTable);
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-std::vector<std::string> IconGridPainter::observedDefaultsKeys() {
-    return {std::begin(kAppearanceKeys), std::end(kAppearanceKeys)};
+ObserverTable IconGridPainter::vaneKeyPathObservers(Preferences& store) {
+    return observerTableFor(store, kObservedPreferences);
 }
 
-void IconGridPainter::observeValueForKeyPath(const std::string& keyPath, Observable*, const KeyValueChange& change,
-                                             void* context) {
-    if (context == &Preferences::standard()) performSelector("observe_" + keyPath + ":", change);
+void IconGridPainter::observeValueForKeyPath(const std::string& keyPath, Observable* object,
+                                             const KeyValueChange& change, void* context) {
+    dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context);
 }
 
 Color IconGridPainter::readColor(const std::string& key, const Color& fallback) const {
-    return Preferences::standard().colorForKey(key, fallback);
+    return _userDefaults.colorForKey(key, fallback);
 }
 
 void IconGridPainter::updateColors() {
-    const Preferences& defaults = Preferences::standard();
+    const Preferences& defaults = _userDefaults;
     _excludedOpacity = defaults.floatForKey(kExcludedIconAlphaKey);
     _drawFilledIconHighlight = defaults.boolForKey(kDrawFilledIconHighlightKey);
     _drawStrokedIconHighlight = defaults.boolForKey(kDrawStrokedIconHighlightKey);

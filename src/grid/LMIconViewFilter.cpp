@@ -95,7 +95,7 @@ bool LMIconView::applyFilterKey(char32_t key) {
 // Among several matches, the one whose whole name is what was typed: "xterm" must
 // reach XTerm even though UXTerm holds it too. Null unless exactly one is named so.
 LMAppRef LMIconView::exactNameMatch(const AppList& matching) const {
-    if (_filterSubstring.empty() || !Preferences::standard().boolForKey(kLaunchExactNameMatchKey)) return nullptr;
+    if (_filterSubstring.empty() || !_userDefaults.boolForKey(kLaunchExactNameMatchKey)) return nullptr;
     LMAppRef named;
     for (const LMAppRef& app : matching) {
         if (caseInsensitiveCompare(app->name(), _filterSubstring) != 0) continue;

@@ -439,7 +439,7 @@ void LMIconView::resizeViewForced(bool forced) {
 }
 
 void LMIconView::updateLayout() {
-    Preferences& store = Preferences::standard();
+    const Preferences& store = _userDefaults;
     _groupOrientation = store.integerForKey(kGroupOrientationKey);
     _iconReadingOrder = store.integerForKey(kIconReadingOrderKey);
     _minimizeEmptyCells = store.boolForKey(kMinimizeEmptyCellsKey);

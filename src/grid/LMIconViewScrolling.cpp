@@ -56,7 +56,7 @@ void LMIconView::scrollVertically(const ScrollEvent& event) {
     else if (_scrollAccumulatorY < -kVerticalStep) step = -1;
     else return;
     _scrollAccumulatorY = 0;
-    const int direction = Preferences::standard().boolForKey(kReverseScrollWheelKey) ? -step : step;
+    const int direction = _userDefaults.boolForKey(kReverseScrollWheelKey) ? -step : step;
     const std::size_t length = filterLength();
     if (length < 2) {
         if (length == 0) {

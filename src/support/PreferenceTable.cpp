@@ -1,5 +1,8 @@
 #include "support/PreferenceTable.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "support/AppRemoverDefault.h"
 #include "support/Color.h"
 #include "support/Preferences.h"
@@ -101,17 +104,54 @@ std::vector<std::string> keysRegisteredBy(Registrar registrar) {
     return out;
 }
 
-ObserverTable observerTableFor(Registrar registrar, Preferences& store) {
+namespace {
+
+std::string methodObserving(const PreferenceObservations& observations, const std::string& key) {
+    for (const PreferenceObservation& o : observations)
+        if (o.key == key) return o.selector;
+    return {};
+}
+
+ObserverTable buildObserverTable(std::optional<Registrar> registrar, Preferences& store,
+                                 const PreferenceObservations& observations) {
+    const std::vector<PreferenceRow> rows = preferenceTable();
     ObserverTable table;
-    for (const PreferenceRow& r : preferenceTable()) {
-        if (registrar == Registrar::AppManager && r.observedByAppManager) {
-            table.emplace_back(&store, r.key, nullptr, r.observer, Value());
-        } else if (r.registrar == registrar) {
-            void* context = r.observer.empty() ? nullptr : &store;
-            table.emplace_back(&store, r.key, context, r.observer, r.defaultValue);
-        }
+    for (const PreferenceRow& r : rows) {
+        if (r.registrar != registrar) continue;
+        const std::string method = methodObserving(observations, r.key);
+        table.emplace_back(&store, r.key, method.empty() ? nullptr : &store, method, r.defaultValue);
+    }
+    // Keys registered elsewhere are observed without a default: each default has one registrar.
+    for (const PreferenceObservation& o : observations) {
+        const bool registersIt = std::any_of(rows.begin(), rows.end(), [&](const PreferenceRow& r) {
+            return r.key == o.key && r.registrar == registrar;
+        });
+        if (!registersIt) table.emplace_back(&store, o.key, &store, o.selector, Value());
     }
     return table;
+}
+
+}  // namespace
+
+ObserverTable observerTableFor(Registrar registrar, Preferences& store, const PreferenceObservations& observations) {
+    return buildObserverTable(registrar, store, observations);
+}
+
+ObserverTable observerTableFor(Preferences& store, const PreferenceObservations& observations) {
+    return buildObserverTable(std::nullopt, store, observations);
+}
+
+PreferenceObservations observationsInRowsOf(Registrar registrar) {
+    PreferenceObservations observations;
+    for (const PreferenceRow& r : preferenceTable()) {
+        const bool observes = r.registrar == registrar || (registrar == Registrar::AppManager && r.observedByAppManager);
+        if (observes && !r.observer.empty()) observations.push_back({r.key, r.observer});
+    }
+    return observations;
+}
+
+ObserverTable observerTableFor(Registrar registrar, Preferences& store) {
+    return observerTableFor(registrar, store, observationsInRowsOf(registrar));
 }
 
 }  // namespace lumo

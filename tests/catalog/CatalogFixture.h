@@ -28,6 +28,7 @@ protected:
     CatalogFixture() {
         RunLoop::setMain(&loop);
         Preferences::setStandard(&prefs);
+        LMAppManager::registerDefaults(prefs);
         setResourceFolder(std::string(LUMO_SOURCE_DIR) + "/resources");
         LMApp::forgetExcludedNameSubstrings();
         services = std::make_shared<AppServices>();

@@ -65,6 +65,8 @@ protected:
     GridFixture() {
         RunLoop::setMain(&loop);
         Preferences::setStandard(&prefs);
+        LMAppManager::registerDefaults(prefs);
+        LMIconView::registerDefaults(prefs);
         services = std::make_shared<AppServices>();
         services->workspace = &workspace;
         catalog = std::make_unique<LMAppManager>(services, CatalogFolders{folder.file("user"), folder.file("local")}, prefs);
@@ -116,7 +118,7 @@ protected:
         catalog->rebuildDependentApps();
     }
     void makeView(std::int64_t group) {
-        view = std::make_unique<LMIconView>(catalog.get(), &host);
+        view = std::make_unique<LMIconView>(catalog.get(), &host, prefs);
         view->awakeFromNib();
         view->setGroupToShow(group);
     }

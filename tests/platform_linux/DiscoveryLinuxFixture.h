@@ -27,6 +27,7 @@ protected:
     DiscoveryLinuxFixture() {
         RunLoop::setMain(&loop);
         Preferences::setStandard(&prefs);
+        LMAppManager::registerDefaults(prefs);
         auto reader = std::make_shared<DesktopEntryReader>();
         fileSystem = std::make_unique<XdgFileSystem>(reader, XdgApplicationFolders());
         bundleInfo = std::make_unique<DesktopEntryBundleInfo>(reader, XdgApplicationFolders());

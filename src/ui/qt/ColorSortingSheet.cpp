@@ -50,7 +50,8 @@ ColorSortingSheet::ColorSortingSheet(QWidget* preferences, Preferences& userDefa
     _defaults = buttons->addButton(tr("Defaults"), QDialogButtonBox::ResetRole);
     QPushButton* ok = buttons->addButton(tr("Done"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
-    connect(_defaults, &QPushButton::clicked, this, [] { ObservingObject::resetColorSortingOptions(); });
+    connect(_defaults, &QPushButton::clicked, this,
+            [&userDefaults] { ObservingObject::resetColorSortingOptions(userDefaults); });
     connect(ok, &QPushButton::clicked, this, [done] { done(); });
     setCancelHandler(done);
 
