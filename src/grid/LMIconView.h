@@ -54,15 +54,17 @@ public:
     static constexpr std::uint64_t kMinimumIconWidth = 16;
     static constexpr std::uint64_t kLargestIconWidth = 128;
 
-    // `host` must outlive the view; `appManager` may be null (an empty grid).
-    LMIconView(LMAppManager* appManager, IconViewHost* host);
+    // `host` and `userDefaults` must outlive the view; `appManager` may be null (an empty
+    // grid). The grid's defaults are registered in `userDefaults` beforehand (registerDefaults).
+    LMIconView(LMAppManager* appManager, IconViewHost* host, Preferences& userDefaults);
     ~LMIconView() override;
     LMIconView(const LMIconView&) = delete;
     LMIconView& operator=(const LMIconView&) = delete;
 
-    // The class's defaults (the grid rows of the preference table) and the keys it observes.
+    // The grid's observer table on `store` (built afresh: the grid rows of the preference
+    // table and the panel's colour keys) and the one-time registration of its defaults.
+    static ObserverTable vaneKeyPathObservers(Preferences& store);
     static void registerDefaults(Preferences& store);
-    static std::vector<std::string> observedDefaultsKeys();
 
     // The interface layout was loaded: reset, subscribe, observe, lay out.
     void awakeFromNib();
@@ -188,6 +190,7 @@ public:
 
     // ---- state, for the panel, the overlay, the drawing and tests ----
     LMAppManager* appManager() const { return _appManager; }
+    Preferences& userDefaults() const { return _userDefaults; }
     std::int64_t groupToShow() const { return _groupToShow; }
     std::int64_t groupShown() const { return _groupShown; }
     const AppArray& appsShown() const { return _appsShown; }
@@ -280,6 +283,7 @@ private:
 
     LMAppManager* _appManager;
     IconViewHost* _host;
+    Preferences& _userDefaults;
 
     std::int64_t _groupToShow = 1;
     std::int64_t _groupShown = -1;
@@ -334,6 +338,7 @@ private:
     mutable CellFilterKeys _cellFilterKeys;
 
     double _excludedIconAlpha = 0.15;
+    ObserverTable _observerTable;
     bool _observing = false;
 };
 

@@ -67,7 +67,7 @@ class DockProgressTest : public LMControllerTest {
 protected:
     void post(std::int64_t step, std::int64_t count) {
         NotificationCenter::defaultCenter().post(
-            "N_ShowProgressStep", nullptr,
+            kShowProgressStepNotification, nullptr,
             Value::dictionary({{"step", Value(static_cast<long long>(step))},
                                {"count", Value(static_cast<long long>(count))},
                                {"label", Value("folder")}}));
