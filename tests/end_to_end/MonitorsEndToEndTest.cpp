@@ -69,8 +69,13 @@ protected:
     }
 
     Geometry shownWithHotKeyOn(const Monitor& m) {
-        if (panelIsMapped()) runCommand({"xdotool", "key", "super+Tab"});
-        EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 5)) << "the hot key did not hide the panel";
+        // A panel that is not where it opens (the screens changed under it, or it lost the
+        // focus) is brought forward by the hot key first; the next press hides it.
+        for (int press = 0; press < 3 && panelIsMapped(); ++press) {
+            runCommand({"xdotool", "key", "super+Tab"});
+            waitFor([] { return !panelIsMapped(); }, 2);
+        }
+        EXPECT_FALSE(panelIsMapped()) << "the hot key did not hide the panel";
         movePointerInto(m);
         runCommand({"xdotool", "key", "super+Tab"});
         EXPECT_TRUE(waitFor(panelIsMapped, 5)) << "the hot key did not show the panel\n" << log();
