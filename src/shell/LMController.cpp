@@ -7,6 +7,7 @@
 #include "catalog/LMAppManager.h"
 #include "grid/DropStack.h"
 #include "grid/IconGridPainter.h"
+#include "grid/LMIconView.h"
 #include "platform/DockTile.h"
 #include "platform/HotKeys.h"
 #include "shell/DockProgressIcon.h"
@@ -232,6 +233,8 @@ void LMController::applicationOpenFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) dropped.push(Value(path));
     activate();
     applicationOpenUntitledFile();
+    // After the showing, which starts the grid afresh.
+    if (LMIconView* grid = _mainWindow.iconView()) grid->offerOpenedFiles(paths);
 }
 
 bool LMController::welcomeAssistantIsVisible() const {
