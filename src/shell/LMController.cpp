@@ -92,11 +92,15 @@ void LMController::registerNotificationObservers() {
 void LMController::showProgressStep(std::int64_t step, std::int64_t count) {
     if (!_dockTile) return;
     if (count == 0) {
+        // Only a bar that was shown is taken down: while dockless nothing goes to the docks at all.
+        if (!_dockProgressShown) return;
+        _dockProgressShown = false;
         _dockTile->setIconImage(nullptr);
         _dockTile->setProgress(0, false);
         return;
     }
     if (_runningDockless) return;
+    _dockProgressShown = true;
     _dockTile->setIconImage(dockProgressIcon(step, count, _dockTile->blankIcon()));
     _dockTile->setProgress(std::clamp(static_cast<double>(step) / static_cast<double>(count), 0.0, 1.0), true);
 }

@@ -222,6 +222,7 @@ private:
     ModifierTap* _modifierTap = nullptr;
     bool _finishedLaunching = false;
     bool _runningDockless = false;
+    bool _dockProgressShown = false;  // a scan's bar is on Lumo's icon in docks
     bool _awake = false;
     bool _hotKeyHandlerInstalled = false;
     bool _welcomeAssistantWasOpen = false;
