@@ -1,7 +1,8 @@
 // The controller's life in the real program: the focus handed back by the hot key,
 // a click on another window hiding the panel, the About window, "Quit Lumo" from the
 // gear menu, SIGTERM and SIGINT, a second start, files opened with Lumo, bad input
-// on the single-instance socket and a window manager without EWMH.
+// on the single-instance socket, the user guide in the desktop's PDF viewer, the
+// scan's progress on the session bus and a window manager without EWMH.
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -219,6 +220,21 @@ TEST_F(ControllerEndToEnd, SigtermAndSigintEndLumoCleanlyEvenWhileIconsLoad) {
             << c.what << ": ended with status " << *status << "\n" << log();
         EXPECT_NE(readFile(preferencesFile()).find("applicationLaunchCount"), std::string::npos) << c.what;
     }
+}
+
+TEST_F(ControllerEndToEnd, TheUserGuideOpensInTheDesktopsPdfViewer) {
+    // The desktop's PDF viewer: an entry that takes PDFs, chosen as their default.
+    writeApplication(_tmp, "pdf-viewer", "PDF Viewer", "gray-white", _marker, "application/pdf;");
+    runCommand({"update-desktop-database", _tmp.file("system/applications")});
+    _tmp.write("home/.config/mimeapps.list", "[Default Applications]\napplication/pdf=pdf-viewer.desktop\n");
+    const std::string guide = std::string(LUMO_BINARY_DIR) + "/resources/Lumo User Guide.pdf";
+    ASSERT_EQ(readFile(guide).rfind("%PDF", 0), 0u) << "the build made no guide";
+
+    startLumo();
+    ASSERT_TRUE(panelShown()) << log();
+    chooseFromGearMenu(-2);  // Lumo User Guide, just above Quit Lumo
+    EXPECT_TRUE(waitFor([&] { return readFile(_marker) == "pdf-viewer|" + guide + "\n"; }, 10))
+        << "the viewer got '" << readFile(_marker) << "'\n" << log();
 }
 
 // The socket a later start talks to, as Lumo names it for this display.
