@@ -216,7 +216,8 @@ TEST_F(LumoDragEndToEnd, FilesOpenedWithLumoAreOfferedToTheApplicationsThatTakeT
         shoot(plain);
         return changedShare(shot, plain, {panel->x, panel->y, panel->width, panel->height}) == 0;
     }, 15)) << "the panel never settled";
-    ASSERT_EQ(panelPlace()->x, panel->x);
+    std::optional<WindowPlace> again = panelPlace();
+    ASSERT_TRUE(again && again->x == panel->x && again->y == panel->y) << "the panel is not where it was";
 
     // The running Lumo is handed the picture: only Violet Notes stays as it is.
     CommandResult handed = runCommand({kLumo, picture});
@@ -225,10 +226,8 @@ TEST_F(LumoDragEndToEnd, FilesOpenedWithLumoAreOfferedToTheApplicationsThatTakeT
         shoot(shot);
         return iconsAsInPlain(plain, shot, *panel) == "violet-notes";
     }, 10)) << "drawn as in the plain panel: '" << iconsAsInPlain(plain, shot, *panel) << "'\n" << log();
-
-
     runCommand({"cp", shot, std::string(LUMO_BINARY_DIR) + "/lumo-opened-file.png"});
-    runCommand({"cp", plain, std::string(LUMO_BINARY_DIR) + "/lumo-plain.png"});
+
     // Escape lets the picture go and leaves the panel up; the next Escape closes it.
     runCommand({"xdotool", "key", "Escape"});
     EXPECT_TRUE(waitFor([&] {
