@@ -62,7 +62,12 @@ void LMIconView::sendFilterSubstringNotification() {
 }
 
 bool LMIconView::handleCancelOperation() {
-    if (_filterSubstring.empty()) return false;
+    if (_filterSubstring.empty()) {
+        // Then the files opened with Lumo; only a third Escape closes the panel.
+        if (!offersOpenedFiles()) return false;
+        endOpenedFilesOffer();
+        return true;
+    }
     _filterSubstring.clear();
     _host->setNeedsDisplay();
     sendFilterSubstringNotification();

@@ -105,6 +105,8 @@ void LMWindow::hide() {
         _iconView->cancelFilterSubstringTimer();
         if (_iconView->filterSubstring().empty()) _iconView->reset();
         else _iconView->resignFirstResponder();
+        // Files opened with Lumo that no application took are let go with the panel.
+        _iconView->endOpenedFilesOffer();
     }
 }
 
