@@ -289,6 +289,14 @@ private:
     void scrollSingleMatchIntoView();
 
     // Filter helpers.
+    // Which cells on screen fail the filter, taken before the filter string changes so
+    // that only the cells whose look the change turned are redrawn afterwards.
+    struct FilterLook {
+        std::vector<Coords> cells;
+        std::vector<bool> filteredOut;
+    };
+    FilterLook filterLookOnScreen() const;
+    void redrawCellsWhoseFilterLookChanged(const FilterLook& before);
     bool applyFilterKey(char32_t character);
     LMAppRef exactNameMatch(const AppList& matching) const;
     const FilterNeedle& filterNeedle() const;
