@@ -94,7 +94,7 @@ void LMIconView::redrawCellsWhoseFilterLookChanged(const FilterLook& before) {
 
 bool LMIconView::handleCancelOperation() {
     if (_filterSubstring.empty()) {
-        // Then the files opened with Lumo; only a third Escape closes the panel.
+        // With no filter, Escape lets the files opened with Lumo go before it closes the panel.
         if (!offersOpenedFiles()) return false;
         endOpenedFilesOffer();
         return true;
