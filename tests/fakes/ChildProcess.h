@@ -27,7 +27,7 @@ struct ChildOptions {
     // A descriptor the child keeps open (a pipe it answers on), -1 for none.
     int keepFd = -1;
     // The child is sent SIGTERM when the test process ends, however it ends.
-    bool endsWithTest = false;
+    bool diesWithTest = false;
 };
 
 namespace child_detail {
@@ -50,7 +50,7 @@ inline pid_t startChild(const std::vector<std::string>& args, const ChildOptions
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
-    if (options.endsWithTest) {
+    if (options.diesWithTest) {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) ::_exit(127);  // the test ended before the call
     }

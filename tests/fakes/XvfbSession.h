@@ -175,7 +175,7 @@ private:
         if (::pipe2(fds, O_CLOEXEC) != 0) return fail("no pipe for -displayfd");
         _serverPid = startChild({xvfb, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0", screen,
                                  "-noreset"},
-                                {.environment = xvfb_detail::environmentWith({}), .keepFd = fds[1], .endsWithTest = true});
+                                {.environment = xvfb_detail::environmentWith({}), .keepFd = fds[1], .diesWithTest = true});
         ::close(fds[1]);
         std::string number = readDisplayNumber(fds[0]);
         ::close(fds[0]);
@@ -215,7 +215,7 @@ private:
                                  {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
                                   "XDG_CACHE_HOME=" + home + "/cache", "XDG_CONFIG_DIRS=/etc/xdg",
                                   "XDG_DATA_DIRS=/usr/local/share:/usr/share"}),
-                             .endsWithTest = true});
+                             .diesWithTest = true});
         xvfb_detail::XProbe probe(_display);
         if (!probe.connected()) return fail("cannot reach " + _display);
         uint32_t asked = 0;
