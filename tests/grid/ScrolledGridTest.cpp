@@ -2,7 +2,7 @@
 // what the screen allows and the grid scrolls inside it. Scrolling moves the part
 // shown, never the layout; only what is on screen can be pointed at.
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {
