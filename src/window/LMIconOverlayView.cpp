@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalog/LMAppManager.h"
+#include "grid/GridArrangement.h"
 #include "grid/GridNotifications.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceKeys.h"
@@ -197,7 +198,7 @@ LMIconOverlayView::Side LMIconOverlayView::chooseSide(Size pill, const Rect& r, 
                                                       std::int64_t groupOrientation, bool tabletMode,
                                                       std::int64_t tabletHandedness) {
     std::vector<Side> order;
-    if (groupOrientation < 2) order = tabletMode ? std::vector{Side::Above, Side::Below} : std::vector{Side::Below, Side::Above};
+    if (groupOrientation < storedValue(GroupOrientation::ColumnBands)) order = tabletMode ? std::vector{Side::Above, Side::Below} : std::vector{Side::Below, Side::Above};
     else if (tabletMode && tabletHandedness == 1) order = {Side::Left, Side::Above, Side::Below, Side::Right};
     else order = {Side::Right, Side::Left, Side::Above, Side::Below};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
