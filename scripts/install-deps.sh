@@ -10,7 +10,7 @@ build_packages=(
   libglib2.0-dev libplist-dev libicu-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-keysyms1-dev libxcb-shape0-dev
   libxcb-xfixes0-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-xkb-dev libx11-dev libappstream-dev
-  qt6-pdf-dev fonts-dejavu-core
+  qt6-pdf-dev fonts-dejavu-core xdg-utils file
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 test_packages=(

@@ -5,6 +5,7 @@
 #include "grid/GridNotifications.h"
 #include "grid/LMIconView.h"
 #include "support/NotificationCenter.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "support/Unicode.h"
 
@@ -92,7 +93,12 @@ void LMIconView::redrawCellsWhoseFilterLookChanged(const FilterLook& before) {
 }
 
 bool LMIconView::handleCancelOperation() {
-    if (_filterSubstring.empty()) return false;
+    if (_filterSubstring.empty()) {
+        // With no filter, Escape lets the files opened with Lumo go before it closes the panel.
+        if (!offersOpenedFiles()) return false;
+        endOpenedFilesOffer();
+        return true;
+    }
     const FilterLook before = filterLookOnScreen();
     _filterSubstring.clear();
     redrawCellsWhoseFilterLookChanged(before);
@@ -126,7 +132,7 @@ bool LMIconView::applyFilterKey(char32_t key) {
 // Among several matches, the one whose whole name is what was typed: "xterm" must
 // reach XTerm even though UXTerm holds it too. Null unless exactly one is named so.
 LMAppRef LMIconView::exactNameMatch(const AppList& matching) const {
-    if (_filterSubstring.empty() || !Preferences::standard().boolForKey("launchExactNameMatch")) return nullptr;
+    if (_filterSubstring.empty() || !_userDefaults.boolForKey(kLaunchExactNameMatchKey)) return nullptr;
     LMAppRef named;
     for (const LMAppRef& app : matching) {
         if (caseInsensitiveCompare(app->name(), _filterSubstring) != 0) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GridFixture.h"
+#include "fakes/NotificationRecorder.h"
 #include "grid/FilterText.h"
 #include "support/Unicode.h"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "GridFixture.h"
+#include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {
 namespace {
@@ -161,7 +162,7 @@ TEST_F(ScrolledGridTest, ScrollKeysMoveByPagesAndToTheEnds) {
         EXPECT_TRUE(view->handleKeyDown(key(c.key))) << c.what;
         EXPECT_EQ(view->scrollOffset().y, c.expected) << c.what;
         EXPECT_EQ(view->filterSubstring(), "") << c.what;
-        if (c.from != c.expected) EXPECT_GT(host.visibleRectChanges, 0) << c.what << ": the bars follow";
+        if (c.from != c.expected) { EXPECT_GT(host.visibleRectChanges, 0) << c.what << ": the bars follow"; }
     }
 }
 

@@ -144,7 +144,9 @@ TEST_F(FilterRepaintTest, AKeyRepaintsTheCellsItChangedToTheWholeRedrawsPixels) 
         EXPECT_TRUE(screen == after) << c.what << ": the partial repaint differs from a whole redraw";
         const QRegion changed = cellsThatDiffer(before, after);
         EXPECT_EQ(regionAskedFor(), changed) << c.what << ": only the changed cells are repainted";
-        if (c.key != U' ') EXPECT_FALSE(changed.isEmpty()) << c.what << ": the case must change something";
+        if (c.key != U' ') {
+            EXPECT_FALSE(changed.isEmpty()) << c.what << ": the case must change something";
+        }
     }
 }
 
