@@ -175,7 +175,7 @@ private:
         if (::pipe2(fds, O_CLOEXEC) != 0) return fail("no pipe for -displayfd");
         _serverPid = startChild({xvfb, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0", screen,
                                  "-noreset"},
-                                {.environment = xvfb_detail::environmentWith({}), .keepFd = fds[1], .diesWithTest = true});
+                                {.keepFd = fds[1], .diesWithTest = true});
         ::close(fds[1]);
         std::string number = readDisplayNumber(fds[0]);
         ::close(fds[0]);
