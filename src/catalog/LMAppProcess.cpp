@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "catalog/CatalogNotifications.h"
 #include "catalog/LMApp.h"
 #include "catalog/StandardPath.h"
 #include "platform/Workspace.h"

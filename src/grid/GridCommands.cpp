@@ -6,6 +6,7 @@
 #include "platform/Alerts.h"
 #include "platform/Workspace.h"
 #include "support/Log.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -107,8 +108,8 @@ void GridCommands::quitSelectedApp() {
 void GridCommands::sendAppForDeletion() {
     const LMAppRef app = selectedApp();
     if (!app) return;
-    const std::string removerName = _userDefaults.stringForKey("appRemoverName");
-    const std::string removerId = _userDefaults.stringForKey("appRemoverBundleIdentifier");
+    const std::string removerName = _userDefaults.stringForKey(kAppRemoverNameKey);
+    const std::string removerId = _userDefaults.stringForKey(kAppRemoverBundleIdentifierKey);
     Workspace* workspace = app->services() ? app->services()->workspace : nullptr;
     if (!workspace || removerId.empty() || !workspace->applicationPathForIdentifier(removerId)) {
         Alert alert;

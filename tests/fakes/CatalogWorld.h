@@ -24,6 +24,7 @@ protected:
     CatalogWorld() {
         RunLoop::setMain(&loop);
         Preferences::setStandard(&prefs);
+        LMAppManager::registerDefaults(prefs);
         services = std::make_shared<AppServices>();
         services->workspace = &workspace;
     }

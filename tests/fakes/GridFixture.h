@@ -39,6 +39,7 @@ namespace lumo::testing {
 class GridFixture : public CatalogWorld {
 protected:
     GridFixture() {
+        LMIconView::registerDefaults(prefs);
         catalog = std::make_unique<LMAppManager>(services, CatalogFolders{folder.file("user"), folder.file("local")}, prefs);
         NotificationCenter::defaultCenter().addObserver(this, kSubviewNeedsResizingNotification,
                                                         [this](const Notification&) {
@@ -86,7 +87,7 @@ protected:
         catalog->rebuildDependentApps();
     }
     void makeView(std::int64_t group) {
-        view = std::make_unique<LMIconView>(catalog.get(), &host);
+        view = std::make_unique<LMIconView>(catalog.get(), &host, prefs);
         view->awakeFromNib();
         view->setGroupToShow(group);
     }

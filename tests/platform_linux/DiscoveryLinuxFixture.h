@@ -29,7 +29,7 @@ protected:
         services->fileSystem = fileSystem.get();
         services->bundleInfo = bundleInfo.get();
         services->iconProvider = icons.get();
-        NotificationCenter::defaultCenter().addObserver(this, "N_ShowProgressStep", [this](const Notification& n) {
+        NotificationCenter::defaultCenter().addObserver(this, kShowProgressStepNotification, [this](const Notification& n) {
             if (n.userInfo["step"].toInteger() == 0) ++scans;
         });
     }

@@ -202,7 +202,12 @@ TEST_F(LMControllerTest, FilesOpenedWithLumoWaitInOrderAndOpenThePanel) {
     EXPECT_EQ(DropStack::sharedDropStack().heldObjects(),
               (ValueArray{Value("/tmp/a.txt"), Value("/tmp/b b.txt"), Value("/tmp/c.png")}));
     EXPECT_EQ(DropStack::sharedDropStack().topObjectAsURL(), "file:///tmp/c.png");
-    DropStack::sharedDropStack().free();
+    // The grid offers this start's files; hiding the panel lets them go.
+    EXPECT_EQ(grid->offeredFiles(), (std::vector<std::string>{"/tmp/b b.txt", "/tmp/c.png"}));
+    controller->hideMainWindow();
+    EXPECT_FALSE(panelHost.visible);
+    EXPECT_FALSE(grid->offersOpenedFiles());
+    EXPECT_EQ(DropStack::sharedDropStack().count(), 0u);
 }
 
 TEST_F(LMControllerTest, HidingClosesTheWindowsBesideThePanelAndTheToggleBringsTheWelcomeBack) {

@@ -26,7 +26,7 @@ protected:
         all = numberedApps(3000);
         scanFound({all});
         widget.setMaxSizeProvider([] { return kPanelRoom; });
-        shown = std::make_unique<LMIconView>(catalog.get(), &widget);
+        shown = std::make_unique<LMIconView>(catalog.get(), &widget, prefs);
         widget.setIconView(shown.get());
         shown->awakeFromNib();
         shown->setGroupToShow(AppGroup::TotalFlat);
