@@ -130,7 +130,7 @@ public:
     void launchInBackground(std::optional<LaunchPasteboard> pasteboard);
     // The "application delegate open untitled" call of a failed launch (-43); set by the controller.
     static void setOpenUntitledHook(std::function<void()> hook);
-    bool sendForDeletion(const std::string& appBundleIdentifier) const;
+    bool sendForDeletionWithAppBundleIdentifier(const std::string& appBundleIdentifier) const;
     bool canAcceptURL(const std::string& url) const;
     bool prefersURL(const std::string& url) const;
 

@@ -118,7 +118,7 @@ void GridCommands::sendAppForDeletion() {
         _alerts.runModal(alert);
         return;
     }
-    if (app->sendForDeletion(removerId)) return;
+    if (app->sendForDeletionWithAppBundleIdentifier(removerId)) return;
     Alert alert;
     alert.messageText = formatString("Sending \"%s\" to the app remover \"%s\" was not successful.",
                                      app->name().c_str(), removerName.c_str());

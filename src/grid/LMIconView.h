@@ -190,6 +190,18 @@ public:
     const AppList& droppableApps() const { return _droppableApps; }
     const std::optional<LMDragPayload>& dragPayload() const { return _dragPayload; }
 
+    // ---- files opened with Lumo ----
+    // `lumo FILE...` put `items` (paths or addresses) on the drop stack: the grid offers them
+    // to the applications that may take them, drawn as while files are dragged over it (Ctrl
+    // widens the set the same way). Picking one of those opens the items with it; picking
+    // another beeps. The offer outlives a change of group and ends when the items are
+    // handed to an application, when the panel hides, at Escape (after the filter) and
+    // when a file drag enters.
+    void offerOpenedFiles(std::vector<std::string> items);
+    void endOpenedFilesOffer();
+    bool offersOpenedFiles() const { return !_offeredFiles.empty(); }
+    const std::vector<std::string>& offeredFiles() const { return _offeredFiles; }
+
     // ---- state, for the panel, the overlay, the drawing and tests ----
     LMAppManager* appManager() const { return _appManager; }
     Preferences& userDefaults() const { return _userDefaults; }
@@ -271,6 +283,7 @@ private:
     void rebuildDroppableApps(const std::optional<std::string>& url);
     void dropIcon(const Coords& place, const ByteData& data);
     void dropFiles(const Coords& place, const DraggingInfo& drag);
+    void launchWithOfferedFiles(const LMAppRef& app);
 
     // Scrolling helpers.
     bool handleScrollKey(char32_t key);
@@ -279,6 +292,14 @@ private:
     void scrollSingleMatchIntoView();
 
     // Filter helpers.
+    // Which cells on screen fail the filter, taken before the filter string changes so
+    // that only the cells whose look the change turned are redrawn afterwards.
+    struct FilterLook {
+        std::vector<Coords> cells;
+        std::vector<bool> filteredOut;
+    };
+    FilterLook filterLookOnScreen() const;
+    void redrawCellsWhoseFilterLookChanged(const FilterLook& before);
     bool applyFilterKey(char32_t character);
     LMAppRef exactNameMatch(const AppList& matching) const;
     const FilterNeedle& filterNeedle() const;
@@ -323,6 +344,7 @@ private:
     bool _filesDropped = false;  // the file drag ended in a drop on an application
     bool _frontOwed = false;     // the file drag went on to the group bar before handing the front back
     AppList _droppableApps;
+    std::vector<std::string> _offeredFiles;  // opened with Lumo and not yet handed to an application
 
     ModifierKeys _modifiers;
     ModifierKeys _oldModifiers;  // as they were before the last change, to tell what changed
@@ -342,5 +364,11 @@ private:
     ObserverTable _observerTable;
     bool _observing = false;
 };
+
+// What a launch hands `app` for dropped or offered items: the local files that still exist
+// (a vanished one is left out with a log line), else the first address. Nullopt, with a log
+// line, for more than kMaxDroppedDocuments items or when every file is gone; nullopt for none.
+std::optional<LaunchPasteboard> documentsToOpen(const std::vector<std::string>& fileNames,
+                                                const std::vector<std::string>& urls, const LMApp& app);
 
 }  // namespace lumo

@@ -143,8 +143,8 @@ void LMIconView::modifierKeysChanged(const Notification* notification) {
     const bool includedRequested = _groupToShow == AppGroup::Included || _groupToShow == AppGroup::IncludedFlat;
     bool relayout = _modifiers.option != _oldModifiers.option && includedRequested;
     bool redraw = false;
-    if (_dragDropInProgress) {
-        // Ctrl widens the applications that may take the dragged files to all that can open them.
+    if (_dragDropInProgress || offersOpenedFiles()) {
+        // Ctrl widens the applications that may take the files to all that can open them.
         if (_modifiers.command != _oldModifiers.command) {
             rebuildDroppableApps(DropStack::sharedDropStack().topObjectAsURL());
             redraw = true;

@@ -8,6 +8,7 @@
 #include "catalog/LMAppManager.h"
 #include "grid/DropStack.h"
 #include "grid/IconGridPainter.h"
+#include "grid/LMIconView.h"
 #include "platform/DockTile.h"
 #include "platform/HotKeys.h"
 #include "shell/DockProgressIcon.h"
@@ -99,11 +100,15 @@ void LMController::registerNotificationObservers() {
 void LMController::showProgressStep(std::int64_t step, std::int64_t count) {
     if (!_dockTile) return;
     if (count == 0) {
+        // Only a bar that was shown is taken down: while dockless nothing goes to the docks at all.
+        if (!_dockProgressShown) return;
+        _dockProgressShown = false;
         _dockTile->setIconImage(nullptr);
         _dockTile->setProgress(0, false);
         return;
     }
     if (_runningDockless) return;
+    _dockProgressShown = true;
     _dockTile->setIconImage(dockProgressIcon(step, count, _dockTile->blankIcon()));
     _dockTile->setProgress(std::clamp(static_cast<double>(step) / static_cast<double>(count), 0.0, 1.0), true);
 }
@@ -240,6 +245,8 @@ void LMController::applicationOpenFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) dropped.push(Value(path));
     activate();
     applicationOpenUntitledFile();
+    // After the showing, which starts the grid afresh.
+    if (LMIconView* grid = _mainWindow.iconView()) grid->offerOpenedFiles(paths);
 }
 
 bool LMController::welcomeAssistantIsVisible() const {

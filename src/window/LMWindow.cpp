@@ -91,6 +91,9 @@ void LMWindow::show() {
     bool visible = _host.isVisible();
     if (!visible || _host.opacity() < 0.01) {
         Rect screen = _host.screenVisibleFrame();
+        // The grid was laid out for the screen the panel was last sized on; opening on another,
+        // perhaps smaller one, it takes the size that screen allows.
+        if (_iconView && !(screen == _screenLaidOutFor)) _iconView->resizeViewForced(false);
         if (!screen.isEmpty()) _host.setFrame(centerRect(_host.frame(), screen));
     }
     if (!visible) _host.setOpacity(0);
@@ -116,6 +119,8 @@ void LMWindow::hide() {
         _iconView->cancelFilterSubstringTimer();
         if (_iconView->filterSubstring().empty()) _iconView->reset();
         else _iconView->resignFirstResponder();
+        // Files opened with Lumo that no application took are let go with the panel.
+        _iconView->endOpenedFilesOffer();
     }
 }
 
@@ -138,6 +143,7 @@ void LMWindow::performClose() {
 Size LMWindow::maxIconViewSize() const {
     Rect visible = _host.screenVisibleFrame();
     if (visible.isEmpty()) visible = _host.firstScreenVisibleFrame();
+    _screenLaidOutFor = visible;
     if (visible.isEmpty()) return Size();
     return {visible.width() - kScreenInset - double(_margins.left) - double(_margins.right) - kScreenInset,
             visible.height() - kScreenInset - double(_margins.top) - double(_margins.bottom) - kScreenInset};

@@ -17,6 +17,7 @@ public:
     // ---- set by the test ----
     Size frame{0, 0};
     Size maxSize{1000, 1000};
+    std::function<Size()> maxSizeFrom;  // when set, asked instead of maxSize (e.g. the panel)
     Point windowOffset{0, 0};  // a window point minus this is the view point
     bool keyWindow = true;
     std::uint64_t eventModifierFlags = 0;
@@ -62,7 +63,7 @@ public:
     void setNeedsDisplayInRect(const Rect& rect) override { redrawnRects.push_back(rect); }
     Size frameSize() const override { return frame; }
     void visibleRectDidChange() override { ++visibleRectChanges; }
-    Size maxIconViewSize() const override { return maxSize; }
+    Size maxIconViewSize() const override { return maxSizeFrom ? maxSizeFrom() : maxSize; }
     Point convertFromWindow(Point p) const override { return Point{p.x - windowOffset.x, p.y - windowOffset.y}; }
     void setCursor(GridCursor cursor) override { cursors.push_back(cursor); }
     void beep() override { ++beeps; }

@@ -1,6 +1,7 @@
 // Vertical scrolling steps a one-letter filter; horizontal swipes switch groups.
 
 #include "GridFixture.h"
+#include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {
 namespace {

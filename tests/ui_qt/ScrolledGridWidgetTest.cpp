@@ -117,7 +117,7 @@ TEST_F(ScrolledGridWidgetTest, TheScrollBarFollowsTheGridAndMovesIt) {
     vertical->setValue(vertical->maximum());
     EXPECT_EQ(shown->scrollOffset().y, shown->scrollRange().height);
     for (QScrollBar* b : widget.findChildren<QScrollBar*>())
-        if (b->orientation() == Qt::Horizontal) EXPECT_TRUE(b->isHidden()) << "a flat list scrolls up and down only";
+        if (b->orientation() == Qt::Horizontal) { EXPECT_TRUE(b->isHidden()) << "a flat list scrolls up and down only"; }
 }
 
 }  // namespace
