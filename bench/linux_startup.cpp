@@ -29,12 +29,14 @@
 #include "fakes/RunCommand.h"
 #include "fakes/TempFolder.h"
 #include "fakes/XvfbSession.h"
+#include "process_memory.h"
 #include "support/PropertyList.h"
 
 namespace {
 
 using namespace lumo;
 using namespace lumo::testing;
+using lumo::bench::peakMemoryMegabytes;
 
 constexpr int kApplications = 2000;
 const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/lumo";
@@ -54,14 +56,6 @@ std::vector<double> traceTimes(const std::string& path, const std::string& event
     while (in >> name >> at)
         if (name == event) times.push_back(at);
     return times;
-}
-
-double peakMemoryMegabytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return -1;
 }
 
 void writeIcon(const std::string& path, int index) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "catalog/CatalogNotifications.h"
 #include "catalog/IconLoader.h"
 #include "catalog/StandardPath.h"
 #include "platform/BundleInfo.h"

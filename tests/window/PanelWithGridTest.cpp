@@ -4,6 +4,7 @@
 
 #include "fakes/FakePanelHost.h"
 #include "fakes/FakeStatsControlHost.h"
+#include "fakes/NotificationRecorder.h"
 #include "grid/GridFixture.h"
 #include "support/PreferenceTable.h"
 #include "window/LMStatsControl.h"
@@ -120,7 +121,9 @@ TEST_F(PanelWithGridTest, APanelOpenedOnAnotherScreenTakesTheSizeThatScreenAllow
         const Rect frame = panelHost.frame();
         EXPECT_TRUE(containsRect(c.screen, frame))
             << c.what << ": " << frame.minX() << "," << frame.minY() << " " << frame.width() << "x" << frame.height();
-        if (c.asLargeAsFirst) EXPECT_EQ(frame.width(), onLarge.width()) << c.what;
+        if (c.asLargeAsFirst) {
+            EXPECT_EQ(frame.width(), onLarge.width()) << c.what;
+        }
     }
 }
 
