@@ -73,6 +73,7 @@ void LMIconView::awakeFromNib() {
     if (!_observing) {
         registerToObserveUserDefaults(observedDefaultsKeys());
         registerObservedObjectsAndKeyPaths();
+        if (_appManager) _appManager->setShownAppsSource([this] { return appsOnScreen(); });
         _observing = true;
     }
     updateColors();
@@ -83,6 +84,7 @@ void LMIconView::removeFromWindow() {
     NotificationCenter::defaultCenter().removeObserver(this);
     cancelFilterSubstringTimer();
     if (!_observing) return;
+    if (_appManager) _appManager->setShownAppsSource(nullptr);
     unregisterObservedUserDefaults(observedDefaultsKeys());
     unregisterObservedObjectsAndKeyPaths();
     _observing = false;
