@@ -27,6 +27,7 @@ public:
         std::filesystem::create_directories(_folder + "/Lumo");
         RunLoop::setMain(&_loop);
         Preferences::setStandard(&_prefs);
+        LMAppManager::registerDefaults(_prefs);
         _catalog = std::make_unique<LMAppManager>(nullptr, CatalogFolders{_folder + "/Lumo", _folder + "/local"}, _prefs);
         std::mt19937 random(7);
         const char* words[] = {"Photo", "Mail", "Text", "Code", "Music", "Chess", "Map", "Note", "Calc", "Term"};

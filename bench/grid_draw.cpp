@@ -34,6 +34,8 @@ public:
     DrawBench() {
         RunLoop::setMain(&loop);
         Preferences::setStandard(&prefs);
+        LMAppManager::registerDefaults(prefs);
+        LMIconView::registerDefaults(prefs);
         prefs.registerDefaults(defaultsRegisteredBy(Registrar::Panel));
         services->workspace = &workspace;
         catalog = std::make_unique<LMAppManager>(services, CatalogFolders{"/nonexistent/user", "/nonexistent/local"},
@@ -42,7 +44,7 @@ public:
             this, kSubviewNeedsResizingNotification, [this](const Notification&) { host.frame = view->viewSize(); });
         host.maxSize = Size{2400, 1500};
         fillCatalog();
-        view = std::make_unique<LMIconView>(catalog.get(), &host);
+        view = std::make_unique<LMIconView>(catalog.get(), &host, prefs);
         view->awakeFromNib();
         view->setGroupToShow(AppGroup::Total);
         painter = std::make_unique<IconGridPainter>(*view, host);

@@ -23,6 +23,8 @@ public:
     GridBench() {
         RunLoop::setMain(&loop);
         Preferences::setStandard(&prefs);
+        LMAppManager::registerDefaults(prefs);
+        LMIconView::registerDefaults(prefs);
         catalog = std::make_unique<LMAppManager>(nullptr, CatalogFolders{"/nonexistent/user", "/nonexistent/local"}, prefs);
         NotificationCenter::defaultCenter().addObserver(
             this, kSubviewNeedsResizingNotification, [this](const Notification&) { host.frame = view->viewSize(); });
@@ -60,7 +62,7 @@ public:
     }
     void show(AppColumns columns, std::int64_t group) {
         catalog->setAllApps(std::move(columns));
-        view = std::make_unique<LMIconView>(catalog.get(), &host);
+        view = std::make_unique<LMIconView>(catalog.get(), &host, prefs);
         view->awakeFromNib();
         view->setGroupToShow(group);
     }

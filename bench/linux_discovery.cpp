@@ -175,6 +175,7 @@ struct MainThreadSetting {
     MainThreadSetting() {
         RunLoop::setMain(&loop);
         Preferences::setStandard(&prefs);
+        LMAppManager::registerDefaults(prefs);
     }
     ~MainThreadSetting() {
         Preferences::setStandard(nullptr);

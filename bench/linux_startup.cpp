@@ -33,10 +33,12 @@
 #include "fakes/RunCommand.h"
 #include "fakes/TempFolder.h"
 #include "fakes/XvfbSession.h"
+#include "process_memory.h"
 
 namespace {
 
 using namespace lumo::testing;
+using lumo::bench::peakMemoryMegabytes;
 
 int numberFromEnvironment(const char* name, int fallback) {
     const char* text = std::getenv(name);
@@ -62,14 +64,6 @@ std::vector<double> traceTimes(const std::string& path, const std::string& event
     while (in >> name >> at)
         if (name == event) times.push_back(at);
     return times;
-}
-
-double peakMemoryMegabytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return -1;
 }
 
 void writeIcon(const std::string& path, int index) {

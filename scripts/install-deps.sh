@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package Lumo needs to build, run and test. Safe to run again.
+# With --bench it also installs what the whole-program benchmarks run beside Lumo
+# (rofi, the launcher bench_linux_against_rofi compares with); CI does not need it.
 set -euo pipefail
 
 build_packages=(
@@ -8,7 +10,7 @@ build_packages=(
   libglib2.0-dev libplist-dev libicu-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-keysyms1-dev libxcb-shape0-dev
   libxcb-xfixes0-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-xkb-dev libx11-dev libappstream-dev
-  qt6-pdf-dev fonts-dejavu-core
+  qt6-pdf-dev fonts-dejavu-core xdg-utils file
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 test_packages=(
@@ -17,8 +19,15 @@ test_packages=(
   clang libclang-rt-14-dev
 )
 
+bench_packages=(
+  rofi
+)
+
+wanted=("${build_packages[@]}" "${test_packages[@]}")
+[ "${1:-}" = "--bench" ] && wanted+=("${bench_packages[@]}")
+
 missing=()
-for p in "${build_packages[@]}" "${test_packages[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 

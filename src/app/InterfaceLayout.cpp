@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "catalog/CatalogNotifications.h"
 #include "catalog/CatalogResources.h"
 #include "catalog/IconLoader.h"
 #include "grid/GridClicks.h"
@@ -34,6 +35,7 @@
 #include "shell/LMWelcomeAssistant.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "ui/qt/ApplicationActivity.h"
 #include "ui/qt/GridWidget.h"
@@ -101,7 +103,7 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _panelWindow = std::make_unique<PanelWindow>(userDefaults);
     _gridWidget = new GridWidget();
     _panelWindow->setGridWidget(_gridWidget, kTopMargin, kBottomMargin, kSideMargin, kSideMargin);
-    _iconView = std::make_unique<LMIconView>(_appManager.get(), _gridWidget);
+    _iconView = std::make_unique<LMIconView>(_appManager.get(), _gridWidget, userDefaults);
     _painter = std::make_unique<IconGridPainter>(*_iconView, *_gridWidget);
     _alerts = std::make_unique<QtAlerts>();  // the grid's commands and the controller share them
     _commands = std::make_unique<GridCommands>(*_iconView, *_gridWidget, *_menuPresenter, *_alerts, userDefaults);
@@ -345,7 +347,7 @@ void InterfaceLayout::applicationWillFinishLaunching() { _controller->applicatio
 void InterfaceLayout::applicationDidFinishLaunching() {
     _controller->applicationDidFinishLaunching();
     // The first start (until the tour has been gone through) opens the welcome assistant.
-    if (_userDefaults.boolForKey("showWelcomeWindow")) _controller->openWelcome();
+    if (_userDefaults.boolForKey(kShowWelcomeWindowKey)) _controller->openWelcome();
 }
 
 bool InterfaceLayout::opensPreferences(const KeyEvent& key) {

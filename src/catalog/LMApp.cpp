@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "catalog/CatalogNotifications.h"
 #include "catalog/IconLoadOperation.h"
 #include "catalog/IconLoader.h"
 #include "catalog/StandardPath.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalog/AppServices.h"
+#include "catalog/CatalogNotifications.h"
 #include "color/AppColorState.h"
 #include "color/ColorSortParams.h"
 #include "support/Image.h"
@@ -35,10 +36,6 @@ struct ProcessSerialNumber {
     std::uint32_t highLongOfPSN = 0;
     std::uint32_t lowLongOfPSN = 0;
 };
-
-// Notification names the record posts.
-inline constexpr const char* kAppIsMissingNotification = "N_AppIsMissing";
-inline constexpr const char* kAppIconChangedNotification = "N_AppIconChanged";
 
 class LMApp : public std::enable_shared_from_this<LMApp> {
 public:
@@ -139,7 +136,7 @@ public:
     void launchInBackground(std::optional<LaunchPasteboard> pasteboard);
     // The "application delegate open untitled" call of a failed launch (-43); set by the controller.
     static void setOpenUntitledHook(std::function<void()> hook);
-    bool sendForDeletion(const std::string& appBundleIdentifier) const;
+    bool sendForDeletionWithAppBundleIdentifier(const std::string& appBundleIdentifier) const;
     bool canAcceptURL(const std::string& url) const;
     bool prefersURL(const std::string& url) const;
 

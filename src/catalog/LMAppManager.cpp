@@ -25,7 +25,6 @@ LMAppManager::LMAppManager(std::shared_ptr<const AppServices> services, CatalogF
     : _services(services ? std::move(services) : std::make_shared<const AppServices>()),
       _folders(std::move(folders)),
       _userDefaults(&preferences) {
-    registerDefaults(preferences);
     defineObserverMethods();
     if (LMAppRef front = activeApp()) _frontApps.push_back(front);
 }

@@ -79,9 +79,6 @@ inline constexpr const char* kUserApplications1DFile = "UserApplications1D.plist
 // The digest of the scan folders as the last scan saw them: {"folders", "depth", "stamp"}.
 inline constexpr const char* kScanFoldersFile = "ScanFolders.plist";
 
-inline constexpr const char* kScanPathListChangedNotification = "N_ScanPathListChanged";
-inline constexpr const char* kApplicationDidFinishLaunchingNotification = "applicationDidFinishLaunching";
-
 // One of the catalog's lists as the groups hand it out: flat or 2-D, or null.
 struct AppArray {
     const AppList* flat = nullptr;
@@ -105,7 +102,8 @@ struct CatalogFolders {
 class LMAppManager : public ObservingObject {
 public:
     // `services` reach the desktop; `folders` hold the catalog files (tests pass temporary
-    // ones); `preferences` is the store the catalog reads and observes.
+    // ones); `preferences` is the store the catalog reads and observes, with the
+    // catalog's defaults registered in it beforehand (registerDefaults).
     LMAppManager(std::shared_ptr<const AppServices> services, CatalogFolders folders, Preferences& preferences);
     ~LMAppManager() override;
     LMAppManager(const LMAppManager&) = delete;

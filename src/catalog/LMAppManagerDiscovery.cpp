@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "catalog/CatalogNotifications.h"
 #include "catalog/AppPathSet.h"
 #include "catalog/LMAppManager.h"
 #include "catalog/LMNode.h"
 #include "catalog/StandardPath.h"
 #include "platform/DesktopSettings.h"
 #include "platform/FileSystem.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "support/XdgPaths.h"
 
@@ -20,7 +22,6 @@ namespace {
 
 constexpr double kFullScanDelaySeconds = 5.0;
 constexpr std::int64_t kDeepestRecursion = 99;
-constexpr const char* kShowProgressStepNotification = "N_ShowProgressStep";
 constexpr const char* kLastUsedDateKey = "kMDItemLastUsedDate";
 
 // "/usr/share/applications" -> "/", "usr", "share", "applications".
@@ -49,7 +50,7 @@ void LMAppManager::setDiscoveryServices(DirectoryWatch* watch, DesktopSettings* 
 
 PathList LMAppManager::pathsFromPrefs() const {
     PathList paths;
-    for (const Value& folder : _userDefaults->arrayForKey("searchDirectories")) {
+    for (const Value& folder : _userDefaults->arrayForKey(kSearchDirectoriesKey)) {
         if (!folder.isDictionary()) continue;
         const Value& path = folder["path"];
         if (path.isString() && !path.asString().empty()) paths.push_back(path.asString());
@@ -72,7 +73,7 @@ PathList LMAppManager::uniquedPathsToScan() const {
 }
 
 void LMAppManager::updateMaxRecursionDepth() {
-    const std::int64_t setting = _userDefaults->integerForKey("maxFolderRecursionDepth");
+    const std::int64_t setting = _userDefaults->integerForKey(kMaxFolderRecursionDepthKey);
     _maxRecursionDepth = std::clamp<std::int64_t>(setting, 1, kDeepestRecursion);
 }
 

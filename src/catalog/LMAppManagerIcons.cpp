@@ -6,6 +6,7 @@
 #include "catalog/IconLoader.h"
 #include "catalog/LMAppManager.h"
 #include "support/PixelBufferPool.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "support/PreferenceTable.h"
 
@@ -19,10 +20,10 @@ constexpr std::size_t kRecordsBetweenHandOvers = 32;
 // The icon size is the grid's setting; a catalog used without a grid still reads
 // the table's default rather than a size of 0.
 std::int64_t maximumIconSize(const Preferences& prefs) {
-    const Value& value = prefs.objectForKey("maximumIconSize");
+    const Value& value = prefs.objectForKey(kMaximumIconSizeKey);
     if (value.isNumber()) return value.toInteger();
     for (const PreferenceRow& row : preferenceTable())
-        if (row.key == "maximumIconSize") return row.defaultValue.toInteger();
+        if (row.key == kMaximumIconSizeKey) return row.defaultValue.toInteger();
     return 0;
 }
 }  // namespace
@@ -32,11 +33,11 @@ ColorSortParams LMAppManager::iconParametersFromPreferences() const {
     ColorSortParams params;
     const std::int64_t size = maximumIconSize(prefs);
     params.iconSize = size > 0 ? static_cast<std::uint64_t>(size) : 0;
-    params.colorFraction = prefs.floatForKey("colorSortGrayThreshold");
-    params.sortGrayBySecColor = prefs.boolForKey("colorSortGraysBySecondaryColor");
-    params.wrapHue = prefs.floatForKey("colorSortWrapHue");
-    params.colorfulness = prefs.floatForKey("colorSortMinSaturation");
-    params.lightness = prefs.floatForKey("colorSortMinLuminosity");
+    params.colorFraction = prefs.floatForKey(kColorSortGrayThresholdKey);
+    params.sortGrayBySecColor = prefs.boolForKey(kColorSortGraysBySecondaryColorKey);
+    params.wrapHue = prefs.floatForKey(kColorSortWrapHueKey);
+    params.colorfulness = prefs.floatForKey(kColorSortMinSaturationKey);
+    params.lightness = prefs.floatForKey(kColorSortMinLuminosityKey);
     return params;
 }
 
@@ -95,7 +96,7 @@ void LMAppManager::appIconChanged(const Notification& notification) {
 void LMAppManager::sortIconColorTimerFire() {
     _sortColorTimer.cancel();
     IconLoader::sharedIconLoader().skipped().report();
-    if (_userDefaults->integerForKey("groupContentsSortOrder") == kColorSortOrder) sortAllArrays();
+    if (_userDefaults->integerForKey(kGroupContentsSortOrderKey) == kColorSortOrder) sortAllArrays();
 }
 
 }  // namespace lumo

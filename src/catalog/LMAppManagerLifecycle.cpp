@@ -1,9 +1,11 @@
 // Creation and destruction of the catalog, and its reactions to preference
 // changes, notifications and the workspace's application events.
 
+#include "catalog/CatalogNotifications.h"
 #include "catalog/LMAppManager.h"
 #include "platform/Workspace.h"
 #include "support/Log.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "support/PreferenceTable.h"
 
@@ -14,16 +16,13 @@ ObserverTable LMAppManager::vaneKeyPathObservers(Preferences& preferences) {
 }
 
 void LMAppManager::registerDefaults(Preferences& preferences) {
-    if (&preferences == &Preferences::standard())
-        registerUserDefaultsFromVaneKeyPathObservers(vaneKeyPathObservers(preferences));
-    else
-        preferences.registerDefaults(defaultsRegisteredBy(Registrar::AppManager));
+    registerUserDefaultsFromVaneKeyPathObservers(vaneKeyPathObservers(preferences));
 }
 
 void LMAppManager::defineObserverMethods() {
     Preferences& prefs = *_userDefaults;
     defineSelector("observe_groupContentsSortOrder:", [this, &prefs](const KeyValueChange& change) {
-        if (_sortOrderFilter.shouldAct(newValueOf(change, prefs, "groupContentsSortOrder").toInteger(1)))
+        if (_sortOrderFilter.shouldAct(newValueOf(change, prefs, kGroupContentsSortOrderKey).toInteger(1)))
             sortAllArrays();
     });
     auto colourObserver = [this, &prefs](RepeatedValueFilter<float>& filter, std::string key) {
@@ -31,20 +30,20 @@ void LMAppManager::defineObserverMethods() {
             if (filter.shouldAct(static_cast<float>(newValueOf(change, prefs, key).toReal()))) loadIconsForApps(_allApps1D);
         };
     };
-    defineSelector("observe_colorSortGrayThreshold:", colourObserver(_grayThresholdFilter, "colorSortGrayThreshold"));
-    defineSelector("observe_colorSortWrapHue:", colourObserver(_wrapHueFilter, "colorSortWrapHue"));
-    defineSelector("observe_colorSortMinSaturation:", colourObserver(_minSaturationFilter, "colorSortMinSaturation"));
-    defineSelector("observe_colorSortMinLuminosity:", colourObserver(_minLuminosityFilter, "colorSortMinLuminosity"));
+    defineSelector("observe_colorSortGrayThreshold:", colourObserver(_grayThresholdFilter, kColorSortGrayThresholdKey));
+    defineSelector("observe_colorSortWrapHue:", colourObserver(_wrapHueFilter, kColorSortWrapHueKey));
+    defineSelector("observe_colorSortMinSaturation:", colourObserver(_minSaturationFilter, kColorSortMinSaturationKey));
+    defineSelector("observe_colorSortMinLuminosity:", colourObserver(_minLuminosityFilter, kColorSortMinLuminosityKey));
     defineSelector("observe_colorSortGraysBySecondaryColor:", [this, &prefs](const KeyValueChange& change) {
-        if (_graysBySecondaryFilter.shouldAct(newValueOf(change, prefs, "colorSortGraysBySecondaryColor").toBool()))
+        if (_graysBySecondaryFilter.shouldAct(newValueOf(change, prefs, kColorSortGraysBySecondaryColorKey).toBool()))
             loadIconsForApps(_allApps1D);
     });
     defineSelector("observe_maxFolderRecursionDepth:", [this, &prefs](const KeyValueChange& change) {
         // Only remembered: the next scan reads the setting itself.
-        _recursionDepthFilter.shouldAct(newValueOf(change, prefs, "maxFolderRecursionDepth").toInteger());
+        _recursionDepthFilter.shouldAct(newValueOf(change, prefs, kMaxFolderRecursionDepthKey).toInteger());
     });
     defineSelector("observe_sortRunningByLaunchOrder:", [this, &prefs](const KeyValueChange& change) {
-        if (_runningOrderFilter.shouldAct(newValueOf(change, prefs, "sortRunningByLaunchOrder").toBool(true)))
+        if (_runningOrderFilter.shouldAct(newValueOf(change, prefs, kSortRunningByLaunchOrderKey).toBool(true)))
             runningAppsListDidChange();
     });
     // Several edits of the folder list in one pass of the run loop give one rescan.

@@ -8,6 +8,7 @@
 #include "catalog/LMAppManager.h"
 #include "catalog/StandardPath.h"
 #include "platform/Workspace.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -47,7 +48,7 @@ void LMAppManager::runningAppsListDidChange() {
         // A record that stays running keeps its icon: no placeholder flash.
         _runningApps.push_back(kept != remembered.end() ? kept->second : app);
     }
-    if (!_userDefaults->boolForKey("sortRunningByLaunchOrder")) sortArray(_runningApps);
+    if (!_userDefaults->boolForKey(kSortRunningByLaunchOrderKey)) sortArray(_runningApps);
     loadIconsForApps(_runningApps);
     const AppPathSet running(_runningApps);
     std::erase_if(_frontApps, [&](const LMAppRef& app) { return !running.contains(app); });

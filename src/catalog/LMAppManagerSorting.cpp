@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "catalog/LMAppManager.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "support/Unicode.h"
 
@@ -44,9 +45,9 @@ void sortByName(AppList& list) {
 
 void LMAppManager::sortArray(AppList& list) {
     if (list.empty() || &list == &_userApps1D) return;
-    if (&list == &_runningApps && _userDefaults->boolForKey("sortRunningByLaunchOrder")) return;
+    if (&list == &_runningApps && _userDefaults->boolForKey(kSortRunningByLaunchOrderKey)) return;
     if (std::any_of(list.begin(), list.end(), [](const LMAppRef& app) { return !app; })) return;
-    switch (_userDefaults->integerForKey("groupContentsSortOrder")) {
+    switch (_userDefaults->integerForKey(kGroupContentsSortOrderKey)) {
         case kByPath:
             sortByPath(list);
             break;
@@ -79,7 +80,7 @@ void LMAppManager::sortAllArrays() {
     sortColumns(_excludedApps);
     sortArray(_excludedApps1D);
     announce({kExcludedAppsKey, kExcludedApps1DKey});
-    if (!_userDefaults->boolForKey("sortRunningByLaunchOrder")) {
+    if (!_userDefaults->boolForKey(kSortRunningByLaunchOrderKey)) {
         sortArray(_runningApps);
         announce({kRunningAppsKey});
     }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "catalog/CatalogNotifications.h"
 #include "catalog/LMApp.h"
 #include "catalog/StandardPath.h"
 #include "platform/Workspace.h"
@@ -135,7 +136,7 @@ void LMApp::setOpenUntitledHook(std::function<void()> hook) {
     gOpenUntitledHook = std::move(hook);
 }
 
-bool LMApp::sendForDeletion(const std::string& appBundleIdentifier) const {
+bool LMApp::sendForDeletionWithAppBundleIdentifier(const std::string& appBundleIdentifier) const {
     if (appBundleIdentifier.empty() || !_services || !_services->workspace) return false;
     return _services->workspace->openWithApplicationIdentifier(_path, appBundleIdentifier);
 }

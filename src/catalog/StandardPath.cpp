@@ -60,20 +60,6 @@ std::string standardizedPath(const std::string& input) {
     return out.empty() ? "." : out;
 }
 
-std::string lastPathComponent(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    std::size_t slash = p.rfind('/');
-    if (slash == std::string::npos || p == "/") return p;
-    return p.substr(slash + 1);
-}
-
-std::string deletingPathExtension(const std::string& fileName) {
-    std::size_t dot = fileName.rfind('.');
-    if (dot == std::string::npos || dot == 0) return fileName;
-    return fileName.substr(0, dot);
-}
-
 std::string appendingPathComponent(const std::string& path, const std::string& component) {
     if (path.empty()) return component;
     if (path.back() == '/') return path + component;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/PathComponents.h"  // lastPathComponent, deletingPathExtension
+
 namespace lumo {
 
 // Expands a leading "~", drops "." components, empty components and a trailing
@@ -12,9 +14,6 @@ namespace lumo {
 // different record, as the folder scan expects.
 std::string standardizedPath(const std::string& path);
 
-std::string lastPathComponent(const std::string& path);
-// "Mail.app" -> "Mail"; a leading dot is part of the name, not an extension.
-std::string deletingPathExtension(const std::string& fileName);
 // The path joined with a component, with exactly one slash between them.
 std::string appendingPathComponent(const std::string& path, const std::string& component);
 // "file://" and the path with everything outside the unreserved set percent-encoded.

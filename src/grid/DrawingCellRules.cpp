@@ -28,7 +28,7 @@ GridCellRules::GridCellRules(const LMIconView& view, const GridDragState& drag, 
     const std::int64_t group = view.groupShown();
     if (view.appManager() && (showsIncludedOrAll(group) || showsExcluded(group)))
         insertPaths(_excludedPaths, view.appManager()->excludedApps1D());
-    if (drag.fileDragInProgress) insertPaths(_droppablePaths, drag.droppableApps);
+    if (drag.filesOffered) insertPaths(_droppablePaths, drag.droppableApps);
 }
 
 bool GridCellRules::isRunning(const LMAppRef& app) const {
@@ -47,7 +47,7 @@ bool GridCellRules::isExcluded(const LMAppRef& app) const { return _excludedPath
 // A drag decides by its own kind alone; without one, the cell pressed under the
 // pointer looks pushed in.
 bool GridCellRules::isFadedByDrag(const LMAppRef& app, std::uint64_t row, std::uint64_t col) const {
-    if (_drag.fileDragInProgress) return !isDroppable(app);
+    if (_drag.filesOffered) return !isDroppable(app);
     if (_drag.iconDragInProgress) return isSameApp(app, _drag.draggedApp);
     return _mouseButtonHeld && isSelectedCell(row, col);
 }
@@ -73,7 +73,7 @@ bool GridCellRules::isHighlighted(std::uint64_t row, std::uint64_t col) const {
     const LMAppRef& app = _view.cellAt(row, col).app;
     if (!app) return false;
     if (_view.groupShown() != AppGroup::Running && !_view.functionKeyDown() && isRunning(app)) return true;
-    return _drag.fileDragInProgress && isSameApp(app, _view.appAtCoords(_view.selectedCoords())) &&
+    return _drag.filesOffered && isSameApp(app, _view.appAtCoords(_view.selectedCoords())) &&
            isDroppable(app);
 }
 

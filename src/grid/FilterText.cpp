@@ -1,7 +1,5 @@
 #include "grid/FilterText.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 
 #include "support/Unicode.h"
@@ -24,9 +22,9 @@ bool asciiContainsFolded(const std::string& haystack, const std::string& foldedN
 
 }  // namespace
 
-bool isFilterAlphanumeric(char32_t character) { return u_isalnum(static_cast<UChar32>(character)); }
+bool isFilterAlphanumeric(char32_t character) { return isAlphanumeric(character); }
 
-bool isFilterWhiteSpace(char32_t character) { return u_isUWhiteSpace(static_cast<UChar32>(character)); }
+bool isFilterWhiteSpace(char32_t character) { return isWhiteSpace(character); }
 
 std::string lowercaseCharacter(char32_t character) { return lowercase(fromCodePoints(std::u32string(1, character))); }
 

@@ -37,7 +37,8 @@ bool GridClicks::mouseUp(const MouseEvent& event) {
         return true;
     }
     redrawCellAt(here);
-    if (_view.commandKeyDown()) _commands.showAppInFinder();
+    // Ctrl widens the applications offered files may go to; it reveals nothing then.
+    if (_view.commandKeyDown() && !_view.offersOpenedFiles()) _commands.showAppInFinder();
     else _view.launchApp(released, nullptr);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Clicks on the grid: a press remembers where it went down; a release on the
-// same application launches it, reveals it (Command) or includes, excludes or
+// same application launches it (with the files opened with Lumo, when they wait
+// for one), reveals it (Command, unless such files wait) or includes, excludes or
 // removes it (Shift); a right press, or a press with Control, opens the
 // contextual menu; a press dragged away drags the icon. A press or release that
 // meets no application is left to the panel, so that the panel can be dragged

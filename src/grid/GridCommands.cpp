@@ -6,6 +6,7 @@
 #include "platform/Alerts.h"
 #include "platform/Workspace.h"
 #include "support/Log.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -107,8 +108,8 @@ void GridCommands::quitSelectedApp() {
 void GridCommands::sendAppForDeletion() {
     const LMAppRef app = selectedApp();
     if (!app) return;
-    const std::string removerName = _userDefaults.stringForKey("appRemoverName");
-    const std::string removerId = _userDefaults.stringForKey("appRemoverBundleIdentifier");
+    const std::string removerName = _userDefaults.stringForKey(kAppRemoverNameKey);
+    const std::string removerId = _userDefaults.stringForKey(kAppRemoverBundleIdentifierKey);
     Workspace* workspace = app->services() ? app->services()->workspace : nullptr;
     if (!workspace || removerId.empty() || !workspace->applicationPathForIdentifier(removerId)) {
         Alert alert;
@@ -117,7 +118,7 @@ void GridCommands::sendAppForDeletion() {
         _alerts.runModal(alert);
         return;
     }
-    if (app->sendForDeletion(removerId)) return;
+    if (app->sendForDeletionWithAppBundleIdentifier(removerId)) return;
     Alert alert;
     alert.messageText = formatString("Sending \"%s\" to the app remover \"%s\" was not successful.",
                                      app->name().c_str(), removerName.c_str());

@@ -4,6 +4,7 @@
 #include "grid/GridCommands.h"
 #include "grid/LMIconView.h"
 #include "support/Log.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -52,7 +53,7 @@ Menu GridCommands::contextualMenu() {
     addEditingItems(menu, app);
     addSeparatorIfNotEmpty(menu);
     menu.push_back(item("Show in File Manager", [this] { showAppInFinder(); }));
-    const std::string removerName = _userDefaults.stringForKey("appRemoverName");
+    const std::string removerName = _userDefaults.stringForKey(kAppRemoverNameKey);
     if (!removerName.empty() && _view.groupShown() != AppGroup::Running) {
         menu.push_back(MenuItem::separatorItem());
         MenuItem send = item("", [this] { sendAppForDeletion(); });

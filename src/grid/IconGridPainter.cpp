@@ -3,61 +3,73 @@
 
 #include "grid/IconGridPainter.h"
 
+#include "catalog/CatalogNotifications.h"
 #include "support/NotificationCenter.h"
+#include "support/PreferenceTable.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
 
 namespace {
 
-constexpr const char* kAppearanceKeys[] = {"windowAlpha",          "windowColor",
-                                           "excludedIconAlpha",    "drawFilledIconHighlight",
-                                           "drawStrokedIconHighlight", "iconHighlightColor"};
+constexpr const char* kUpdateColors = "updateColors";
+
+// The appearance settings; updateColors reads them all.
+const PreferenceObservations kObservedPreferences = {
+    {kWindowAlphaKey, kUpdateColors},
+    {kWindowColorKey, kUpdateColors},
+    {kExcludedIconAlphaKey, kUpdateColors},
+    {kDrawFilledIconHighlightKey, kUpdateColors},
+    {kDrawStrokedIconHighlightKey, kUpdateColors},
+    {kIconHighlightColorKey, kUpdateColors},
+};
 
 // Below this the panel's body is transparent and its text falls back to black.
 constexpr float kTransparentWindowAlpha = 0.01f;
 
 }  // namespace
 
-IconGridPainter::IconGridPainter(const LMIconView& view, IconViewHost& host) : _view(view), _host(host) {
+IconGridPainter::IconGridPainter(const LMIconView& view, IconViewHost& host)
+    : _view(view), _host(host), _userDefaults(view.userDefaults()) {
     _smallAttribs.pointSize = kSmallFontSize;
     _smallAttribs.color = _textColor;
-    const auto colors = [this](const KeyValueChange&) { updateColors(); };
-    for (const std::string& key : observedDefaultsKeys()) defineSelector("observe_" + key + ":", colors);
+    defineSelector(kUpdateColors, [this](const KeyValueChange&) { updateColors(); });
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, kAppIconChangedNotification, [this](const Notification& n) { updateAppIcon(n); });
     center.addObserver(this, kShowProgressStepNotification, [this](const Notification& n) { showProgressStep(n); });
-    registerToObserveUserDefaults(observedDefaultsKeys());
+    _observerTable = vaneKeyPathObservers(_userDefaults);
+    registerVaneKeyPathObservers(_observerTable);
     updateColors();
 }
 
 IconGridPainter::~IconGridPainter() {
-    unregisterObservedUserDefaults(observedDefaultsKeys());
+    unregisterVaneKeyPathObservers(_observerTable);
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-std::vector<std::string> IconGridPainter::observedDefaultsKeys() {
-    return {std::begin(kAppearanceKeys), std::end(kAppearanceKeys)};
+ObserverTable IconGridPainter::vaneKeyPathObservers(Preferences& store) {
+    return observerTableFor(store, kObservedPreferences);
 }
 
-void IconGridPainter::observeValueForKeyPath(const std::string& keyPath, Observable*, const KeyValueChange& change,
-                                             void* context) {
-    if (context == &Preferences::standard()) performSelector("observe_" + keyPath + ":", change);
+void IconGridPainter::observeValueForKeyPath(const std::string& keyPath, Observable* object,
+                                             const KeyValueChange& change, void* context) {
+    dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context);
 }
 
 Color IconGridPainter::readColor(const std::string& key, const Color& fallback) const {
-    return Preferences::standard().colorForKey(key, fallback);
+    return _userDefaults.colorForKey(key, fallback);
 }
 
 void IconGridPainter::updateColors() {
-    const Preferences& defaults = Preferences::standard();
-    _excludedOpacity = defaults.floatForKey("excludedIconAlpha");
-    _drawFilledIconHighlight = defaults.boolForKey("drawFilledIconHighlight");
-    _drawStrokedIconHighlight = defaults.boolForKey("drawStrokedIconHighlight");
-    _iconHighlightColor = readColor("iconHighlightColor", Color::red_());
-    _winAlpha = defaults.floatForKey("windowAlpha");
-    _winColor = readColor("windowColor", Color::black());
+    const Preferences& defaults = _userDefaults;
+    _excludedOpacity = defaults.floatForKey(kExcludedIconAlphaKey);
+    _drawFilledIconHighlight = defaults.boolForKey(kDrawFilledIconHighlightKey);
+    _drawStrokedIconHighlight = defaults.boolForKey(kDrawStrokedIconHighlightKey);
+    _iconHighlightColor = readColor(kIconHighlightColorKey, Color::red_());
+    _winAlpha = defaults.floatForKey(kWindowAlphaKey);
+    _winColor = readColor(kWindowColorKey, Color::black());
     _textColor = _winAlpha < kTransparentWindowAlpha ? Color::black() : contrastingColor(_winColor);
     _smallAttribs.color = _textColor;
     _host.setNeedsDisplay();

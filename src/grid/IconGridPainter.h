@@ -21,24 +21,25 @@
 
 namespace lumo {
 
+class Preferences;
 struct Notification;
 
 class IconGridPainter : public ObservingObject {
 public:
-    static constexpr const char* kShowProgressStepNotification = "N_ShowProgressStep";
     static constexpr double kBackgroundCornerRadius = 9.0;
     static constexpr double kSmallFontSize = 10.0;
 
     // Subscribes to the icon and progress notifications, observes the appearance
-    // settings on the standard store and reads them. `view` and `host` (the view's
+    // settings on the view's store and reads them. `view` and `host` (the view's
     // host) must outlive the painter.
     IconGridPainter(const LMIconView& view, IconViewHost& host);
     ~IconGridPainter() override;
     IconGridPainter(const IconGridPainter&) = delete;
     IconGridPainter& operator=(const IconGridPainter&) = delete;
 
-    // The settings that updateColors reads, observed while the painter lives.
-    static std::vector<std::string> observedDefaultsKeys();
+    // The painter's observer table on `store` (built afresh): the settings that
+    // updateColors reads, observed while the painter lives. It registers no default.
+    static ObserverTable vaneKeyPathObservers(Preferences& store);
 
     // ---- drawing ----
     // Paints what meets `dirtyRect`. `rectsBeingDrawn` are the pieces of the area
@@ -116,6 +117,8 @@ private:
 
     const LMIconView& _view;
     IconViewHost& _host;
+    Preferences& _userDefaults;
+    ObserverTable _observerTable;
     GridDragState _drag;
     bool _mouseButtonHeld = false;
 

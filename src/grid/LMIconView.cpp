@@ -5,6 +5,7 @@
 #include "grid/GridNotifications.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -25,8 +26,25 @@ constexpr ListGroups kObservedLists[] = {
     {kRunningAppsKey, AppGroup::Running, AppGroup::Running},
 };
 
-// Settings of the drawing that the grid observes but the panel registers.
-constexpr const char* kPanelColorKeys[] = {"windowAlpha", "windowColor"};
+constexpr const char* kUpdateLayout = "updateLayout";
+constexpr const char* kUpdateColors = "updateColors";
+
+// The settings the grid follows and what it does on a change of each; the panel
+// registers the window's colour and opacity.
+const PreferenceObservations kObservedPreferences = {
+    {kGroupOrientationKey, "observe_groupOrientation:"},
+    {kIconReadingOrderKey, kUpdateLayout},
+    {kIconPaddingKey, kUpdateLayout},
+    {kIconSpacingKey, kUpdateLayout},
+    {kMinimizeEmptyCellsKey, kUpdateLayout},
+    {kMaximumIconSizeKey, "observe_maximumIconSize:"},
+    {kExcludedIconAlphaKey, kUpdateColors},
+    {kDrawFilledIconHighlightKey, kUpdateColors},
+    {kDrawStrokedIconHighlightKey, kUpdateColors},
+    {kIconHighlightColorKey, kUpdateColors},
+    {kWindowAlphaKey, kUpdateColors},
+    {kWindowColorKey, kUpdateColors},
+};
 
 }  // namespace
 
@@ -35,32 +53,29 @@ HorizontalScrollState& HorizontalScrollState::shared() {
     return state;
 }
 
-LMIconView::LMIconView(LMAppManager* appManager, IconViewHost* host)
-    : _appManager(appManager), _host(host), _lookupTable(std::make_unique<LookupTable>()) {
-    registerDefaults(Preferences::standard());
+LMIconView::LMIconView(LMAppManager* appManager, IconViewHost* host, Preferences& userDefaults)
+    : _appManager(appManager),
+      _host(host),
+      _userDefaults(userDefaults),
+      _lookupTable(std::make_unique<LookupTable>()) {
     defineObserverMethods();
 }
 
 LMIconView::~LMIconView() { removeFromWindow(); }
 
-void LMIconView::registerDefaults(Preferences& store) { store.registerDefaults(defaultsRegisteredBy(Registrar::GridView)); }
+ObserverTable LMIconView::vaneKeyPathObservers(Preferences& store) {
+    return observerTableFor(Registrar::GridView, store, kObservedPreferences);
+}
 
-std::vector<std::string> LMIconView::observedDefaultsKeys() {
-    std::vector<std::string> keys = keysRegisteredBy(Registrar::GridView);
-    keys.insert(keys.end(), std::begin(kPanelColorKeys), std::end(kPanelColorKeys));
-    return keys;
+void LMIconView::registerDefaults(Preferences& store) {
+    registerUserDefaultsFromVaneKeyPathObservers(vaneKeyPathObservers(store));
 }
 
 void LMIconView::defineObserverMethods() {
-    const auto layout = [this](const KeyValueChange&) { updateLayout(); };
-    const auto colors = [this](const KeyValueChange&) { updateColors(); };
+    defineSelector(kUpdateLayout, [this](const KeyValueChange&) { updateLayout(); });
+    defineSelector(kUpdateColors, [this](const KeyValueChange&) { updateColors(); });
     defineSelector("observe_groupOrientation:", [this](const KeyValueChange& change) { observeGroupOrientation(change); });
-    for (const char* key : {"iconReadingOrder", "iconPadding", "iconSpacing", "minimizeEmptyCells"})
-        defineSelector(std::string("observe_") + key + ":", layout);
     defineSelector("observe_maximumIconSize:", [this](const KeyValueChange&) { observeMaximumIconSize(); });
-    for (const char* key : {"windowAlpha", "windowColor", "excludedIconAlpha", "drawFilledIconHighlight",
-                            "drawStrokedIconHighlight", "iconHighlightColor"})
-        defineSelector(std::string("observe_") + key + ":", colors);
 }
 
 void LMIconView::awakeFromNib() {
@@ -71,7 +86,8 @@ void LMIconView::awakeFromNib() {
     center.addObserver(this, kEventFlagsChangedNotification, [this](const Notification& n) { modifierKeysChanged(&n); });
 
     if (!_observing) {
-        registerToObserveUserDefaults(observedDefaultsKeys());
+        _observerTable = vaneKeyPathObservers(_userDefaults);
+        registerVaneKeyPathObservers(_observerTable);
         registerObservedObjectsAndKeyPaths();
         if (_appManager) _appManager->setShownAppsSource([this] { return appsOnScreen(); });
         _observing = true;
@@ -85,7 +101,7 @@ void LMIconView::removeFromWindow() {
     cancelFilterSubstringTimer();
     if (!_observing) return;
     if (_appManager) _appManager->setShownAppsSource(nullptr);
-    unregisterObservedUserDefaults(observedDefaultsKeys());
+    unregisterVaneKeyPathObservers(_observerTable);
     unregisterObservedObjectsAndKeyPaths();
     _observing = false;
 }
@@ -98,10 +114,7 @@ std::vector<ObservedKeyPaths> LMIconView::objectsAndKeyPathsToObserve() const {
 
 void LMIconView::observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange& change,
                                         void* context) {
-    if (context == &Preferences::standard()) {
-        performSelector("observe_" + keyPath + ":", change);
-        return;
-    }
+    if (dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context)) return;
     if (_appManager && object == _appManager) observeCatalogList(keyPath);
 }
 
@@ -119,8 +132,8 @@ void LMIconView::observeCatalogList(const std::string& key) {
 void LMIconView::observeGroupOrientation(const KeyValueChange& change) {
     if (change.newValue == change.oldValue) return;
     const std::int64_t orientation = change.newValue.toInteger(-1);
-    if (orientation == 0 || orientation == 1) Preferences::standard().setInteger("iconReadingOrder", 2);
-    else if (orientation == 2) Preferences::standard().setInteger("iconReadingOrder", 1);
+    if (orientation == 0 || orientation == 1) _userDefaults.setInteger(kIconReadingOrderKey, 2);
+    else if (orientation == 2) _userDefaults.setInteger(kIconReadingOrderKey, 1);
 }
 
 void LMIconView::observeMaximumIconSize() {
@@ -131,7 +144,7 @@ void LMIconView::observeMaximumIconSize() {
 }
 
 void LMIconView::updateColors() {
-    _excludedIconAlpha = Preferences::standard().doubleForKey("excludedIconAlpha");
+    _excludedIconAlpha = _userDefaults.doubleForKey(kExcludedIconAlphaKey);
     _host->setNeedsDisplay();
 }
 

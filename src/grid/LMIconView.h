@@ -54,15 +54,17 @@ public:
     static constexpr std::uint64_t kMinimumIconWidth = 16;
     static constexpr std::uint64_t kLargestIconWidth = 128;
 
-    // `host` must outlive the view; `appManager` may be null (an empty grid).
-    LMIconView(LMAppManager* appManager, IconViewHost* host);
+    // `host` and `userDefaults` must outlive the view; `appManager` may be null (an empty
+    // grid). The grid's defaults are registered in `userDefaults` beforehand (registerDefaults).
+    LMIconView(LMAppManager* appManager, IconViewHost* host, Preferences& userDefaults);
     ~LMIconView() override;
     LMIconView(const LMIconView&) = delete;
     LMIconView& operator=(const LMIconView&) = delete;
 
-    // The class's defaults (the grid rows of the preference table) and the keys it observes.
+    // The grid's observer table on `store` (built afresh: the grid rows of the preference
+    // table and the panel's colour keys) and the one-time registration of its defaults.
+    static ObserverTable vaneKeyPathObservers(Preferences& store);
     static void registerDefaults(Preferences& store);
-    static std::vector<std::string> observedDefaultsKeys();
 
     // The interface layout was loaded: reset, subscribe, observe, lay out.
     void awakeFromNib();
@@ -193,8 +195,21 @@ public:
     const AppList& droppableApps() const { return _droppableApps; }
     const std::optional<LMDragPayload>& dragPayload() const { return _dragPayload; }
 
+    // ---- files opened with Lumo ----
+    // `lumo FILE...` put `items` (paths or addresses) on the drop stack: the grid offers them
+    // to the applications that may take them, drawn as while files are dragged over it (Ctrl
+    // widens the set the same way). Picking one of those opens the items with it; picking
+    // another beeps. The offer outlives a change of group and ends when the items are
+    // handed to an application, when the panel hides, at Escape (after the filter) and
+    // when a file drag enters.
+    void offerOpenedFiles(std::vector<std::string> items);
+    void endOpenedFilesOffer();
+    bool offersOpenedFiles() const { return !_offeredFiles.empty(); }
+    const std::vector<std::string>& offeredFiles() const { return _offeredFiles; }
+
     // ---- state, for the panel, the overlay, the drawing and tests ----
     LMAppManager* appManager() const { return _appManager; }
+    Preferences& userDefaults() const { return _userDefaults; }
     std::int64_t groupToShow() const { return _groupToShow; }
     std::int64_t groupShown() const { return _groupShown; }
     const AppArray& appsShown() const { return _appsShown; }
@@ -272,6 +287,7 @@ private:
     void rebuildDroppableApps(const std::optional<std::string>& url);
     void dropIcon(const Coords& place, const ByteData& data);
     void dropFiles(const Coords& place, const DraggingInfo& drag);
+    void launchWithOfferedFiles(const LMAppRef& app);
 
     // Tells the catalog's icon loads how large this layout draws the icons.
     void demandIconsAtDrawnSize();
@@ -284,6 +300,14 @@ private:
     void scrollSingleMatchIntoView();
 
     // Filter helpers.
+    // Which cells on screen fail the filter, taken before the filter string changes so
+    // that only the cells whose look the change turned are redrawn afterwards.
+    struct FilterLook {
+        std::vector<Coords> cells;
+        std::vector<bool> filteredOut;
+    };
+    FilterLook filterLookOnScreen() const;
+    void redrawCellsWhoseFilterLookChanged(const FilterLook& before);
     bool applyFilterKey(char32_t character);
     LMAppRef exactNameMatch(const AppList& matching) const;
     const FilterNeedle& filterNeedle() const;
@@ -291,6 +315,7 @@ private:
 
     LMAppManager* _appManager;
     IconViewHost* _host;
+    Preferences& _userDefaults;
 
     std::int64_t _groupToShow = 1;
     std::int64_t _groupShown = -1;
@@ -327,6 +352,7 @@ private:
     bool _filesDropped = false;  // the file drag ended in a drop on an application
     bool _frontOwed = false;     // the file drag went on to the group bar before handing the front back
     AppList _droppableApps;
+    std::vector<std::string> _offeredFiles;  // opened with Lumo and not yet handed to an application
 
     bool _shiftKeyDown = false, _controlKeyDown = false, _optionKeyDown = false, _commandKeyDown = false,
          _functionKeyDown = false;
@@ -345,7 +371,14 @@ private:
     mutable CellFilterKeys _cellFilterKeys;
 
     double _excludedIconAlpha = 0.15;
+    ObserverTable _observerTable;
     bool _observing = false;
 };
+
+// What a launch hands `app` for dropped or offered items: the local files that still exist
+// (a vanished one is left out with a log line), else the first address. Nullopt, with a log
+// line, for more than kMaxDroppedDocuments items or when every file is gone; nullopt for none.
+std::optional<LaunchPasteboard> documentsToOpen(const std::vector<std::string>& fileNames,
+                                                const std::vector<std::string>& urls, const LMApp& app);
 
 }  // namespace lumo

@@ -119,6 +119,7 @@ DragOperation LMIconView::draggingEntered(const DraggingInfo& drag) {
         return answer;
     }
     if (drag.hasFiles()) {
+        endOpenedFilesOffer();  // the files dragged in now are what the user means
         _dragDropInProgress = true;
         _filesDropped = false;
         DropStack::sharedDropStack().push(Value(drag.fileNames.empty() ? drag.urls.front() : drag.fileNames.front()));
@@ -199,26 +200,35 @@ void LMIconView::dropIcon(const Coords& place, const ByteData& data) {
 void LMIconView::dropFiles(const Coords& place, const DraggingInfo& drag) {
     const LMAppRef app = appAtCoords(place);
     if (!contains(_droppableApps, app)) return;
-    const std::size_t offered = drag.fileNames.size() + drag.urls.size();
-    if (offered > kMaxDroppedDocuments) {
-        logFormat("Refusing to open %zu dropped items at once with %s (at most %zu)", offered, app->path().c_str(),
-                  kMaxDroppedDocuments);
-        return;
+    std::optional<LaunchPasteboard> pasteboard = documentsToOpen(drag.fileNames, drag.urls, *app);
+    if (!pasteboard) return;
+    _filesDropped = true;
+    launchApp(app, &pasteboard.value());
+}
+
+std::optional<LaunchPasteboard> documentsToOpen(const std::vector<std::string>& fileNames,
+                                                const std::vector<std::string>& urls, const LMApp& app) {
+    const std::size_t offered = fileNames.size() + urls.size();
+    if (offered > LMIconView::kMaxDroppedDocuments) {
+        logFormat("Refusing to open %zu dropped items at once with %s (at most %zu)", offered, app.path().c_str(),
+                  LMIconView::kMaxDroppedDocuments);
+        return std::nullopt;
     }
     LaunchPasteboard pasteboard;
-    if (!drag.fileNames.empty()) {
-        std::vector<std::string> files = existingFiles(drag.fileNames);
+    if (!fileNames.empty()) {
+        std::vector<std::string> files = existingFiles(fileNames);
         if (files.empty()) {
-            logFormat("Every dropped file is gone: not opening %s", app->path().c_str());
-            return;
+            logFormat("Every dropped file is gone: not opening %s", app.path().c_str());
+            return std::nullopt;
         }
-        if (!drag.urls.empty()) logFormat("Leaving out %zu dropped addresses that are not files", drag.urls.size());
+        if (!urls.empty()) logFormat("Leaving out %zu dropped addresses that are not files", urls.size());
         pasteboard.fileNames = std::move(files);
+    } else if (!urls.empty()) {
+        pasteboard.url = urls.front();
     } else {
-        pasteboard.url = drag.urls.front();
+        return std::nullopt;
     }
-    _filesDropped = true;
-    launchApp(app, &pasteboard);
+    return pasteboard;
 }
 
 void LMIconView::draggingReset() {
@@ -244,7 +254,7 @@ void LMIconView::draggingReset() {
 GridDragState LMIconView::dragDrawingState() const {
     GridDragState state;
     state.iconDragInProgress = _dragMoveInProgress;
-    state.fileDragInProgress = _dragDropInProgress;
+    state.filesOffered = _dragDropInProgress || offersOpenedFiles();
     state.droppableApps = _droppableApps;
     if (_dragPayload && _appManager) {
         const auto known = _appManager->everythingSet().find(_dragPayload->app()->path());

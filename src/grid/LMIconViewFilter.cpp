@@ -5,6 +5,7 @@
 #include "grid/GridNotifications.h"
 #include "grid/LMIconView.h"
 #include "support/NotificationCenter.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "support/Unicode.h"
 
@@ -60,10 +61,47 @@ void LMIconView::sendFilterSubstringNotification() {
         Value::dictionary({{kFilterStringKey, _filterSubstring}, {kResetIntervalKey, static_cast<float>(kFilterResetInterval)}}));
 }
 
+LMIconView::FilterLook LMIconView::filterLookOnScreen() const {
+    FilterLook look;
+    const Rect shown = visibleRect();
+    for (std::uint64_t row = 0; row < _rowCount; ++row)
+        for (std::uint64_t col = 0; col < _colCount; ++col)
+            if (cellAt(row, col).app && intersects(cellAt(row, col).rect, shown)) {
+                look.cells.push_back(Coords::cell(row, col));
+                look.filteredOut.push_back(isCellKeyFilteredOut(row, col));
+            }
+    return look;
+}
+
+// A filter key changes nothing but which icons are faded, and a whole redraw of a
+// large grid costs more than the key: only the cells that turned are redrawn. Turned
+// cells side by side in a row go as one rectangle, which is the same area.
+void LMIconView::redrawCellsWhoseFilterLookChanged(const FilterLook& before) {
+    std::optional<Rect> run;
+    for (std::size_t i = 0; i < before.cells.size(); ++i) {
+        const Coords& c = before.cells[i];
+        if (isCellKeyFilteredOut(c.row, c.col) == before.filteredOut[i]) continue;
+        const Rect cell = cellAt(c.row, c.col).rect;
+        if (run && run->maxX() == cell.minX() && run->minY() == cell.minY() && run->height() == cell.height()) {
+            run->size.width += cell.width();
+            continue;
+        }
+        if (run) _host->setNeedsDisplayInRect(*run);
+        run = cell;
+    }
+    if (run) _host->setNeedsDisplayInRect(*run);
+}
+
 bool LMIconView::handleCancelOperation() {
-    if (_filterSubstring.empty()) return false;
+    if (_filterSubstring.empty()) {
+        // With no filter, Escape lets the files opened with Lumo go before it closes the panel.
+        if (!offersOpenedFiles()) return false;
+        endOpenedFilesOffer();
+        return true;
+    }
+    const FilterLook before = filterLookOnScreen();
     _filterSubstring.clear();
-    _host->setNeedsDisplay();
+    redrawCellsWhoseFilterLookChanged(before);
     sendFilterSubstringNotification();
     return true;
 }
@@ -94,7 +132,7 @@ bool LMIconView::applyFilterKey(char32_t key) {
 // Among several matches, the one whose whole name is what was typed: "xterm" must
 // reach XTerm even though UXTerm holds it too. Null unless exactly one is named so.
 LMAppRef LMIconView::exactNameMatch(const AppList& matching) const {
-    if (_filterSubstring.empty() || !Preferences::standard().boolForKey("launchExactNameMatch")) return nullptr;
+    if (_filterSubstring.empty() || !_userDefaults.boolForKey(kLaunchExactNameMatchKey)) return nullptr;
     LMAppRef named;
     for (const LMAppRef& app : matching) {
         if (caseInsensitiveCompare(app->name(), _filterSubstring) != 0) continue;
@@ -119,19 +157,20 @@ bool LMIconView::handleKeyDown(const KeyEvent& event) {
             toLaunch = matching->size() == 1 ? matching->front() : exactNameMatch(*matching);
     }
     const bool hadFilter = !_filterSubstring.empty();
+    const FilterLook before = filterLookOnScreen();
     if (!isFilterSubstringTimerRunning()) _filterSubstring.clear();
     if (!applyFilterKey(key)) {
         // The key is not the filter's, but a new filter has begun: what is drawn and
         // shown must follow the emptied string.
         if (hadFilter && _filterSubstring.empty()) {
-            _host->setNeedsDisplay();
+            redrawCellsWhoseFilterLookChanged(before);
             sendFilterSubstringNotification();
         }
         return false;
     }
     if (toLaunch) _filterSubstring.clear();
     startFilterSubstringTimerWithTimeInterval(kFilterResetInterval);
-    _host->setNeedsDisplay();
+    redrawCellsWhoseFilterLookChanged(before);
     sendFilterSubstringNotification();
     if (toLaunch) launchApp(toLaunch, nullptr);
     return true;

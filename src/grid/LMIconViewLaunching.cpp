@@ -7,6 +7,10 @@ namespace lumo {
 
 void LMIconView::launchApp(const LMAppRef& app, const LaunchPasteboard* pasteboard) {
     if (!app) return;
+    if (!pasteboard && offersOpenedFiles()) {
+        launchWithOfferedFiles(app);
+        return;
+    }
     if (!app->isPathValid()) {
         // A favourite whose bundle moved: look for the favourites again instead.
         if (_groupShown == AppGroup::Favorites || _groupShown == AppGroup::FavoritesFlat) {

@@ -9,6 +9,7 @@
 #include "grid/GridNotifications.h"
 #include "grid/LMIconView.h"
 #include "support/NotificationCenter.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -439,15 +440,15 @@ void LMIconView::resizeViewForced(bool forced) {
 }
 
 void LMIconView::updateLayout() {
-    Preferences& store = Preferences::standard();
-    _groupOrientation = store.integerForKey("groupOrientation");
-    _iconReadingOrder = store.integerForKey("iconReadingOrder");
-    _minimizeEmptyCells = store.boolForKey("minimizeEmptyCells");
+    const Preferences& store = _userDefaults;
+    _groupOrientation = store.integerForKey(kGroupOrientationKey);
+    _iconReadingOrder = store.integerForKey(kIconReadingOrderKey);
+    _minimizeEmptyCells = store.boolForKey(kMinimizeEmptyCellsKey);
     const std::int64_t largest = static_cast<std::int64_t>(kLargestIconWidth);
     const std::int64_t smallest = static_cast<std::int64_t>(kMinimumIconWidth);
-    _maxIconWidth = static_cast<std::uint64_t>(std::clamp(store.integerForKey("maximumIconSize"), smallest, largest));
-    _cellPadding = static_cast<std::uint64_t>(std::clamp<std::int64_t>(store.integerForKey("iconPadding"), 2, 8));
-    _cellSpacing = static_cast<std::uint64_t>(std::clamp<std::int64_t>(store.integerForKey("iconSpacing"), 0, 8));
+    _maxIconWidth = static_cast<std::uint64_t>(std::clamp(store.integerForKey(kMaximumIconSizeKey), smallest, largest));
+    _cellPadding = static_cast<std::uint64_t>(std::clamp<std::int64_t>(store.integerForKey(kIconPaddingKey), 2, 8));
+    _cellSpacing = static_cast<std::uint64_t>(std::clamp<std::int64_t>(store.integerForKey(kIconSpacingKey), 0, 8));
     resizeViewForced(true);
 }
 

@@ -6,6 +6,7 @@
 #include "grid/GridNotifications.h"
 #include "grid/LMIconView.h"
 #include "support/NotificationCenter.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -55,7 +56,7 @@ void LMIconView::scrollVertically(const ScrollEvent& event) {
     else if (_scrollAccumulatorY < -kVerticalStep) step = -1;
     else return;
     _scrollAccumulatorY = 0;
-    const int direction = Preferences::standard().boolForKey("reverseScrollWheel") ? -step : step;
+    const int direction = _userDefaults.boolForKey(kReverseScrollWheelKey) ? -step : step;
     const std::size_t length = filterLength();
     if (length < 2) {
         if (length == 0) {

@@ -5,6 +5,7 @@
 #include "grid/GridNotifications.h"
 #include "grid/LMIconView.h"
 #include "support/NotificationCenter.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -86,7 +87,7 @@ std::int64_t LMIconView::groupToShowConsideringModifiers(std::int64_t group) con
 void LMIconView::setGroupToShow(std::int64_t group) {
     if (groupToShowConsideringModifiers(group) == _groupShown) return;
     _groupToShow = group;
-    Preferences::standard().setInteger("groupShownWhenWindowClosed", group);
+    _userDefaults.setInteger(kGroupShownWhenWindowClosedKey, group);
     reset();
     sendFilterSubstringNotification();
     resizeViewForced(false);
@@ -154,8 +155,8 @@ void LMIconView::modifierKeysChanged(const Notification* notification) {
     const bool includedRequested = _groupToShow == AppGroup::Included || _groupToShow == AppGroup::IncludedFlat;
     bool relayout = _optionKeyDown != _oldOptionKeyDown && includedRequested;
     bool redraw = false;
-    if (_dragDropInProgress) {
-        // Ctrl widens the applications that may take the dragged files to all that can open them.
+    if (_dragDropInProgress || offersOpenedFiles()) {
+        // Ctrl widens the applications that may take the files to all that can open them.
         if (_commandKeyDown != _oldCommandKeyDown) {
             rebuildDroppableApps(DropStack::sharedDropStack().topObjectAsURL());
             redraw = true;
@@ -195,7 +196,7 @@ bool LMIconView::performKeyEquivalent(const KeyEvent& event) {
         case U'-': return changeRowOrColumnCount(-1);
         case U'`':
             // Spectrums exist only for groups sorted by colour; the key is taken either way.
-            if (Preferences::standard().integerForKey("groupContentsSortOrder") == 2) {
+            if (_userDefaults.integerForKey(kGroupContentsSortOrderKey) == 2) {
                 _showIconSpectrums = !_showIconSpectrums;
                 _host->setNeedsDisplay();
             }

@@ -19,7 +19,7 @@ struct MenuItem {
     bool enabled = true;           // a disabled item is shown dimmed and runs nothing
     bool checked = false;          // the check mark beside the title
     bool separator = false;        // a separator line; title and action are ignored
-    std::vector<MenuItem> submenu; // non-empty: the item opens this submenu instead
+    std::vector<MenuItem> submenu{}; // non-empty: the item opens this submenu instead
     std::int64_t tag = 0;          // what a pop-up button's choice stands for (a key code...)
 
     static MenuItem separatorItem() {

@@ -6,14 +6,13 @@
 #include "catalog/StandardPath.h"
 #include "platform/FileSystem.h"
 #include "support/PreferenceTable.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "support/XdgPaths.h"
 
 namespace lumo {
 
 namespace {
-constexpr const char* kSearchDirectoriesKey = "searchDirectories";
-constexpr const char* kScanDirectoriesKey = "scanDirectories";
 constexpr const char* kPathKey = "path";
 
 Value folderRow(const std::string& path) { return Value::dictionary({{kPathKey, path}}); }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "catalog/CatalogNotifications.h"
 #include "catalog/LMApp.h"
 #include "catalog/LMAppManager.h"
 #include "grid/DropStack.h"
 #include "grid/IconGridPainter.h"
+#include "grid/LMIconView.h"
 #include "platform/DockTile.h"
 #include "platform/HotKeys.h"
 #include "shell/DockProgressIcon.h"
@@ -19,6 +21,7 @@
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "window/LMWindow.h"
 
@@ -40,8 +43,8 @@ LMController::~LMController() {
     if (_awake) {
         LMApp::setOpenUntitledHook(nullptr);
         unregisterVaneKeyPathObservers(_observerTable);
-        _userDefaults.removeObserver(this, "hotKeyCode", this);
-        _userDefaults.removeObserver(this, "hotKeyModifiers", this);
+        _userDefaults.removeObserver(this, kHotKeyCodeKey, this);
+        _userDefaults.removeObserver(this, kHotKeyModifiersKey, this);
     }
     disableHotCorner();
     removeStatusItem();
@@ -69,11 +72,11 @@ void LMController::awakeFromNib() {
         observeHotKeySettings();
     }
     // What is built now counts as acted on: the same value set again rebuilds nothing.
-    _showInStatusBarFilter.shouldAct(_userDefaults.boolForKey("showAppInStatusBar"));
-    _togglesWindowFilter.shouldAct(_userDefaults.boolForKey("statusBarTogglesWindow"));
-    _hotSpotLocationFilter.shouldAct(_userDefaults.integerForKey("cursorHotSpotLocation"));
-    _showIconInDockFilter.shouldAct(_userDefaults.boolForKey("showIconInDock"));
-    _startAtLoginFilter.shouldAct(_userDefaults.boolForKey("startAtLogin"));
+    _showInStatusBarFilter.shouldAct(_userDefaults.boolForKey(kShowAppInStatusBarKey));
+    _togglesWindowFilter.shouldAct(_userDefaults.boolForKey(kStatusBarTogglesWindowKey));
+    _hotSpotLocationFilter.shouldAct(_userDefaults.integerForKey(kCursorHotSpotLocationKey));
+    _showIconInDockFilter.shouldAct(_userDefaults.boolForKey(kShowIconInDockKey));
+    _startAtLoginFilter.shouldAct(_userDefaults.boolForKey(kStartAtLoginKey));
     registerNotificationObservers();
     buildHotKeyMenu();
     registerHotKey();
@@ -83,7 +86,7 @@ void LMController::awakeFromNib() {
 
 void LMController::registerNotificationObservers() {
     NotificationCenter::defaultCenter().addObserver(
-        this, IconGridPainter::kShowProgressStepNotification, [this](const Notification& n) {
+        this, kShowProgressStepNotification, [this](const Notification& n) {
             showProgressStep(n.userInfo["step"].toInteger(), n.userInfo["count"].toInteger());
         });
 }
@@ -91,11 +94,15 @@ void LMController::registerNotificationObservers() {
 void LMController::showProgressStep(std::int64_t step, std::int64_t count) {
     if (!_dockTile) return;
     if (count == 0) {
+        // Only a bar that was shown is taken down: while dockless nothing goes to the docks at all.
+        if (!_dockProgressShown) return;
+        _dockProgressShown = false;
         _dockTile->setIconImage(nullptr);
         _dockTile->setProgress(0, false);
         return;
     }
     if (_runningDockless) return;
+    _dockProgressShown = true;
     _dockTile->setIconImage(dockProgressIcon(step, count, _dockTile->blankIcon()));
     _dockTile->setProgress(std::clamp(static_cast<double>(step) / static_cast<double>(count), 0.0, 1.0), true);
 }
@@ -104,7 +111,7 @@ void LMController::applicationWillFinishLaunching() {
     // Linux has no per-process dock icon to switch: Lumo counts as reachable from docks and
     // the applications menu (its own desktop entry, and a second start reopening it) unless
     // the user turned that off.
-    _runningDockless = !_userDefaults.boolForKey("showIconInDock");
+    _runningDockless = !_userDefaults.boolForKey(kShowIconInDockKey);
     if (_runningDockless) _application.activateIgnoringOtherApps();
     setupEventTap();
 }
@@ -114,13 +121,13 @@ void LMController::applicationDidFinishLaunching() {
     // The catalog first: the panel's first frame is then already the finished panel, at the
     // size and place of its grid, instead of an empty default-sized window that jumps later.
     rescanAllApps(false);
-    if (_userDefaults.boolForKey("showWindowAtLaunch")) applicationOpenUntitledFile();
-    std::int64_t launches = _userDefaults.integerForKey("applicationLaunchCount");
+    if (_userDefaults.boolForKey(kShowWindowAtLaunchKey)) applicationOpenUntitledFile();
+    std::int64_t launches = _userDefaults.integerForKey(kApplicationLaunchCountKey);
     if (launches == 0) _appManager.autoExcludeDockApps(false, true);
     showStartUpAccessWarning();
     updatePrefsQuitButton();
     if (_takenHotKeyToTell) tellUserTheHotKeyIsTaken();
-    _userDefaults.setInteger("applicationLaunchCount", launches + 1);
+    _userDefaults.setInteger(kApplicationLaunchCountKey, launches + 1);
     if (!_application.isActive()) hideMainWindow();
     if (std::getenv("NSZombieEnabled") || std::getenv("NSAutoreleaseFreedObjectCheckEnabled")) {
         _application.beep();
@@ -232,6 +239,8 @@ void LMController::applicationOpenFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) dropped.push(Value(path));
     activate();
     applicationOpenUntitledFile();
+    // After the showing, which starts the grid afresh.
+    if (LMIconView* grid = _mainWindow.iconView()) grid->offerOpenedFiles(paths);
 }
 
 bool LMController::welcomeAssistantIsVisible() const {
@@ -243,7 +252,7 @@ bool LMController::welcomeAssistantIsVisible() const {
 void LMController::applicationWillBecomeActive() { cancelWindowCloseTimer(); }
 
 void LMController::applicationDidBecomeActive() {
-    if (_userDefaults.boolForKey("showOnBecomeActive") && !_mainWindow.isVisible()) applicationOpenUntitledFile();
+    if (_userDefaults.boolForKey(kShowOnBecomeActiveKey) && !_mainWindow.isVisible()) applicationOpenUntitledFile();
     enableEventTap();
     _didBecomeActiveTime = RunLoop::main().now();
 }
@@ -251,7 +260,7 @@ void LMController::applicationDidBecomeActive() {
 void LMController::applicationWillResignActive() {
     disableEventTap();
     implicitHideMainWindow();
-    if (_userDefaults.boolForKey("hideOnResignActive") && _mainWindow.isVisible()) {
+    if (_userDefaults.boolForKey(kHideOnResignActiveKey) && _mainWindow.isVisible()) {
         _application.beep();
         hideMainWindow();
     }

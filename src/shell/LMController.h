@@ -97,8 +97,8 @@ public:
     // Lumo started again while it runs (its icon in a dock or menu clicked): the running one
     // shows its panel, or hides it when it has been in front for more than a quarter second.
     bool applicationShouldHandleReopen();
-    // `lumo FILE...`: the files go, in order, onto the drop stack, from which the grid offers
-    // them to an application, and the panel opens.
+    // `lumo FILE...`: the files go, in order, onto the drop stack, the panel opens, and the
+    // grid offers them to the applications that may take them.
     void applicationOpenFiles(const std::vector<std::string>& paths);
     bool isAppRunningDockless() const { return _runningDockless; }
     // A scan's step of `count` (0 when it is over) on Lumo's icon in docks.
@@ -222,6 +222,7 @@ private:
     ModifierTap* _modifierTap = nullptr;
     bool _finishedLaunching = false;
     bool _runningDockless = false;
+    bool _dockProgressShown = false;  // a scan's bar is on Lumo's icon in docks
     bool _awake = false;
     bool _hotKeyHandlerInstalled = false;
     bool _welcomeAssistantWasOpen = false;

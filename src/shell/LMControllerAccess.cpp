@@ -8,6 +8,7 @@
 #include "shell/LMController.h"
 #include "support/Log.h"
 #include "support/PreferenceTable.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -27,16 +28,16 @@ const char* const kOnlyHotKeyMessage = "You can also re-open the window by choos
 // ---- access ----
 
 bool LMController::hasMenuAccess() const {
-    if (_userDefaults.boolForKey("showAppInStatusBar")) return true;
-    return _finishedLaunching ? !_runningDockless : _userDefaults.boolForKey("showIconInDock");
+    if (_userDefaults.boolForKey(kShowAppInStatusBarKey)) return true;
+    return _finishedLaunching ? !_runningDockless : _userDefaults.boolForKey(kShowIconInDockKey);
 }
 
 bool LMController::hasMouseAccess() const {
-    return _userDefaults.boolForKey("showAppInStatusBar") || _userDefaults.boolForKey("showIconInDock") ||
-           _userDefaults.integerForKey("cursorHotSpotLocation") > 0;
+    return _userDefaults.boolForKey(kShowAppInStatusBarKey) || _userDefaults.boolForKey(kShowIconInDockKey) ||
+           _userDefaults.integerForKey(kCursorHotSpotLocationKey) > 0;
 }
 
-bool LMController::hasKeyboardAccess() const { return _userDefaults.integerForKey("hotKeyCode") >= 0; }
+bool LMController::hasKeyboardAccess() const { return _userDefaults.integerForKey(kHotKeyCodeKey) >= 0; }
 
 void LMController::alertIfNoAccess() {
     if (!hasMouseAccess() && !hasKeyboardAccess()) showAlert(kNoAccessTitle, kNoAccessMessage);
@@ -53,11 +54,11 @@ void LMController::alertIfNoMouseAccess() {
 
 void LMController::showStartUpAccessWarning() {
     if (!hasMouseAccess() && !hasKeyboardAccess()) {
-        if (!_userDefaults.boolForKey("showNoUIAccessWarning")) return;
+        if (!_userDefaults.boolForKey(kShowNoUIAccessWarningKey)) return;
         _application.activateIgnoringOtherApps();
         alertIfNoAccess();
     } else if (!hasMouseAccess()) {
-        if (!_userDefaults.boolForKey("showNoMouseAccessWarning")) return;
+        if (!_userDefaults.boolForKey(kShowNoMouseAccessWarningKey)) return;
         _application.activateIgnoringOtherApps();
         alertIfNoMouseAccess();
     }
@@ -104,13 +105,13 @@ void LMController::startAtLoginChanged(bool start) {
 void LMController::readStartAtLoginFromLoginItems() {
     if (LoginItems* loginItems = _loginItems) {
         bool starts = loginItems->startsAtLogin();
-        if (starts != _userDefaults.boolForKey("startAtLogin")) setStartAtLoginQuietly(starts);
+        if (starts != _userDefaults.boolForKey(kStartAtLoginKey)) setStartAtLoginQuietly(starts);
     }
 }
 
 void LMController::setStartAtLoginQuietly(bool start) {
     _settingStartAtLoginQuietly = true;
-    _userDefaults.setBool("startAtLogin", start);
+    _userDefaults.setBool(kStartAtLoginKey, start);
     _settingStartAtLoginQuietly = false;
 }
 

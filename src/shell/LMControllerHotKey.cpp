@@ -11,13 +11,12 @@
 #include "shell/ShellNotifications.h"
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
 
 namespace {
-constexpr const char* kHotKeyCodeKey = "hotKeyCode";
-constexpr const char* kHotKeyModifiersKey = "hotKeyModifiers";
 constexpr std::int64_t kKnownModifiers = kHotKeyCommand | kHotKeyShift | kHotKeyOption | kHotKeyControl;
 
 const char* const kHotKeyTakenMessage =

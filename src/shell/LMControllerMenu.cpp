@@ -7,6 +7,7 @@
 #include "platform/Alerts.h"
 #include "shell/ApplicationHost.h"
 #include "shell/LMController.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "window/LMWindow.h"
 
@@ -58,8 +59,8 @@ Menu LMController::statusItemMenu() {
     if (provides(ShellWindow::Welcome))
         items.push_back(commandItem("Welcome to Lumo", [this] { openWelcome(); }, closed(ShellWindow::Welcome)));
     if (!userGuidePath().empty()) items.push_back(commandItem("Lumo User Guide", [this] { openUserGuide(); }));
-    if (!urlSetting("homePageURL").empty()) items.push_back(commandItem("Lumo Website", [this] { openHomeURL(); }));
-    if (!urlSetting("feedbackURL").empty())
+    if (!urlSetting(kHomePageURLKey).empty()) items.push_back(commandItem("Lumo Website", [this] { openHomeURL(); }));
+    if (!urlSetting(kFeedbackURLKey).empty())
         items.push_back(commandItem("Send Feedback…", [this] { openFeedback(); }));
     items.push_back(MenuItem::separatorItem());
     items.push_back(commandItem("Quit Lumo", [this] { quitApp(); }));
@@ -94,12 +95,12 @@ void LMController::openUserGuide() {
 std::string LMController::urlSetting(const char* key) const { return _userDefaults.stringForKey(key); }
 
 void LMController::openHomeURL() {
-    std::string url = urlSetting("homePageURL");
+    std::string url = urlSetting(kHomePageURLKey);
     if (!url.empty()) _application.openURL(url);
 }
 
 void LMController::openFeedback() {
-    std::string url = urlSetting("feedbackURL");
+    std::string url = urlSetting(kFeedbackURLKey);
     if (url.empty()) return;
     activate();
     _application.openURL(url);

@@ -2,13 +2,14 @@
 // are with them) and their dispatch.
 
 #include "shell/LMController.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
 
 void LMController::defineObserverMethods() {
     defineSelector("observe_startAtLogin:", [this](const KeyValueChange& change) {
-        bool start = newValueOf(change, _userDefaults, "startAtLogin").toBool();
+        bool start = newValueOf(change, _userDefaults, kStartAtLoginKey).toBool();
         if (_settingStartAtLoginQuietly) {
             _startAtLoginFilter.shouldAct(start);  // remembered as acted on: it is what the desktop has
             return;
@@ -16,7 +17,7 @@ void LMController::defineObserverMethods() {
         if (_startAtLoginFilter.shouldAct(start)) startAtLoginChanged(start);
     });
     defineSelector("observe_showIconInDock:", [this](const KeyValueChange& change) {
-        bool shown = newValueOf(change, _userDefaults, "showIconInDock").toBool(true);
+        bool shown = newValueOf(change, _userDefaults, kShowIconInDockKey).toBool(true);
         if (!_showIconInDockFilter.shouldAct(shown)) return;
         if (!shown && _finishedLaunching) {
             if (!_haveAlertedUserAboutRequiredRestart) {
@@ -32,7 +33,7 @@ void LMController::defineObserverMethods() {
 void LMController::observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange& change,
                                           void* context) {
     if (dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context)) return;
-    if (object == &_userDefaults && context == this && (keyPath == "hotKeyCode" || keyPath == "hotKeyModifiers"))
+    if (object == &_userDefaults && context == this && (keyPath == kHotKeyCodeKey || keyPath == kHotKeyModifiersKey))
         hotKeySettingChanged();
     else
         ObservingObject::observeValueForKeyPath(keyPath, object, change, context);

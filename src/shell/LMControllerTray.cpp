@@ -15,6 +15,7 @@
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -53,7 +54,7 @@ void LMController::removeStatusItem() {
 void LMController::updateStatusBar() {
     removeStatusItem();
     // Without an item the panel's gear button carries the menu (it always offers it).
-    if (!_userDefaults.boolForKey("showAppInStatusBar")) return;
+    if (!_userDefaults.boolForKey(kShowAppInStatusBarKey)) return;
     const Menu menu = statusItemMenu();
     if (_statusBar && _statusBar->isAvailable()) _appStatusItem = _statusBar->statusItemWithVariableLength();
     if (!_appStatusItem) {
@@ -62,7 +63,7 @@ void LMController::updateStatusBar() {
         _loggedMissingTray = true;
         return;
     }
-    if (!_userDefaults.boolForKey("statusBarTogglesWindow") || !_statusBar->supportsViews()) {
+    if (!_userDefaults.boolForKey(kStatusBarTogglesWindowKey) || !_statusBar->supportsViews()) {
         setStatusItemImage(nullptr);
         _appStatusItem->setMenu(menu);
         _appStatusItem->setHighlightMode(true);
@@ -98,7 +99,7 @@ void LMController::darkModeChanged() {
 
 // ---- the hot spot ----
 
-void LMController::updateCursorHotSpot() { enableCursorHotSpot(_userDefaults.integerForKey("cursorHotSpotLocation")); }
+void LMController::updateCursorHotSpot() { enableCursorHotSpot(_userDefaults.integerForKey(kCursorHotSpotLocationKey)); }
 
 void LMController::enableCursorHotSpot(std::int64_t place) {
     disableHotCorner();

@@ -2,22 +2,20 @@
 
 #include "shell/HotSpotWindow.h"
 #include "support/Canvas.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
 
 namespace {
-constexpr const char* kHighlightKey = "highlightHotSpots";
-constexpr const char* kDelayKey = "cursorHotSpotDelay";
-constexpr const char* kIgnoreDelayKey = "ignoreCursorHotSpotDelayOnHide";
-constexpr const char* kObservedKeys[] = {kHighlightKey, kDelayKey, kIgnoreDelayKey};
+constexpr const char* kObservedKeys[] = {kHighlightHotSpotsKey, kCursorHotSpotDelayKey, kIgnoreCursorHotSpotDelayOnHideKey};
 }  // namespace
 
 LMHotSpotView::LMHotSpotView(Preferences& userDefaults)
-    : _displayHotSpots(userDefaults.boolForKey(kHighlightKey)),
+    : _displayHotSpots(userDefaults.boolForKey(kHighlightHotSpotsKey)),
       _userDefaults(userDefaults),
-      _delay(userDefaults.floatForKey(kDelayKey)),
-      _ignoreDelayOnClose(userDefaults.boolForKey(kIgnoreDelayKey)) {
+      _delay(userDefaults.floatForKey(kCursorHotSpotDelayKey)),
+      _ignoreDelayOnClose(userDefaults.boolForKey(kIgnoreCursorHotSpotDelayOnHideKey)) {
     for (const char* key : kObservedKeys) _userDefaults.addObserver(this, key, kObserveNew, this);
 }
 
@@ -76,13 +74,13 @@ void LMHotSpotView::drawRect(Canvas& canvas, const Rect& bounds) {
 
 void LMHotSpotView::observeValueForKeyPath(const std::string& keyPath, Observable*, const KeyValueChange& change,
                                            void*) {
-    if (keyPath == kHighlightKey) {
+    if (keyPath == kHighlightHotSpotsKey) {
         // Turned off while red: clear the spot first, or it would stay painted.
         hideHotSpot();
         _displayHotSpots = change.newValue.toBool();
     }
-    else if (keyPath == kDelayKey) _delay = static_cast<float>(change.newValue.toReal());
-    else if (keyPath == kIgnoreDelayKey) _ignoreDelayOnClose = change.newValue.toBool();
+    else if (keyPath == kCursorHotSpotDelayKey) _delay = static_cast<float>(change.newValue.toReal());
+    else if (keyPath == kIgnoreCursorHotSpotDelayOnHideKey) _ignoreDelayOnClose = change.newValue.toBool();
 }
 
 }  // namespace lumo

@@ -11,6 +11,7 @@
 #include "shell/PreferenceSheetsHost.h"
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -68,8 +69,8 @@ void LMPreferencePanels::openPrefs() {
     if (sheets.isSheetVisible(PreferenceSheet::Preferences)) return;
     if (_services.activateAndShowPanel) _services.activateAndShowPanel();
     if (_services.readStartAtLogin) _services.readStartAtLogin();
-    sheets.loadHotKeyControls(_userDefaults.integerForKey("hotKeyCode"),
-                              HotKeyModifierBoxes::fromModifiers(_userDefaults.integerForKey("hotKeyModifiers")));
+    sheets.loadHotKeyControls(_userDefaults.integerForKey(kHotKeyCodeKey),
+                              HotKeyModifierBoxes::fromModifiers(_userDefaults.integerForKey(kHotKeyModifiersKey)));
     sheets.setAdvancedControlsVisible(false);
     beginPanelSheet(PreferenceSheet::Preferences);
 }
@@ -129,8 +130,8 @@ void LMPreferencePanels::setAppRemover() {
     // An application file here is a desktop entry: the chosen entry is one itself.
     bool accepts = _services.workspace && _services.workspace->canApplicationOpen(*chosen, *chosen);
     if (accepts) {
-        _userDefaults.setString("appRemoverName", name);
-        _userDefaults.setString("appRemoverBundleIdentifier", bundle->identifier);
+        _userDefaults.setString(kAppRemoverNameKey, name);
+        _userDefaults.setString(kAppRemoverBundleIdentifierKey, bundle->identifier);
         return;
     }
     if (!_services.alerts) return;

@@ -1,5 +1,6 @@
 #include "shell/LMStatusItemView.h"
 
+#include "catalog/CatalogNotifications.h"
 #include "grid/IconGridPainter.h"
 #include "shell/ShellNotifications.h"
 #include "shell/StatusItem.h"
@@ -29,7 +30,7 @@ LMStatusItemView::LMStatusItemView(StatusItem* statusItem, DarkTest isDark)
     _darkModeOn = _isDark && _isDark();
     if (_image && _statusItem) _statusItem->setLength(_image->size().width + kLengthPadding);
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, IconGridPainter::kShowProgressStepNotification, [this](const Notification& n) {
+    center.addObserver(this, kShowProgressStepNotification, [this](const Notification& n) {
         showProgressStep(n.userInfo["step"].toInteger(), n.userInfo["count"].toInteger());
     });
     center.addObserver(this, kDarkModeChangedNotification, [this](const Notification&) { darkModeChanged(); });

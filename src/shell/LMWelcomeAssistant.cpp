@@ -5,14 +5,10 @@
 #include "shell/WelcomeWindowHost.h"
 #include "support/Log.h"
 #include "support/PreferenceTable.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
-
-namespace {
-constexpr const char* kShowWelcomeWindowKey = "showWelcomeWindow";
-constexpr const char* kLastShownWelcomeStepKey = "lastShownWelcomeStep";
-}  // namespace
 
 LMWelcomeAssistant::LMWelcomeAssistant(WelcomeWindowHost& window, Preferences& userDefaults)
     : _window(window), _userDefaults(userDefaults) {

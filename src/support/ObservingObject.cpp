@@ -1,5 +1,8 @@
 #include "support/ObservingObject.h"
 
+#include "support/PreferenceKeys.h"
+#include <map>
+
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -25,13 +28,13 @@ bool ObservingObject::performSelector(const std::string& selector, const KeyValu
 }
 
 void ObservingObject::registerUserDefaultsFromVaneKeyPathObservers(const ObserverTable& table) {
-    Preferences& store = Preferences::standard();
-    ValueDict defaults;
+    std::map<Preferences*, ValueDict> defaultsByStore;
     for (const LMKVO& entry : table) {
-        if (entry.object() != &store || entry.keyPath().empty() || entry.defaultValue().isNull()) continue;
-        defaults[entry.keyPath()] = entry.defaultValue();
+        auto* store = dynamic_cast<Preferences*>(entry.object());
+        if (!store || entry.keyPath().empty() || entry.defaultValue().isNull()) continue;
+        defaultsByStore[store][entry.keyPath()] = entry.defaultValue();
     }
-    if (!defaults.empty()) store.registerDefaults(defaults);
+    for (auto& [store, defaults] : defaultsByStore) store->registerDefaults(defaults);
 }
 
 Observable* ObservingObject::observedObject(const LMKVO& entry) {
@@ -62,16 +65,6 @@ bool ObservingObject::dispatchFromVaneKeyPathObservers(const ObserverTable& tabl
     return false;
 }
 
-void ObservingObject::registerToObserveUserDefaults(const std::vector<std::string>& keys) {
-    Preferences& store = Preferences::standard();
-    for (const std::string& key : keys) store.addObserver(this, key, kObserveNewAndOld, &store);
-}
-
-void ObservingObject::unregisterObservedUserDefaults(const std::vector<std::string>& keys) {
-    Preferences& store = Preferences::standard();
-    for (const std::string& key : keys) store.removeObserver(this, key, &store);
-}
-
 void ObservingObject::registerObservedObjectsAndKeyPaths() {
     for (const ObservedKeyPaths& group : objectsAndKeyPathsToObserve()) {
         if (!group.object) continue;
@@ -91,10 +84,9 @@ void ObservingObject::unregisterObservedObjectsAndKeyPaths() {
 
 namespace lumo {
 
-void ObservingObject::resetColorSortingOptions() {
-    Preferences& store = Preferences::standard();
-    for (const char* key : {"colorSortGrayThreshold", "colorSortWrapHue", "colorSortMinSaturation",
-                            "colorSortMinLuminosity", "colorSortGraysBySecondaryColor"})
+void ObservingObject::resetColorSortingOptions(Preferences& store) {
+    for (const char* key : {kColorSortGrayThresholdKey, kColorSortWrapHueKey, kColorSortMinSaturationKey,
+                            kColorSortMinLuminosityKey, kColorSortGraysBySecondaryColorKey})
         store.removeObjectForKey(key);
     store.synchronize();
 }

@@ -30,18 +30,14 @@ public:
     // Runs the named method; false when the receiver has none of that name.
     bool performSelector(const std::string& selector, const KeyValueChange& change);
 
-    // Registers, in one call, the defaults of the entries observing the standard store
-    // with a non-empty key path and a default. Nothing when there are none.
+    // Registers the defaults of the entries that observe a preferences store with a
+    // non-empty key path and a default, in one call per store. Nothing when there are none.
     static void registerUserDefaultsFromVaneKeyPathObservers(const ObserverTable& table);
     void registerVaneKeyPathObservers(const ObserverTable& table);
     void unregisterVaneKeyPathObservers(const ObserverTable& table);
     // Performs the method of the first entry matching key path, object and context.
     bool dispatchFromVaneKeyPathObservers(const ObserverTable& table, const std::string& keyPath,
                                           Observable* object, const KeyValueChange& change, void* context);
-
-    // Observe (or stop observing) each key on the standard store, options 3, the store as context.
-    void registerToObserveUserDefaults(const std::vector<std::string>& keys);
-    void unregisterObservedUserDefaults(const std::vector<std::string>& keys);
 
     // Observe (or stop observing) what objectsAndKeyPathsToObserve() lists, options 3, no context.
     void registerObservedObjectsAndKeyPaths();
@@ -50,7 +46,7 @@ public:
 
     // Removes the user's values of the five colour-sorting settings so that their defaults
     // apply again, and saves the store. Observers see the removals like any other change.
-    static void resetColorSortingOptions();
+    static void resetColorSortingOptions(Preferences& store);
 
     void observeValueForKeyPath(const std::string&, Observable*, const KeyValueChange&, void*) override {}
 

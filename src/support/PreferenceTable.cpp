@@ -1,5 +1,8 @@
 #include "support/PreferenceTable.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "support/AppRemoverDefault.h"
 #include "support/Color.h"
 #include "support/Preferences.h"
@@ -22,68 +25,68 @@ std::vector<PreferenceRow> preferenceTable() {
     };
     const AppRemover remover = defaultAppRemover();
     std::vector<PreferenceRow> rows = {
-        row("groupContentsSortOrder", T::Integer, 1, R::AppManager, "observe_groupContentsSortOrder:"),
-        row("colorSortGrayThreshold", T::Float, 0.05, R::AppManager, "observe_colorSortGrayThreshold:"),
-        row("colorSortWrapHue", T::Float, 0.0, R::AppManager, "observe_colorSortWrapHue:"),
-        row("colorSortMinSaturation", T::Float, 0.14, R::AppManager, "observe_colorSortMinSaturation:"),
-        row("colorSortMinLuminosity", T::Float, 0.02, R::AppManager, "observe_colorSortMinLuminosity:"),
-        row("colorSortGraysBySecondaryColor", T::Bool, false, R::AppManager,
+        row(kGroupContentsSortOrderKey, T::Integer, 1, R::AppManager, "observe_groupContentsSortOrder:"),
+        row(kColorSortGrayThresholdKey, T::Float, 0.05, R::AppManager, "observe_colorSortGrayThreshold:"),
+        row(kColorSortWrapHueKey, T::Float, 0.0, R::AppManager, "observe_colorSortWrapHue:"),
+        row(kColorSortMinSaturationKey, T::Float, 0.14, R::AppManager, "observe_colorSortMinSaturation:"),
+        row(kColorSortMinLuminosityKey, T::Float, 0.02, R::AppManager, "observe_colorSortMinLuminosity:"),
+        row(kColorSortGraysBySecondaryColorKey, T::Bool, false, R::AppManager,
             "observe_colorSortGraysBySecondaryColor:"),
-        row("maxFolderRecursionDepth", T::Integer, 4, R::AppManager, "observe_maxFolderRecursionDepth:"),
-        row("sortRunningByLaunchOrder", T::Bool, true, R::AppManager, "observe_sortRunningByLaunchOrder:"),
-        row("searchDirectories", T::FolderList, defaultSearchDirectories(), R::ScanFolderList,
+        row(kMaxFolderRecursionDepthKey, T::Integer, 4, R::AppManager, "observe_maxFolderRecursionDepth:"),
+        row(kSortRunningByLaunchOrderKey, T::Bool, true, R::AppManager, "observe_sortRunningByLaunchOrder:"),
+        row(kSearchDirectoriesKey, T::FolderList, defaultSearchDirectories(), R::ScanFolderList,
             "observe_searchDirectories:"),
-        row("scanDirectories", T::PathList, Value(), R::None, "observe_scanDirectories:"),
-        row("startAtLogin", T::Bool, false, R::Controller, "observe_startAtLogin:"),
-        row("showAppInStatusBar", T::Bool, true, R::Controller, "observe_showAppInStatusBar:"),
-        row("showIconInDock", T::Bool, true, R::Controller, "observe_showIconInDock:"),
-        row("statusBarTogglesWindow", T::Bool, true, R::Controller, "observe_statusBarTogglesWindow:"),
-        row("cursorHotSpotLocation", T::Integer, 0, R::Controller, "observe_cursorHotSpotLocation:"),
-        row("hotKeyCode", T::Integer, 48, R::Controller),
-        row("hotKeyModifiers", T::Integer, 4096, R::Controller),
-        row("showOnBecomeActive", T::Bool, false, R::Controller),
-        row("hideOnResignActive", T::Bool, false, R::Controller),
-        row("nonActivatingPanel", T::Bool, false, R::Controller),
-        row("tabletMode", T::Bool, false, R::Controller),
-        row("tabletHandedness", T::Integer, 1, R::Controller),
-        row("showNoMouseAccessWarning", T::Bool, true, R::Controller),
-        row("showNoUIAccessWarning", T::Bool, true, R::Controller),
-        row("highlightHotSpots", T::Bool, false, R::Controller),
-        row("cursorHotSpotDelay", T::Float, 0.35, R::Controller),
-        row("ignoreCursorHotSpotDelayOnHide", T::Bool, true, R::Controller),
-        row("groupToShowWhenWindowOpens", T::Integer, 1, R::Controller),
-        row("groupShownWhenWindowClosed", T::Integer, -1, R::Controller),
-        row("showWindowAtLaunch", T::Bool, true, R::Controller),
-        row("appRemoverBundleIdentifier", T::String, remover.identifier, R::Controller),
-        row("appRemoverName", T::String, remover.name, R::Controller),
+        row(kScanDirectoriesKey, T::PathList, Value(), R::None, "observe_scanDirectories:"),
+        row(kStartAtLoginKey, T::Bool, false, R::Controller, "observe_startAtLogin:"),
+        row(kShowAppInStatusBarKey, T::Bool, true, R::Controller, "observe_showAppInStatusBar:"),
+        row(kShowIconInDockKey, T::Bool, true, R::Controller, "observe_showIconInDock:"),
+        row(kStatusBarTogglesWindowKey, T::Bool, true, R::Controller, "observe_statusBarTogglesWindow:"),
+        row(kCursorHotSpotLocationKey, T::Integer, 0, R::Controller, "observe_cursorHotSpotLocation:"),
+        row(kHotKeyCodeKey, T::Integer, 48, R::Controller),
+        row(kHotKeyModifiersKey, T::Integer, 4096, R::Controller),
+        row(kShowOnBecomeActiveKey, T::Bool, false, R::Controller),
+        row(kHideOnResignActiveKey, T::Bool, false, R::Controller),
+        row(kNonActivatingPanelKey, T::Bool, false, R::Controller),
+        row(kTabletModeKey, T::Bool, false, R::Controller),
+        row(kTabletHandednessKey, T::Integer, 1, R::Controller),
+        row(kShowNoMouseAccessWarningKey, T::Bool, true, R::Controller),
+        row(kShowNoUIAccessWarningKey, T::Bool, true, R::Controller),
+        row(kHighlightHotSpotsKey, T::Bool, false, R::Controller),
+        row(kCursorHotSpotDelayKey, T::Float, 0.35, R::Controller),
+        row(kIgnoreCursorHotSpotDelayOnHideKey, T::Bool, true, R::Controller),
+        row(kGroupToShowWhenWindowOpensKey, T::Integer, 1, R::Controller),
+        row(kGroupShownWhenWindowClosedKey, T::Integer, -1, R::Controller),
+        row(kShowWindowAtLaunchKey, T::Bool, true, R::Controller),
+        row(kAppRemoverBundleIdentifierKey, T::String, remover.identifier, R::Controller),
+        row(kAppRemoverNameKey, T::String, remover.name, R::Controller),
         // Where "Lumo Website" and "Send Feedback…" lead; empty leaves the item out of the menu.
-        row("homePageURL", T::String, "", R::Controller),
-        row("feedbackURL", T::String, "", R::Controller),
-        row("groupOrientation", T::Integer, 2, R::GridView),
-        row("iconReadingOrder", T::Integer, 1, R::GridView),
-        row("maximumIconSize", T::Integer, 64, R::GridView),
-        row("iconPadding", T::Integer, 2, R::GridView),
-        row("iconSpacing", T::Integer, 0, R::GridView),
-        row("excludedIconAlpha", T::Float, 0.15, R::GridView),
-        row("drawFilledIconHighlight", T::Bool, true, R::GridView),
-        row("drawStrokedIconHighlight", T::Bool, false, R::GridView),
-        row("iconHighlightColor", T::Color, archiveColor(Color::red_()), R::GridView),
-        row("reverseScrollWheel", T::Bool, false, R::GridView),
-        row("minimizeEmptyCells", T::Bool, false, R::GridView),
+        row(kHomePageURLKey, T::String, "", R::Controller),
+        row(kFeedbackURLKey, T::String, "", R::Controller),
+        row(kGroupOrientationKey, T::Integer, 2, R::GridView),
+        row(kIconReadingOrderKey, T::Integer, 1, R::GridView),
+        row(kMaximumIconSizeKey, T::Integer, 64, R::GridView),
+        row(kIconPaddingKey, T::Integer, 2, R::GridView),
+        row(kIconSpacingKey, T::Integer, 0, R::GridView),
+        row(kExcludedIconAlphaKey, T::Float, 0.15, R::GridView),
+        row(kDrawFilledIconHighlightKey, T::Bool, true, R::GridView),
+        row(kDrawStrokedIconHighlightKey, T::Bool, false, R::GridView),
+        row(kIconHighlightColorKey, T::Color, archiveColor(Color::red_()), R::GridView),
+        row(kReverseScrollWheelKey, T::Bool, false, R::GridView),
+        row(kMinimizeEmptyCellsKey, T::Bool, false, R::GridView),
         // Return among several matches launches the one whose name is exactly what was typed.
-        row("launchExactNameMatch", T::Bool, true, R::GridView),
-        row("windowAlpha", T::Float, 0.85, R::Panel),
-        row("windowColor", T::Color, archiveColor(Color::black()), R::Panel),
-        row("windowBorderColor", T::Color, archiveColor(Color::white()), R::Panel),
-        row("drawWindowBorder", T::Bool, false, R::Panel),
-        row("animateWindowResizing", T::Bool, false, R::Panel),
-        row("springLoadingDelay", T::Float, 0.5, R::GroupBar),
-        row("showWelcomeWindow", T::Bool, true, R::Welcome),
-        row("lastShownWelcomeStep", T::Integer, 0, R::Welcome),
-        row("applicationLaunchCount", T::Integer, Value(), R::None),
+        row(kLaunchExactNameMatchKey, T::Bool, true, R::GridView),
+        row(kWindowAlphaKey, T::Float, 0.85, R::Panel),
+        row(kWindowColorKey, T::Color, archiveColor(Color::black()), R::Panel),
+        row(kWindowBorderColorKey, T::Color, archiveColor(Color::white()), R::Panel),
+        row(kDrawWindowBorderKey, T::Bool, false, R::Panel),
+        row(kAnimateWindowResizingKey, T::Bool, false, R::Panel),
+        row(kSpringLoadingDelayKey, T::Float, 0.5, R::GroupBar),
+        row(kShowWelcomeWindowKey, T::Bool, true, R::Welcome),
+        row(kLastShownWelcomeStepKey, T::Integer, 0, R::Welcome),
+        row(kApplicationLaunchCountKey, T::Integer, Value(), R::None),
     };
     for (PreferenceRow& r : rows)
-        r.observedByAppManager = r.key == "searchDirectories" || r.key == "scanDirectories";
+        r.observedByAppManager = r.key == kSearchDirectoriesKey || r.key == kScanDirectoriesKey;
     return rows;
 }
 
@@ -101,17 +104,54 @@ std::vector<std::string> keysRegisteredBy(Registrar registrar) {
     return out;
 }
 
-ObserverTable observerTableFor(Registrar registrar, Preferences& store) {
+namespace {
+
+std::string methodObserving(const PreferenceObservations& observations, const std::string& key) {
+    for (const PreferenceObservation& o : observations)
+        if (o.key == key) return o.selector;
+    return {};
+}
+
+ObserverTable buildObserverTable(std::optional<Registrar> registrar, Preferences& store,
+                                 const PreferenceObservations& observations) {
+    const std::vector<PreferenceRow> rows = preferenceTable();
     ObserverTable table;
-    for (const PreferenceRow& r : preferenceTable()) {
-        if (registrar == Registrar::AppManager && r.observedByAppManager) {
-            table.emplace_back(&store, r.key, nullptr, r.observer, Value());
-        } else if (r.registrar == registrar) {
-            void* context = r.observer.empty() ? nullptr : &store;
-            table.emplace_back(&store, r.key, context, r.observer, r.defaultValue);
-        }
+    for (const PreferenceRow& r : rows) {
+        if (r.registrar != registrar) continue;
+        const std::string method = methodObserving(observations, r.key);
+        table.emplace_back(&store, r.key, method.empty() ? nullptr : &store, method, r.defaultValue);
+    }
+    // Keys registered elsewhere are observed without a default: each default has one registrar.
+    for (const PreferenceObservation& o : observations) {
+        const bool registersIt = std::any_of(rows.begin(), rows.end(), [&](const PreferenceRow& r) {
+            return r.key == o.key && r.registrar == registrar;
+        });
+        if (!registersIt) table.emplace_back(&store, o.key, &store, o.selector, Value());
     }
     return table;
+}
+
+}  // namespace
+
+ObserverTable observerTableFor(Registrar registrar, Preferences& store, const PreferenceObservations& observations) {
+    return buildObserverTable(registrar, store, observations);
+}
+
+ObserverTable observerTableFor(Preferences& store, const PreferenceObservations& observations) {
+    return buildObserverTable(std::nullopt, store, observations);
+}
+
+PreferenceObservations observationsInRowsOf(Registrar registrar) {
+    PreferenceObservations observations;
+    for (const PreferenceRow& r : preferenceTable()) {
+        const bool observes = r.registrar == registrar || (registrar == Registrar::AppManager && r.observedByAppManager);
+        if (observes && !r.observer.empty()) observations.push_back({r.key, r.observer});
+    }
+    return observations;
+}
+
+ObserverTable observerTableFor(Registrar registrar, Preferences& store) {
+    return observerTableFor(registrar, store, observationsInRowsOf(registrar));
 }
 
 }  // namespace lumo

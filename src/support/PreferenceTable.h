@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/LMKVO.h"
+#include "support/PreferenceKeys.h"
 #include "support/Value.h"
 
 namespace lumo {
@@ -43,10 +44,25 @@ std::vector<PreferenceRow> preferenceTable();
 ValueDict defaultsRegisteredBy(Registrar registrar);
 std::vector<std::string> keysRegisteredBy(Registrar registrar);
 
-// The observer table of the catalog (AppManager) or the controller (Controller),
-// built afresh: in every entry "object" and "context" are `store`; rows without an
-// observer method have only the object, key path and default; the catalog's
-// scan-folder rows have the key path and method with `store` as object.
+// One preference a class observes and the name of the method that handles it.
+struct PreferenceObservation {
+    std::string key;
+    std::string selector;
+};
+using PreferenceObservations = std::vector<PreferenceObservation>;
+
+// The observer table of a class, built afresh on `store`: an entry for each row
+// `registrar` registers, with its default (and its method when `observations` name
+// one, the store then as context), followed by an entry without a default for each
+// observed key that another class registers. Rows without a method only register.
+ObserverTable observerTableFor(Registrar registrar, Preferences& store, const PreferenceObservations& observations);
+// The same for a class that registers no default of its own.
+ObserverTable observerTableFor(Preferences& store, const PreferenceObservations& observations);
+
+// The methods written in the rows: those of the catalog (AppManager, with the
+// scan-folder rows it observes) or of the controller (Controller).
+PreferenceObservations observationsInRowsOf(Registrar registrar);
+// observerTableFor(registrar, store, observationsInRowsOf(registrar)).
 ObserverTable observerTableFor(Registrar registrar, Preferences& store);
 
 // The default scan folders: {"path": folder} for each XDG applications folder, the

@@ -69,6 +69,10 @@ std::string fromCodePoints(const std::u32string& codePoints) {
     return out;
 }
 
+bool isAlphanumeric(char32_t codePoint) { return u_isalnum(static_cast<UChar32>(codePoint)); }
+
+bool isWhiteSpace(char32_t codePoint) { return u_isUWhiteSpace(static_cast<UChar32>(codePoint)); }
+
 bool isValidUtf8(const std::string& bytes) {
     const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
     int32_t length = static_cast<int32_t>(bytes.size()), i = 0;

@@ -20,6 +20,11 @@ bool containsCaseInsensitive(const std::string& haystack, const std::string& nee
 std::u32string toCodePoints(const std::string& utf8);
 std::string fromCodePoints(const std::u32string& codePoints);
 
+// Whether a code point is a letter or a decimal digit (general category L* or Nd), and
+// whether it has Unicode's White_Space property.
+bool isAlphanumeric(char32_t codePoint);
+bool isWhiteSpace(char32_t codePoint);
+
 // Whether the bytes are well-formed UTF-8.
 bool isValidUtf8(const std::string& bytes);
 

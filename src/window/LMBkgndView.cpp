@@ -1,11 +1,12 @@
 #include "window/LMBkgndView.h"
 
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
 
 namespace {
-const char* const kAppearanceKeys[] = {"windowAlpha", "windowColor", "windowBorderColor", "drawWindowBorder"};
+const char* const kAppearanceKeys[] = {kWindowAlphaKey, kWindowColorKey, kWindowBorderColorKey, kDrawWindowBorderKey};
 }
 
 LMBkgndView::LMBkgndView(Preferences& userDefaults, std::function<void()> redraw)
@@ -19,10 +20,10 @@ LMBkgndView::~LMBkgndView() {
 }
 
 void LMBkgndView::updateColors() {
-    _winAlpha = _userDefaults.floatForKey("windowAlpha");
-    _winColor = _userDefaults.colorForKey("windowColor", Color::black());
-    _borderColor = _userDefaults.colorForKey("windowBorderColor", Color::white());
-    _drawWindowBorder = _userDefaults.boolForKey("drawWindowBorder");
+    _winAlpha = _userDefaults.floatForKey(kWindowAlphaKey);
+    _winColor = _userDefaults.colorForKey(kWindowColorKey, Color::black());
+    _borderColor = _userDefaults.colorForKey(kWindowBorderColorKey, Color::white());
+    _drawWindowBorder = _userDefaults.boolForKey(kDrawWindowBorderKey);
     if (_redraw) _redraw();
 }
 

@@ -7,6 +7,7 @@
 #include "catalog/LMAppManager.h"
 #include "grid/GridNotifications.h"
 #include "support/NotificationCenter.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "support/Unicode.h"
 
@@ -14,8 +15,8 @@ namespace lumo {
 
 namespace {
 
-constexpr const char* kColorKeys[] = {"windowAlpha", "windowColor"};
-constexpr const char* kPlacementKeys[] = {"groupOrientation", "tabletMode", "tabletHandedness"};
+constexpr const char* kColorKeys[] = {kWindowAlphaKey, kWindowColorKey};
+constexpr const char* kPlacementKeys[] = {kGroupOrientationKey, kTabletModeKey, kTabletHandednessKey};
 constexpr double kIconInset = 4;            // the selected icon's rectangle grows by this before the pill is placed
 constexpr double kFilterSideRoom = 80;      // the filter string stays this much narrower than the view
 constexpr double kFilterBackingInset = 20;  // the filter string's backing reaches this far around it
@@ -100,7 +101,7 @@ void LMIconOverlayView::removeFromSuperview() {
 }
 
 void LMIconOverlayView::observeValueForKeyPath(const std::string& keyPath, Observable*, const KeyValueChange&, void*) {
-    if (keyPath == "windowAlpha" || keyPath == "windowColor") {
+    if (keyPath == kWindowAlphaKey || keyPath == kWindowColorKey) {
         updateColors();
         return;
     }
@@ -109,18 +110,18 @@ void LMIconOverlayView::observeValueForKeyPath(const std::string& keyPath, Obser
 }
 
 void LMIconOverlayView::readPlacementKeys() {
-    _groupOrientation = _userDefaults.integerForKey("groupOrientation");
-    _tabletMode = _userDefaults.boolForKey("tabletMode");
-    _tabletHandedness = _userDefaults.integerForKey("tabletHandedness");
+    _groupOrientation = _userDefaults.integerForKey(kGroupOrientationKey);
+    _tabletMode = _userDefaults.boolForKey(kTabletModeKey);
+    _tabletHandedness = _userDefaults.integerForKey(kTabletHandednessKey);
 }
 
 void LMIconOverlayView::updateColors() {
-    _winAlpha = _userDefaults.floatForKey("windowAlpha");
+    _winAlpha = _userDefaults.floatForKey(kWindowAlphaKey);
     if (_winAlpha < 0.01f) {
         _bgColor = Color::black();
         _fgColor = contrastingColor(_bgColor);
     } else {
-        _fgColor = _userDefaults.colorForKey("windowColor", Color::black());
+        _fgColor = _userDefaults.colorForKey(kWindowColorKey, Color::black());
         _bgColor = contrastingColor(_fgColor);
     }
     _mediumAttribs.color = _fgColor;

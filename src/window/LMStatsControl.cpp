@@ -9,6 +9,7 @@
 #include "grid/LMIconView.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -30,7 +31,7 @@ constexpr ButtonSpec kButtonSpecs[LMStatsControl::kButtonCount] = {
     {AppGroup::Running, kRunningAppsKey, "Running", true},
 };
 constexpr std::size_t kFavoritesIndex = 3;
-constexpr const char* kAppearanceKeys[] = {"windowAlpha", "windowColor"};
+constexpr const char* kAppearanceKeys[] = {kWindowAlphaKey, kWindowColorKey};
 constexpr const char* kGroupShownKey = "groupShown";
 
 }  // namespace
@@ -252,12 +253,12 @@ void LMStatsControl::frameDidChange() {
 // ---- colours and drawing ----
 
 void LMStatsControl::updateColors() {
-    _winAlpha = _userDefaults.floatForKey("windowAlpha");
+    _winAlpha = _userDefaults.floatForKey(kWindowAlphaKey);
     if (_winAlpha < 0.01f) {
         _fgColor = Color::white();
         _bgColor = contrastingColor(Color::white());
     } else {
-        _bgColor = _userDefaults.colorForKey("windowColor", Color::black());
+        _bgColor = _userDefaults.colorForKey(kWindowColorKey, Color::black());
         _fgColor = contrastingColor(_bgColor);
     }
     _fgAttribs.color = _fgColor;
@@ -344,7 +345,7 @@ void LMStatsControl::dragMovedOver(Point point) {
     }
     if (hit == _dragBtn) return;
     _dragBtn = hit;
-    _dragTimer.start(_userDefaults.doubleForKey("springLoadingDelay"), [this] { dragTimerFired(); });
+    _dragTimer.start(_userDefaults.doubleForKey(kSpringLoadingDelayKey), [this] { dragTimerFired(); });
 }
 
 void LMStatsControl::dragTimerFired() {

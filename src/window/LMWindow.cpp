@@ -8,6 +8,7 @@
 #include "window/LMStatsControl.h"
 #include "window/WindowNotifications.h"
 #include "support/PreferenceTable.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 
 namespace lumo {
@@ -18,8 +19,8 @@ constexpr double kMovedTolerance = 16;  // a centre further away than this means
 }  // namespace
 
 LMWindow::LMWindow(PanelHost& host, Preferences& userDefaults) : _host(host), _userDefaults(userDefaults) {
-    _useCoreAnimation = _userDefaults.boolForKey("animateWindowResizing");
-    _isNonActivating = _userDefaults.boolForKey("nonActivatingPanel");
+    _useCoreAnimation = _userDefaults.boolForKey(kAnimateWindowResizingKey);
+    _isNonActivating = _userDefaults.boolForKey(kNonActivatingPanelKey);
 }
 
 LMWindow::~LMWindow() {
@@ -55,13 +56,13 @@ void LMWindow::awakeFromNib(LMIconView* iconView, PanelMargins margins) {
 
 void LMWindow::observeValueForKeyPath(const std::string& keyPath, Observable*, const KeyValueChange& change,
                                       void*) {
-    if (keyPath == "animateWindowResizing") _useCoreAnimation = change.newValue.toBool();
+    if (keyPath == kAnimateWindowResizingKey) _useCoreAnimation = change.newValue.toBool();
     else updateColors();
 }
 
 std::int64_t LMWindow::groupToOpen(const Preferences& userDefaults) {
-    std::int64_t group = userDefaults.integerForKey("groupToShowWhenWindowOpens");
-    if (group == -1) group = userDefaults.integerForKey("groupShownWhenWindowClosed");
+    std::int64_t group = userDefaults.integerForKey(kGroupToShowWhenWindowOpensKey);
+    if (group == -1) group = userDefaults.integerForKey(kGroupShownWhenWindowClosedKey);
     return group == -1 ? 1 : group;
 }
 
@@ -76,6 +77,9 @@ void LMWindow::show() {
     bool visible = _host.isVisible();
     if (!visible || _host.opacity() < 0.01) {
         Rect screen = _host.screenVisibleFrame();
+        // The grid was laid out for the screen the panel was last sized on; opening on another,
+        // perhaps smaller one, it takes the size that screen allows.
+        if (_iconView && !(screen == _screenLaidOutFor)) _iconView->resizeViewForced(false);
         if (!screen.isEmpty()) _host.setFrame(centerRect(_host.frame(), screen));
     }
     if (!visible) _host.setOpacity(0);
@@ -88,7 +92,7 @@ void LMWindow::show() {
 
 void LMWindow::hide() {
     const std::uint64_t transition = beginTransition();
-    if (_iconView) _userDefaults.setInteger("groupShownWhenWindowClosed", _iconView->groupToShow());
+    if (_iconView) _userDefaults.setInteger(kGroupShownWhenWindowClosedKey, _iconView->groupToShow());
     _userDefaults.synchronize();
     if (_host.isVisible() && _host.opacity() > 0) _host.animateOpacity(0, kFadeSeconds, Ease::Out);
     if (!isCurrentTransition(transition)) return;
@@ -101,6 +105,8 @@ void LMWindow::hide() {
         _iconView->cancelFilterSubstringTimer();
         if (_iconView->filterSubstring().empty()) _iconView->reset();
         else _iconView->resignFirstResponder();
+        // Files opened with Lumo that no application took are let go with the panel.
+        _iconView->endOpenedFilesOffer();
     }
 }
 
@@ -123,6 +129,7 @@ void LMWindow::performClose() {
 Size LMWindow::maxIconViewSize() const {
     Rect visible = _host.screenVisibleFrame();
     if (visible.isEmpty()) visible = _host.firstScreenVisibleFrame();
+    _screenLaidOutFor = visible;
     if (visible.isEmpty()) return Size();
     return {visible.width() - kScreenInset - double(_margins.left) - double(_margins.right) - kScreenInset,
             visible.height() - kScreenInset - double(_margins.top) - double(_margins.bottom) - kScreenInset};
@@ -191,10 +198,10 @@ bool LMWindow::hasBeenMoved() const {
 }
 
 void LMWindow::updateColors() {
-    _winAlpha = _userDefaults.floatForKey("windowAlpha");
-    _winColor = _userDefaults.colorForKey("windowColor", Color::black());
-    _borderColor = _userDefaults.colorForKey("windowBorderColor", Color::white());
-    _drawWindowBorder = _userDefaults.boolForKey("drawWindowBorder");
+    _winAlpha = _userDefaults.floatForKey(kWindowAlphaKey);
+    _winColor = _userDefaults.colorForKey(kWindowColorKey, Color::black());
+    _borderColor = _userDefaults.colorForKey(kWindowBorderColorKey, Color::white());
+    _drawWindowBorder = _userDefaults.boolForKey(kDrawWindowBorderKey);
     bool darkImages = _winAlpha < 0.01f || _winColor.brightness() > 0.73;
     _host.setButtonImages(darkImages ? "close_button_black" : "close_button_white",
                           darkImages ? "gear_button_black" : "gear_button_white");

@@ -126,6 +126,8 @@ private:
     bool _drawWindowBorder = false;
     bool _isNonActivating = false;
     Rect _movedFrame;
+    // The screen area the grid's layout last asked about (see maxIconViewSize).
+    mutable Rect _screenLaidOutFor;
     bool _useCoreAnimation = false;
     PanelMargins _margins;
     bool _observing = false;

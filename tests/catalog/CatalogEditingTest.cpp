@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "CatalogFixture.h"
+#include "fakes/ChangeCounter.h"
 
 namespace lumo::testing {
 namespace {

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "CatalogFixture.h"
+#include "fakes/ChangeCounter.h"
 #include "support/AtomicFile.h"
 #include "support/Log.h"
 

@@ -10,28 +10,20 @@
 #include <string>
 
 #include "catalog/CatalogResources.h"
-#include "catalog/IconLoader.h"
-#include "catalog/LMAppManager.h"
+#include "fakes/CatalogWorld.h"
 #include "fakes/FakeBundleInfo.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeIconProvider.h"
-#include "fakes/FakeWorkspace.h"
 #include "fakes/TempFolder.h"
-#include "support/ManualRunLoop.h"
-#include "support/Preferences.h"
 #include "support/PropertyList.h"
 
 namespace lumo::testing {
 
-class CatalogFixture : public ::testing::Test {
+class CatalogFixture : public CatalogWorld {
 protected:
     CatalogFixture() {
-        RunLoop::setMain(&loop);
-        Preferences::setStandard(&prefs);
         setResourceFolder(std::string(LUMO_SOURCE_DIR) + "/resources");
         LMApp::forgetExcludedNameSubstrings();
-        services = std::make_shared<AppServices>();
-        services->workspace = &workspace;
         services->bundleInfo = &bundleInfo;
         services->fileSystem = &fileSystem;
         services->iconProvider = &icons;
@@ -43,16 +35,7 @@ protected:
 
     // The catalog goes while the fakes of derived fixtures are still alive.
     void TearDown() override { dropCatalog(); }
-    ~CatalogFixture() override {
-        dropCatalog();
-        Preferences::setStandard(nullptr);
-        RunLoop::setMain(nullptr);
-    }
-    void dropCatalog() {
-        drainIconQueue();
-        manager.reset();
-        drainIconQueue();
-    }
+    ~CatalogFixture() override { dropCatalog(); }
 
     LMAppManager& catalog() {
         if (!manager) manager = std::make_unique<LMAppManager>(services, folders(), prefs);
@@ -67,12 +50,6 @@ protected:
         return path;
     }
     std::string appPath(const std::string& relative) const { return temp.file("apps/" + relative); }
-
-    // Waits for every queued icon load and its hand-over to the main thread.
-    void drainIconQueue() {
-        loop.runUntil([] { return IconLoader::sharedIconLoader().queue().operationCount() == 0; });
-        loop.runPending();
-    }
 
     Value readFile(const std::string& domainFolder, const std::string& name) {
         return readPropertyListFile(domainFolder + "/" + name).value;
@@ -105,38 +82,10 @@ protected:
         return out;
     }
 
-    ManualRunLoop loop;
-    Preferences prefs;
     TempFolder temp;
-    FakeWorkspace workspace;
     FakeBundleInfo bundleInfo;
     FakeFileSystem fileSystem;
     FakeIconProvider icons;
-    std::shared_ptr<AppServices> services;
-    std::unique_ptr<LMAppManager> manager;
-};
-
-// Counts the announcements of chosen keys of an Observable.
-class ChangeCounter : public KeyValueObserver {
-public:
-    ChangeCounter(Observable& object, std::vector<std::string> keys) : _object(object), _keys(std::move(keys)) {
-        for (const std::string& key : _keys) _object.addObserver(this, key, kObserveNewAndOld, nullptr);
-    }
-    ~ChangeCounter() override {
-        for (const std::string& key : _keys) _object.removeObserver(this, key, nullptr);
-    }
-    void observeValueForKeyPath(const std::string& keyPath, Observable*, const KeyValueChange&, void*) override {
-        ++_counts[keyPath];
-    }
-    int count(const std::string& key) const {
-        auto it = _counts.find(key);
-        return it == _counts.end() ? 0 : it->second;
-    }
-
-private:
-    Observable& _object;
-    std::vector<std::string> _keys;
-    std::map<std::string, int> _counts;
 };
 
 }  // namespace lumo::testing

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogFixture.h"
+#include "fakes/ChangeCounter.h"
 
 namespace lumo::testing {
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogFixture.h"
+#include "fakes/ChangeCounter.h"
 #include "support/NotificationCenter.h"
 #include "support/ObservingObject.h"
 
@@ -71,7 +72,7 @@ TEST_F(CatalogPreferences, ResetAnalysesOncePerChangedSetting) {
     prefs.setDouble("colorSortWrapHue", 0.3);
     prefs.setBool("colorSortGraysBySecondaryColor", true);
     const int records = static_cast<int>(catalog().allApps1D().size());
-    EXPECT_EQ(analyses([] { ObservingObject::resetColorSortingOptions(); }), 2 * records);
+    EXPECT_EQ(analyses([this] { ObservingObject::resetColorSortingOptions(prefs); }), 2 * records);
     EXPECT_DOUBLE_EQ(prefs.doubleForKey("colorSortWrapHue"), 0.0);
     EXPECT_FALSE(prefs.boolForKey("colorSortGraysBySecondaryColor"));
 }

@@ -55,7 +55,7 @@ public:
 class DiscoveryScanTest : public CatalogFixture {
 protected:
     DiscoveryScanTest() {
-        NotificationCenter::defaultCenter().addObserver(this, "N_ShowProgressStep", [this](const Notification& n) {
+        NotificationCenter::defaultCenter().addObserver(this, kShowProgressStepNotification, [this](const Notification& n) {
             progress.push_back({n.userInfo["step"].toInteger(), n.userInfo["count"].toInteger(),
                                 n.userInfo["label"].asString()});
             busyWhenReported.push_back(manager && manager->isBusyScanning());
@@ -265,7 +265,7 @@ TEST_F(DiscoveryScanTest, QueryFollowsTheFolderSettings) {
     prefs.setInteger("maxFolderRecursionDepth", 3);
     catalog().setDiscoveryServices(&watch, nullptr);
     catalog().awakeFromNib();
-    NotificationCenter::defaultCenter().post("applicationDidFinishLaunching");
+    NotificationCenter::defaultCenter().post(kApplicationDidFinishLaunchingNotification);
     EXPECT_EQ(watch.scope, std::vector<std::string>{appPath("a")});
     EXPECT_EQ(watch.watchedDepth, 4);  // one level past the scan, so additions there still rescan
 
@@ -279,7 +279,7 @@ TEST_F(DiscoveryScanTest, QueryFollowsTheFolderSettings) {
     EXPECT_EQ(watch.scope, (std::vector<std::string>{appPath("a"), appPath("b")}));
 
     // An application found missing at launch rescans too.
-    NotificationCenter::defaultCenter().post("N_AppIsMissing");
+    NotificationCenter::defaultCenter().post(kAppIsMissingNotification);
     EXPECT_EQ(scansSoFar(), 2);
 
     setRoots({});

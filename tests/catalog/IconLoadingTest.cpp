@@ -12,6 +12,7 @@
 
 #include "CatalogFixture.h"
 #include "catalog/IconLoadOperation.h"
+#include "fakes/ChangeCounter.h"
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
 #include "support/PixelBufferPool.h"

@@ -220,12 +220,12 @@ TEST_F(LMAppWithServices, ProcessOperationsFindTheRunningProcess) {
 
 TEST_F(LMAppWithServices, RemoverHandOffNeedsAnIdentifier) {
     LMAppRef app = record("/Applications/Mail.app");
-    EXPECT_FALSE(app->sendForDeletion(""));
+    EXPECT_FALSE(app->sendForDeletionWithAppBundleIdentifier(""));
     EXPECT_TRUE(workspace.calls.empty());
-    EXPECT_TRUE(app->sendForDeletion("net.example.Remover"));
+    EXPECT_TRUE(app->sendForDeletionWithAppBundleIdentifier("net.example.Remover"));
     EXPECT_EQ(workspace.calls, (std::vector<std::string>{"openWith /Applications/Mail.app net.example.Remover"}));
     workspace.openWithIdentifierResult = false;
-    EXPECT_FALSE(app->sendForDeletion("net.example.Remover"));
+    EXPECT_FALSE(app->sendForDeletionWithAppBundleIdentifier("net.example.Remover"));
 }
 
 TEST_F(LMAppWithServices, AcceptanceQueries) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogFixture.h"
+#include "fakes/ChangeCounter.h"
 #include "support/Log.h"
 
 namespace lumo::testing {

@@ -1,7 +1,8 @@
 // The controller's life in the real program: the focus handed back by the hot key,
 // a click on another window hiding the panel, the About window, "Quit Lumo" from the
 // gear menu, SIGTERM and SIGINT, a second start, files opened with Lumo, bad input
-// on the single-instance socket and a window manager without EWMH.
+// on the single-instance socket, the user guide in the desktop's PDF viewer, the
+// scan's progress on the session bus and a window manager without EWMH.
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -221,6 +222,21 @@ TEST_F(ControllerEndToEnd, SigtermAndSigintEndLumoCleanlyEvenWhileIconsLoad) {
     }
 }
 
+TEST_F(ControllerEndToEnd, TheUserGuideOpensInTheDesktopsPdfViewer) {
+    // The desktop's PDF viewer: an entry that takes PDFs, chosen as their default.
+    writeApplication(_tmp, "pdf-viewer", "PDF Viewer", "gray-white", _marker, "application/pdf;");
+    runCommand({"update-desktop-database", _tmp.file("system/applications")});
+    _tmp.write("home/.config/mimeapps.list", "[Default Applications]\napplication/pdf=pdf-viewer.desktop\n");
+    const std::string guide = std::string(LUMO_BINARY_DIR) + "/resources/Lumo User Guide.pdf";
+    ASSERT_EQ(readFile(guide).rfind("%PDF", 0), 0u) << "the build made no guide";
+
+    startLumo();
+    ASSERT_TRUE(panelShown()) << log();
+    chooseFromGearMenu(-2);  // Lumo User Guide, just above Quit Lumo
+    EXPECT_TRUE(waitFor([&] { return readFile(_marker) == "pdf-viewer|" + guide + "\n"; }, 10))
+        << "the viewer got '" << readFile(_marker) << "'\n" << log();
+}
+
 // The socket a later start talks to, as Lumo names it for this display.
 std::string instanceSocketPath(const std::string& runtimeFolder) {
     std::string display = std::getenv("DISPLAY");
@@ -277,35 +293,50 @@ TEST_F(ControllerEndToEnd, ASecondStartTogglesTheFirstAndHandsItItsFiles) {
     EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 10)) << "Lumo stopped answering after the garbage\n" << log();
 }
 
-TEST_F(ControllerEndToEnd, AScanSendsItsProgressToDocksOnTheSessionBus) {
+TEST_F(ControllerEndToEnd, AScanSendsItsProgressToDocksOnTheSessionBusOnlyWhileInThem) {
     if (runCommand({"sh", "-c", "command -v dbus-daemon && command -v dbus-monitor"}).exitCode != 0)
         GTEST_SKIP() << "dbus-daemon and dbus-monitor are needed";
-    CommandResult daemon = runCommand({"dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"});
-    ASSERT_EQ(daemon.exitCode, 0) << daemon.output;
-    std::istringstream printed(daemon.output);
-    std::string address, pid;
-    std::getline(printed, address);
-    std::getline(printed, pid);
-    ASSERT_FALSE(address.empty());
-    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address);
-    const std::string seen = _tmp.file("dbus-monitor.log");
-    pid_t monitor = startProgram({"dbus-monitor", "--session", "type='signal',interface='com.canonical.Unity.LauncherEntry'"}, seen);
-    ASSERT_TRUE(waitFor([&] { return readFile(seen).find("NameAcquired") != std::string::npos ||
-                                     readFile(seen).find("member=") != std::string::npos; }, 10))
-        << "dbus-monitor did not start: " << readFile(seen);
+    for (const bool inDocks : {true, false}) {
+        SCOPED_TRACE(inDocks ? "showIconInDock on" : "showIconInDock off");
+        CommandResult daemon = runCommand({"dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"});
+        ASSERT_EQ(daemon.exitCode, 0) << daemon.output;
+        std::istringstream printed(daemon.output);
+        std::string address, pid;
+        std::getline(printed, address);
+        std::getline(printed, pid);
+        ASSERT_FALSE(address.empty());
+        ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address);
+        const std::string seen = _tmp.file(inDocks ? "dbus-monitor-in-docks.log" : "dbus-monitor-dockless.log");
+        pid_t monitor = startProgram(
+            {"dbus-monitor", "--session", "type='signal',interface='com.canonical.Unity.LauncherEntry'"}, seen);
+        ASSERT_TRUE(waitFor([&] { return readFile(seen).find("NameAcquired") != std::string::npos ||
+                                         readFile(seen).find("member=") != std::string::npos; }, 10))
+            << "dbus-monitor did not start: " << readFile(seen);
 
-    startLumo();  // no stored catalog: the first start scans the folders
-    ASSERT_TRUE(panelShown()) << log();
-    EXPECT_TRUE(waitFor([&] { return readFile(seen).find("\"progress-visible\"") != std::string::npos; }, 10))
-        << readFile(seen);
-    const std::string signals = readFile(seen);
-    EXPECT_NE(signals.find("application://lumo.desktop"), std::string::npos) << signals;
-    EXPECT_NE(signals.find("member=Update"), std::string::npos) << signals;
-    EXPECT_NE(signals.find("double 1"), std::string::npos) << "the last folder fills the bar\n" << signals;
-    EXPECT_NE(signals.find("boolean false"), std::string::npos) << "the bar goes when the scan ends\n" << signals;
+        // No stored catalog: the start scans the folders.
+        std::filesystem::remove(catalogFile());
+        writePreferences({{"showIconInDock", inDocks}, {"showWelcomeWindow", false}});
+        startLumo();
+        ASSERT_TRUE(panelShown()) << log();
+        if (inDocks) {
+            EXPECT_TRUE(waitFor([&] { return readFile(seen).find("\"progress-visible\"") != std::string::npos; }, 10))
+                << readFile(seen);
+            const std::string signals = readFile(seen);
+            EXPECT_NE(signals.find("application://lumo.desktop"), std::string::npos) << signals;
+            EXPECT_NE(signals.find("member=Update"), std::string::npos) << signals;
+            EXPECT_NE(signals.find("double 1"), std::string::npos) << "the last folder fills the bar\n" << signals;
+            EXPECT_NE(signals.find("boolean false"), std::string::npos) << "the bar goes when the scan ends\n" << signals;
+        } else {
+            ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(catalogFile()); }, 10)) << "the scan never ended";
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_EQ(readFile(seen).find("member=Update"), std::string::npos)
+                << "progress went to the docks while Lumo is not in them\n" << readFile(seen);
+        }
 
-    stopProgram(monitor);
-    ::kill(std::stoi(pid), SIGTERM);  // the bus this test started
+        stopProgram(_lumo);
+        stopProgram(monitor);
+        ::kill(std::stoi(pid), SIGTERM);  // the bus this case started
+    }
 }
 
 class ControllerWithoutEwmh : public LumoEndToEnd {

@@ -1,12 +1,14 @@
 // Drags and the contextual menu on the real lumo: an icon from Total into a new
 // bunch of favourites through the group bar's spring-loading, files from another
-// X client onto the application that opens them, Exclude and Include.
+// X client onto the application that opens them, files opened with `lumo FILE`
+// offered to the applications that take their type, Exclude and Include.
 
 #include <cstdio>
 #include <functional>
 #include <optional>
 
 #include "end_to_end/LumoFixture.h"
+#include "end_to_end/PanelOnScreen.h"
 
 namespace lumo {
 namespace {
@@ -145,6 +147,96 @@ TEST_F(LumoDragEndToEnd, IconsFromTotalIntoFavouritesAndANewBunchThenFilesFromAn
         << "launched: '" << readFile(_marker) << "'\n" << log() << readFile(_tmp.file("drag-source.log"));
     EXPECT_FALSE(std::filesystem::exists("pwned"));
     EXPECT_FALSE(std::filesystem::exists(_tmp.file("docs/pwned")));
+}
+
+// The Total group's four fixture applications and their cells: Alpha, Mail / Violet, Zebra.
+struct FixtureCell {
+    const char* id;
+    int column, rowFromBottom;
+};
+const FixtureCell kTotalCells[] = {
+    {"alpha-calculator", 0, 1}, {"mail-reader", 1, 1}, {"violet-notes", 0, 0}, {"zebra-paint", 1, 0}};
+
+// The icon square in the middle of a cell, as a part of the screen.
+Geometry iconSquare(const WindowPlace& panel, const FixtureCell& cell) {
+    return {panel.cellX(cell.column) - 24, panel.cellY(cell.rowFromBottom) - 24, 48, 48};
+}
+
+// The applications whose icons look as in `plain` (the panel with nothing offered), joined by
+// spaces; an icon that changed is left out when it changed wholly (faded away), and named with
+// a "?" when it changed only in part.
+std::string iconsAsInPlain(const std::string& plain, const std::string& shot, const WindowPlace& panel) {
+    std::string ids;
+    for (const FixtureCell& cell : kTotalCells) {
+        const double changed = changedShare(plain, shot, iconSquare(panel, cell));
+        if (changed > 0.05 && changed < 0.5) ids += std::string(ids.empty() ? "" : " ") + "?" + cell.id;
+        else if (changed <= 0.05) ids += std::string(ids.empty() ? "" : " ") + cell.id;
+    }
+    return ids;
+}
+
+TEST_F(LumoDragEndToEnd, FilesOpenedWithLumoAreOfferedToTheApplicationsThatTakeTheirType) {
+    // Mail Reader takes text, Violet Notes pictures, the other two neither.
+    writeApplication(_tmp, "violet-notes", "Violet Notes", "purple-pink", _marker, "image/png;");
+    runCommand({"update-desktop-database", _tmp.file("system/applications")});
+    // The system's type database, so that a picture is known by its contents.
+    std::filesystem::create_directory_symlink("/usr/share/mime", _tmp.file("system/mime"));
+    const std::string text = _tmp.write("docs/shopping list.txt", "milk\n");
+    const std::string picture = _tmp.write("docs/holiday.png", "");
+    runCommand({"convert", "-size", "8x8", "xc:orange", picture});
+    writePreferences({{"groupToShowWhenWindowOpens", std::int64_t(5)}, {"showWelcomeWindow", false}});
+    runCommand({"xdotool", "mousemove", "5", "795"});  // off the panel: no icon under the pointer
+
+    // The first start is given the text file.
+    _lumo = startProgram({kLumo, text}, _tmp.file("lumo.log"));
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    ASSERT_TRUE(waitFor(panelHasTheFocus, 10)) << log();
+    std::optional<WindowPlace> panel = panelPlace();
+    ASSERT_TRUE(panel);
+    auto shoot = [](const std::string& file) { runCommand({"import", "-window", "root", file}); };
+    runCommand({"xdotool", "sleep", "0.5"});
+    shoot(std::string(LUMO_BINARY_DIR) + "/lumo-opened-at-start.png");
+    // Mail Reader opens it: a click hands it the file and the panel goes.
+    const FixtureCell& mail = kTotalCells[1];
+    pointerTo(panel->cellX(mail.column), panel->cellY(mail.rowFromBottom), 0.3);
+    runCommand({"xdotool", "click", "1"});
+    EXPECT_TRUE(waitFor([&] { return readFile(_marker) == "mail-reader|" + text + "\n"; }, 10))
+        << "launched: '" << readFile(_marker) << "'\n" << log();
+    EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 10));
+
+    // Started again with nothing to open, the panel shows every icon as it is.
+    runCommand({"xdotool", "mousemove", "5", "795"});
+    EXPECT_EQ(runCommand({kLumo}).exitCode, 0);
+    ASSERT_TRUE(waitFor(panelIsMapped, 10)) << log();
+    const std::string plain = _tmp.file("plain.png"), shot = _tmp.file("shot.png");
+    // Settled: two shots half a second apart show the panel alike.
+    ASSERT_TRUE(waitFor([&] {
+        shoot(shot);
+        runCommand({"xdotool", "sleep", "0.5"});
+        shoot(plain);
+        return changedShare(shot, plain, {panel->x, panel->y, panel->width, panel->height}) == 0;
+    }, 15)) << "the panel never settled";
+    std::optional<WindowPlace> again = panelPlace();
+    ASSERT_TRUE(again && again->x == panel->x && again->y == panel->y) << "the panel is not where it was";
+
+    // The running Lumo is handed the picture: only Violet Notes stays as it is.
+    CommandResult handed = runCommand({kLumo, picture});
+    EXPECT_EQ(handed.exitCode, 0) << handed.output;
+    EXPECT_TRUE(waitFor([&] {
+        shoot(shot);
+        return iconsAsInPlain(plain, shot, *panel) == "violet-notes";
+    }, 10)) << "drawn as in the plain panel: '" << iconsAsInPlain(plain, shot, *panel) << "'\n" << log();
+    runCommand({"cp", shot, std::string(LUMO_BINARY_DIR) + "/lumo-opened-file.png"});
+
+    // Escape lets the picture go and leaves the panel up; the next Escape closes it.
+    runCommand({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(waitFor([&] {
+        shoot(shot);
+        return iconsAsInPlain(plain, shot, *panel) == "alpha-calculator mail-reader violet-notes zebra-paint";
+    }, 10)) << "after Escape: '" << iconsAsInPlain(plain, shot, *panel) << "'";
+    EXPECT_TRUE(panelIsMapped());
+    runCommand({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 10));
 }
 
 TEST_F(LumoDragEndToEnd, ExcludeFromTheMenuThenIncludeFromTheExcludedGroup) {

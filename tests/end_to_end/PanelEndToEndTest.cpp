@@ -151,7 +151,7 @@ TEST_F(PanelEndToEnd, AClickOnAnIconGoesThroughTheOverlayAndLaunchesIt) {
     runCommand({"xdotool", "mouseup", "1"});
     EXPECT_TRUE(waitFor([&] { return !launched().empty(); }, 10)) << "the click launched nothing\n" << log();
     const Geometry after = panelGeometry();
-    if (after.width > 0) EXPECT_TRUE(after.x == panel.x && after.y == panel.y) << "the jitter moved the panel";
+    if (after.width > 0) { EXPECT_TRUE(after.x == panel.x && after.y == panel.y) << "the jitter moved the panel"; }
 }
 
 class SmallScreenEndToEnd : public PanelEndToEnd {

@@ -22,9 +22,9 @@ public:
         std::error_code ec;
         const std::string name = fs::path(path).filename().string();
         if (name.empty() || name[0] == '.' || fs::is_symlink(path, ec)) return ScanKind::Skip;
-        if (endsWith(name, ".app") || endsWith(name, ".desktop"))
+        if (name.ends_with(".app") || name.ends_with(".desktop"))
             return fs::exists(path, ec) ? ScanKind::Application : ScanKind::Skip;
-        if (endsWith(name, ".framework")) return ScanKind::Skip;
+        if (name.ends_with(".framework")) return ScanKind::Skip;
         return fs::is_directory(path, ec) ? ScanKind::Folder : ScanKind::Skip;
     }
     std::optional<std::vector<std::string>> listFolder(const std::string& path) override {
@@ -56,11 +56,6 @@ public:
         auto resolved = std::filesystem::canonical(path, ec);
         if (ec) return std::nullopt;
         return resolved.string();
-    }
-
-private:
-    static bool endsWith(const std::string& s, const std::string& suffix) {
-        return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
     }
 };
 

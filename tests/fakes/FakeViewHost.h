@@ -18,6 +18,7 @@ public:
     Size frame{0, 0};
     Size maxSize{1000, 1000};
     double scale = 1;  // device pixels per point of the screen the grid is on
+    std::function<Size()> maxSizeFrom;  // when set, asked instead of maxSize (e.g. the panel)
     Point windowOffset{0, 0};  // a window point minus this is the view point
     bool keyWindow = true;
     std::uint64_t eventModifierFlags = 0;
@@ -63,7 +64,7 @@ public:
     void setNeedsDisplayInRect(const Rect& rect) override { redrawnRects.push_back(rect); }
     Size frameSize() const override { return frame; }
     void visibleRectDidChange() override { ++visibleRectChanges; }
-    Size maxIconViewSize() const override { return maxSize; }
+    Size maxIconViewSize() const override { return maxSizeFrom ? maxSizeFrom() : maxSize; }
     double backingScaleFactor() const override { return scale; }
     Point convertFromWindow(Point p) const override { return Point{p.x - windowOffset.x, p.y - windowOffset.y}; }
     void setCursor(GridCursor cursor) override { cursors.push_back(cursor); }

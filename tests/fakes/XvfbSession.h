@@ -284,11 +284,15 @@ public:
     static bool available() { return !xvfb_detail::findProgram("Xvfb").empty(); }
     static bool windowManagerAvailable() { return !xvfb_detail::findProgram("openbox").empty(); }
 
-    explicit XvfbSession(bool withWindowManager = false, const std::string& screen = "1280x800x24") {
+    // With a `framebufferFolder`, the server keeps its screen in the file
+    // Xvfb_screen0 there (an XWD image mapped into memory), so that a benchmark can
+    // watch what is on screen without asking the server.
+    explicit XvfbSession(bool withWindowManager = false, const std::string& screen = "1280x800x24",
+                         const std::string& framebufferFolder = "") {
         const char* old = std::getenv("DISPLAY");
         _hadDisplay = old != nullptr;
         if (old) _oldDisplay = old;
-        if (!startServer(screen)) return;
+        if (!startServer(screen, framebufferFolder)) return;
         ::setenv("DISPLAY", _display.c_str(), 1);
         if (withWindowManager && !startWindowManager()) return;
         _ok = true;
@@ -316,14 +320,15 @@ public:
     void stopWindowManager() { xvfb_detail::stop(_wmPid); }
 
 private:
-    bool startServer(const std::string& screen) {
+    bool startServer(const std::string& screen, const std::string& framebufferFolder) {
         std::string xvfb = xvfb_detail::findProgram("Xvfb");
         if (xvfb.empty()) return fail("Xvfb is not installed");
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return fail("no pipe for -displayfd");
-        _serverPid = xvfb_detail::spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                                         "-screen", "0", screen, "-noreset"},
-                                        xvfb_detail::environmentWith({}), fds[1]);
+        std::vector<std::string> args{xvfb, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+                                      "-screen", "0", screen, "-noreset"};
+        if (!framebufferFolder.empty()) args.insert(args.end(), {"-fbdir", framebufferFolder});
+        _serverPid = xvfb_detail::spawn(args, xvfb_detail::environmentWith({}), fds[1]);
         ::close(fds[1]);
         std::string number = readDisplayNumber(fds[0]);
         ::close(fds[0]);

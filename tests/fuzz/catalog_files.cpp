@@ -30,6 +30,7 @@ struct World {
     World() {
         RunLoop::setMain(&loop);
         Preferences::setStandard(&prefs);
+        LMAppManager::registerDefaults(prefs);
         setResourceFolder(LUMO_SOURCE_DIR "/resources");
         services = std::make_shared<AppServices>();
         services->workspace = &workspace;

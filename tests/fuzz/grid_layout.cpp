@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = [] {
         RunLoop::setMain(&loop);
         Preferences::setStandard(&prefs);
+        LMAppManager::registerDefaults(prefs);
+        LMIconView::registerDefaults(prefs);
         return true;
     }();
     (void)ready;
@@ -42,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::int64_t group = in.byte() % 6;
     catalog.setAllApps(std::move(bunches));
-    LMIconView view(&catalog, &host);
+    LMIconView view(&catalog, &host, prefs);
     NotificationCenter::defaultCenter().addObserver(
         &view, kSubviewNeedsResizingNotification, [&](const Notification&) { host.frame = view.viewSize(); });
     view.awakeFromNib();

@@ -2,66 +2,18 @@
 // widens the set), what the drop launches with, the front handed back after a
 // drag that drops nothing, and drops that must launch nothing.
 
-#include "InstalledAppsFixture.h"
-#include "catalog/StandardPath.h"
-#include "grid/DropStack.h"
+#include "DroppedFilesFixture.h"
 
 namespace lumo::testing {
 namespace {
 
-class FileDropTest : public InstalledAppsFixture {
-protected:
-    // Viewer prefers the document's type, Editor can open it too, Clock cannot.
-    void SetUp() override {
-        document = folder.write("docs/-rf 'quoted' \"both\"; $(touch pwned) a b.txt", "text\n");
-        viewer = installed("Viewer");
-        editor = installed("Editor");
-        clock = installed("Clock");
-        scanFound({{viewer, editor, clock}});
-        makeView(AppGroup::TotalFlat);
-        const std::string url = fileURLForPath(document);
-        workspace.preferring = {viewer->path()};
-        workspace.canOpen = {{viewer->path(), url}, {editor->path(), url}};
-        DropStack::sharedDropStack().free();
-    }
-    Point at(const LMAppRef& app) const {
-        const Rect r = view->rectOfApp(app.get());
-        return Point{r.midX(), r.midY()};
-    }
-    static DraggingInfo files(std::vector<std::string> names, Point where, std::uint64_t flags = 0) {
-        DraggingInfo drag;
-        drag.fileNames = std::move(names);
-        drag.locationInWindow = where;
-        drag.modifierFlags = flags;
-        return drag;
-    }
-    std::vector<std::string> droppableNames() const {
-        std::vector<std::string> names;
-        for (const LMAppRef& app : view->droppableApps()) names.push_back(app->baseName());
-        return names;
-    }
-    // Another program in front: the drag comes from there.
-    void clockInFrontOfLumo() {
-        workspace.addRunning(clock->path());
-        workspace.bringToFront(clock->path());
-        catalog->handleAppFrontSwitched();
-        host.applicationActive = false;
-    }
-    // Gives launches on their threads time to arrive.
-    void settle() { loop.runUntil([] { return false; }, 0.2); }
-    bool nothingLaunched() {
-        settle();
-        return workspace.launches().empty();
-    }
-    std::string document;
-    LMAppRef viewer, editor, clock;
-};
+class FileDropTest : public DroppedFilesFixture {};
 
 TEST_F(FileDropTest, DropOnAnApplicationThatPrefersTheFileLaunchesItWithThePathIntact) {
     const DraggingInfo drag = files({document}, at(viewer));
     EXPECT_EQ(view->draggingEntered(drag), DragOperation::Generic);
     EXPECT_EQ(droppableNames(), (std::vector<std::string>{"Viewer"}));
-    EXPECT_TRUE(view->dragDrawingState().fileDragInProgress);
+    EXPECT_TRUE(view->dragDrawingState().filesOffered);
     EXPECT_EQ(DropStack::sharedDropStack().count(), 1u);
     EXPECT_EQ(host.slidesOnscreen, 1);
     EXPECT_EQ(view->draggingUpdated(drag), DragOperation::Generic);
@@ -117,7 +69,7 @@ TEST_F(FileDropTest, DropsThatLaunchNothing) {
         EXPECT_TRUE(view->performDragOperation(c.drag)) << c.what;
         view->concludeDragOperation();
         EXPECT_TRUE(nothingLaunched()) << c.what;
-        if (*c.logged) EXPECT_TRUE(log.contains(c.logged)) << c.what;
+        if (*c.logged) { EXPECT_TRUE(log.contains(c.logged)) << c.what; }
         EXPECT_EQ(host.hides, 0) << c.what;
         EXPECT_FALSE(view->dragDropInProgress()) << c.what;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GridFixture.h"
+#include "fakes/NotificationRecorder.h"
 #include "grid/FilterText.h"
 #include "support/Unicode.h"
 
@@ -20,6 +21,17 @@ protected:
         std::vector<std::string> names;
         for (const LMAppRef& app : shown)
             if (!view->isAppKeyFilteredOut(app.get())) names.push_back(app->name());
+        return names;
+    }
+    // The applications whose whole cell lies in a rectangle the view asked to redraw.
+    std::vector<std::string> redrawnNames() const {
+        std::vector<std::string> names;
+        for (const LMAppRef& app : shown) {
+            const Rect cell = view->rectOfApp(app.get());
+            if (std::any_of(host.redrawnRects.begin(), host.redrawnRects.end(),
+                            [&](const Rect& r) { return containsRect(r, cell); }))
+                names.push_back(app->name());
+        }
         return names;
     }
     using Names = std::vector<std::string>;
@@ -130,7 +142,8 @@ TEST_F(FilterTest, AnUnusedKeyThatEmptiesTheStringRedrawsAndAnnouncesIt) {
     NotificationRecorder filter({kFilterStringChangedNotification});
     EXPECT_FALSE(view->handleKeyDown(key(KeyCharacter::UpArrow)));
     EXPECT_EQ(view->filterSubstring(), "");
-    EXPECT_GE(host.wholeRedraws, 1);  // no icon may stay faded under an empty string
+    // No icon may stay faded under an empty string.
+    EXPECT_EQ(redrawnNames(), (Names{"Safari", "Preview", "System Settings", "Calendar"}));
     ASSERT_EQ(filter.count(kFilterStringChangedNotification), 1u);
     EXPECT_EQ(filter.last(kFilterStringChangedNotification)->userInfo[kFilterStringKey], Value(""));
     // With nothing left to clear, a second unused key says nothing.
@@ -168,7 +181,7 @@ TEST_F(FilterTest, CancelEmptiesANonEmptyFilter) {
     EXPECT_TRUE(view->handleCancelOperation());
     EXPECT_EQ(view->filterSubstring(), "");
     EXPECT_EQ(filter.count(kFilterStringChangedNotification), 1u);
-    EXPECT_EQ(host.wholeRedraws, 1);
+    EXPECT_EQ(redrawnNames(), (Names{"Safari", "Preview", "System Settings", "Calendar"}));
 }
 
 TEST_F(FilterTest, MatchingListFollowsTheShownOrderBunchAfterBunch) {

@@ -200,7 +200,7 @@ TEST_F(GridCommandsTest, ShiftClickPerGroup) {
         EXPECT_EQ(std::find(favourites.begin(), favourites.end(), target) != favourites.end(), c.favouriteAfter) << c.what;
         EXPECT_EQ(host.poofs, c.puff ? std::vector<Point>{where} : std::vector<Point>{}) << c.what;
         EXPECT_EQ(host.hides, 0) << c.what;
-        if (c.group == AppGroup::Total) EXPECT_EQ(view->rectOfApp(target.get()), view->rectOfCoords(view->coordsOfPoint(where)));
+        if (c.group == AppGroup::Total) { EXPECT_EQ(view->rectOfApp(target.get()), view->rectOfCoords(view->coordsOfPoint(where))); }
         if (target == chess) catalog->excludeApp(chess);
         else catalog->includeApp(target);
     }

@@ -10,16 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "fakes/FakeViewHost.h"
-#include "fakes/FakeWorkspace.h"
-#include "fakes/TempFolder.h"
 #include "catalog/LMAppManager.h"
+#include "fakes/CatalogWorld.h"
+#include "fakes/FakeViewHost.h"
+#include "fakes/TempFolder.h"
 #include "grid/GridNotifications.h"
 #include "grid/LMIconView.h"
 #include "support/Log.h"
-#include "support/ManualRunLoop.h"
 #include "support/NotificationCenter.h"
-#include "support/Preferences.h"
 
 namespace lumo {
 
@@ -38,35 +36,10 @@ inline std::ostream& operator<<(std::ostream& out, const Coords& c) {
 
 namespace lumo::testing {
 
-// Collects the notifications of the names asked for.
-class NotificationRecorder {
-public:
-    explicit NotificationRecorder(std::vector<std::string> names) {
-        for (const std::string& name : names)
-            NotificationCenter::defaultCenter().addObserver(this, name, [this](const Notification& n) { seen.push_back(n); });
-    }
-    ~NotificationRecorder() { NotificationCenter::defaultCenter().removeObserver(this); }
-    std::size_t count(const std::string& name) const {
-        std::size_t n = 0;
-        for (const Notification& note : seen) n += note.name == name;
-        return n;
-    }
-    const Notification* last(const std::string& name) const {
-        for (auto it = seen.rbegin(); it != seen.rend(); ++it)
-            if (it->name == name) return &*it;
-        return nullptr;
-    }
-    void clear() { seen.clear(); }
-    std::vector<Notification> seen;
-};
-
-class GridFixture : public ::testing::Test {
+class GridFixture : public CatalogWorld {
 protected:
     GridFixture() {
-        RunLoop::setMain(&loop);
-        Preferences::setStandard(&prefs);
-        services = std::make_shared<AppServices>();
-        services->workspace = &workspace;
+        LMIconView::registerDefaults(prefs);
         catalog = std::make_unique<LMAppManager>(services, CatalogFolders{folder.file("user"), folder.file("local")}, prefs);
         NotificationCenter::defaultCenter().addObserver(this, kSubviewNeedsResizingNotification,
                                                         [this](const Notification&) {
@@ -78,8 +51,6 @@ protected:
         view.reset();
         NotificationCenter::defaultCenter().removeObserver(this);
         catalog.reset();
-        Preferences::setStandard(nullptr);
-        RunLoop::setMain(nullptr);
     }
 
     // A record whose name is `name` and whose letters are known.
@@ -116,7 +87,7 @@ protected:
         catalog->rebuildDependentApps();
     }
     void makeView(std::int64_t group) {
-        view = std::make_unique<LMIconView>(catalog.get(), &host);
+        view = std::make_unique<LMIconView>(catalog.get(), &host, prefs);
         view->awakeFromNib();
         view->setGroupToShow(group);
     }
@@ -136,13 +107,9 @@ protected:
         for (char32_t c : text) view->handleKeyDown(key(c));
     }
 
-    ManualRunLoop loop;
-    Preferences prefs;
     LogCapture log;
     TempFolder folder;
-    FakeWorkspace workspace;
-    std::shared_ptr<AppServices> services;
-    std::unique_ptr<LMAppManager> catalog;
+    std::unique_ptr<LMAppManager>& catalog = manager;
     FakeViewHost host;
     // The panel gives the grid no more than the screen allows: a larger grid scrolls.
     bool frameFollowsPanel = false;

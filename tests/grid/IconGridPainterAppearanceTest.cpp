@@ -71,7 +71,7 @@ TEST_F(IconGridPainterAppearanceTest, APainterThatIsGoneNoLongerFollowsTheSettin
     painter.reset();
     host.clearRecords();
     prefs.setDouble("windowAlpha", 0.3);  // would reach a destroyed painter if it still observed
-    NotificationCenter::defaultCenter().post(IconGridPainter::kShowProgressStepNotification, nullptr,
+    NotificationCenter::defaultCenter().post(kShowProgressStepNotification, nullptr,
                                              Value::dictionary({{"step", 1}, {"count", 2}}));
     EXPECT_EQ(host.wholeRedraws, 1);  // the grid's own redraw only
 }
@@ -99,7 +99,7 @@ TEST_F(IconGridPainterAppearanceTest, TransparentWindowDrawsAClearBackgroundOpaq
     ASSERT_EQ(lines.size(), 2u);  // the two gaps between three bunches
     for (const Line& line : lines) EXPECT_EQ(line.color, (Color{0, 0, 0, 0.5}));
 
-    NotificationCenter::defaultCenter().post(IconGridPainter::kShowProgressStepNotification, nullptr,
+    NotificationCenter::defaultCenter().post(kShowProgressStepNotification, nullptr,
                                              Value::dictionary({{"step", 1}, {"count", 3}}));
     const std::vector<Text> texts = draw().all<Text>();
     ASSERT_EQ(texts.size(), 1u);
@@ -142,7 +142,7 @@ TEST_F(IconGridPainterAppearanceTest, ProgressStepsStartUpdateAndEndTheScanningD
     for (const ProgressCase& c : cases) {
         SCOPED_TRACE(c.what);
         host.clearRecords();
-        NotificationCenter::defaultCenter().post(IconGridPainter::kShowProgressStepNotification, nullptr, c.userInfo);
+        NotificationCenter::defaultCenter().post(kShowProgressStepNotification, nullptr, c.userInfo);
         EXPECT_EQ(painter->isBusyScanning(), c.busy);
         EXPECT_EQ(painter->scanningStep(), c.step);
         EXPECT_EQ(painter->scanningLabel(), c.label);
@@ -153,7 +153,7 @@ TEST_F(IconGridPainterAppearanceTest, ProgressStepsStartUpdateAndEndTheScanningD
 TEST_F(IconGridPainterAppearanceTest, WhileScanningOnlyTheBackgroundAndTheTwoCentredLinesOfTextAreDrawn) {
     scanFound({apps({"Alpha", "Beta", "Gamma"})});
     show(AppGroup::Included);
-    NotificationCenter::defaultCenter().post(IconGridPainter::kShowProgressStepNotification, nullptr,
+    NotificationCenter::defaultCenter().post(kShowProgressStepNotification, nullptr,
                                              Value::dictionary({{"step", 7}, {"count", 12}, {"label", "Games"}}));
     RecordingCanvas canvas;
     painter->drawRect(canvas, bounds());
@@ -172,7 +172,7 @@ TEST_F(IconGridPainterAppearanceTest, WhileScanningOnlyTheBackgroundAndTheTwoCen
               (Point{(width - canvas.measureText("Games", texts[1].attributes).width) * 0.5, middle - 16}));
     EXPECT_EQ(texts[0].attributes.pointSize, 10.0);
 
-    NotificationCenter::defaultCenter().post(IconGridPainter::kShowProgressStepNotification, nullptr,
+    NotificationCenter::defaultCenter().post(kShowProgressStepNotification, nullptr,
                                              Value::dictionary({{"step", 0}, {"count", 0}}));
     const RecordingCanvas after = draw();
     EXPECT_TRUE(after.all<Text>().empty());

@@ -33,7 +33,7 @@ protected:
     }
     void dragFiles(const std::vector<std::string>& droppable) {
         GridDragState drag;
-        drag.fileDragInProgress = true;
+        drag.filesOffered = true;
         drag.droppableApps = apps(droppable);
         painter->setDragState(drag);
     }
@@ -326,7 +326,7 @@ TEST_F(IconGridPainterDragTest, TheDefaultDragStateIsNoDrag) {
     showBunchedFavorites();
     const GridDragState& drag = painter->dragState();
     EXPECT_FALSE(drag.iconDragInProgress);
-    EXPECT_FALSE(drag.fileDragInProgress);
+    EXPECT_FALSE(drag.filesOffered);
     EXPECT_FALSE(drag.draggedApp);
     EXPECT_TRUE(drag.droppableApps.empty());
     EXPECT_FALSE(drag.payloadApp);

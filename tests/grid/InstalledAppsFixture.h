@@ -12,7 +12,7 @@ class InstalledAppsFixture : public GridFixture {
 protected:
     InstalledAppsFixture() {
         services->fileSystem = &fileSystem;
-        services->iconProvider = &iconProvider;
+        services->iconProvider = &icons;
     }
     // A record whose file exists and has been checked, as a scan leaves it.
     LMAppRef installed(const std::string& name) {
@@ -28,7 +28,7 @@ protected:
         return launches.size() == 1 && launches[0].appPath == path;
     }
     FakeFileSystem fileSystem;
-    FakeIconProvider iconProvider;
+    FakeIconProvider icons;
 };
 
 }  // namespace lumo::testing

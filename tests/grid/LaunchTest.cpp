@@ -2,6 +2,7 @@
 // detached launch and hiding the panel.
 
 #include "InstalledAppsFixture.h"
+#include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {
 namespace {

@@ -2,7 +2,10 @@
 // what the screen allows and the grid scrolls inside it. Scrolling moves the part
 // shown, never the layout; only what is on screen can be pointed at.
 
+#include <algorithm>
+
 #include "GridFixture.h"
+#include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {
 namespace {
@@ -159,7 +162,7 @@ TEST_F(ScrolledGridTest, ScrollKeysMoveByPagesAndToTheEnds) {
         EXPECT_TRUE(view->handleKeyDown(key(c.key))) << c.what;
         EXPECT_EQ(view->scrollOffset().y, c.expected) << c.what;
         EXPECT_EQ(view->filterSubstring(), "") << c.what;
-        if (c.from != c.expected) EXPECT_GT(host.visibleRectChanges, 0) << c.what << ": the bars follow";
+        if (c.from != c.expected) { EXPECT_GT(host.visibleRectChanges, 0) << c.what << ": the bars follow"; }
     }
 }
 
@@ -238,6 +241,31 @@ TEST_F(ScrolledGridTest, AnotherGroupOpensAtItsTop) {
     ASSERT_GT(view->scrollOffset().y, 0);
     view->setGroupToShow(AppGroup::Total);
     EXPECT_EQ(view->scrollOffset(), (Point{0, 0}));
+}
+
+TEST_F(ScrolledGridTest, AFilterKeyAsksForTheChangedCellsOnScreenOnly) {
+    showFlat(10000);
+    view->scrollToOffset(Point{0, 40 * double(view->cellHeight())});
+    const Rect shown = view->visibleRect();
+    // On screen are App2440 to App3400 or so: "24" keeps App2440-2499, App3024 and
+    // their like; "247" fades most of them again.
+    type(U"24");
+    host.clearRecords();
+    type(U"7");
+    ASSERT_EQ(view->filterSubstring(), "247");
+    EXPECT_EQ(host.wholeRedraws, 0);
+    ASSERT_FALSE(host.redrawnRects.empty());
+    for (const Rect& r : host.redrawnRects) EXPECT_TRUE(intersects(r, shown)) << "a cell off screen was asked for";
+    // Every cell on screen that turned is covered; the ones that kept their look are not.
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Rect cell = view->rectOfApp(all[i].get());
+        if (!intersects(cell, shown)) continue;
+        const std::string name = all[i]->name();
+        const bool turned = name.find("24") != std::string::npos && name.find("247") == std::string::npos;
+        const bool asked = std::any_of(host.redrawnRects.begin(), host.redrawnRects.end(),
+                                       [&](const Rect& r) { return intersects(r, insetRect(cell, 1, 1)); });
+        EXPECT_EQ(asked, turned) << name;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Vertical scrolling steps a one-letter filter; horizontal swipes switch groups.
 
 #include "GridFixture.h"
+#include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {
 namespace {
@@ -144,7 +145,7 @@ TEST_F(ScrollingTest, SwipeStateIsSharedByEveryGrid) {
     NotificationRecorder groups({kSelectNextIconGroupNotification});
     for (int i = 0; i < 5; ++i) swipe(3);
     ASSERT_EQ(groups.count(kSelectNextIconGroupNotification), 1u);
-    LMIconView other(catalog.get(), &host);
+    LMIconView other(catalog.get(), &host, prefs);
     ScrollEvent event;
     event.deltaX = 30;
     event.timestamp = clock + 0.01;

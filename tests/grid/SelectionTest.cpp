@@ -2,6 +2,7 @@
 // command keys.
 
 #include "GridFixture.h"
+#include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {
 namespace {

@@ -9,44 +9,33 @@
 #include <memory>
 
 #include "DesktopEntryTestFixture.h"
-#include "catalog/IconLoader.h"
 #include "catalog/LMAppManager.h"
-#include "fakes/FakeWorkspace.h"
+#include "fakes/CatalogWorld.h"
 #include "platform/linux/DesktopEntryBundleInfo.h"
 #include "platform/linux/IconThemeProvider.h"
 #include "platform/linux/InotifyDirectoryWatch.h"
 #include "platform/linux/XdgFileSystem.h"
 #include "support/Log.h"
-#include "support/ManualRunLoop.h"
-#include "support/Preferences.h"
 
 namespace lumo::testing {
 
-class DiscoveryLinuxFixture : public ::testing::Test {
+class DiscoveryLinuxFixture : public CatalogWorld {
 protected:
     DiscoveryLinuxFixture() {
-        RunLoop::setMain(&loop);
-        Preferences::setStandard(&prefs);
         auto reader = std::make_shared<DesktopEntryReader>();
         fileSystem = std::make_unique<XdgFileSystem>(reader, XdgApplicationFolders());
         bundleInfo = std::make_unique<DesktopEntryBundleInfo>(reader, XdgApplicationFolders());
         icons = std::make_unique<IconThemeProvider>(reader, IconTheme::forEnvironment("hicolor"));
-        services = std::make_shared<AppServices>();
-        services->workspace = &workspace;
         services->fileSystem = fileSystem.get();
         services->bundleInfo = bundleInfo.get();
         services->iconProvider = icons.get();
-        NotificationCenter::defaultCenter().addObserver(this, "N_ShowProgressStep", [this](const Notification& n) {
+        NotificationCenter::defaultCenter().addObserver(this, kShowProgressStepNotification, [this](const Notification& n) {
             if (n.userInfo["step"].toInteger() == 0) ++scans;
         });
     }
     ~DiscoveryLinuxFixture() override {
         NotificationCenter::defaultCenter().removeObserver(this);
-        drainIconQueue();
-        manager.reset();
-        drainIconQueue();
-        Preferences::setStandard(nullptr);
-        RunLoop::setMain(nullptr);
+        dropCatalog();
     }
 
     LMAppManager& catalog() {
@@ -67,10 +56,6 @@ protected:
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
     }
-    void drainIconQueue() {
-        loop.runUntil([] { return IconLoader::sharedIconLoader().queue().operationCount() == 0; });
-        loop.runPending();
-    }
     std::vector<std::string> catalogued() { return LMAppManager::pathsFromApps(catalog().allApps1D()); }
     bool holds(const std::string& path) {
         const std::vector<std::string> all = catalogued();
@@ -79,15 +64,10 @@ protected:
 
     XdgTree tree;
     LogCapture log;  // skipped entries and missing icons are logged; tests read what they need
-    ManualRunLoop loop;
-    Preferences prefs;
-    FakeWorkspace workspace;
     std::unique_ptr<XdgFileSystem> fileSystem;
     std::unique_ptr<DesktopEntryBundleInfo> bundleInfo;
     std::unique_ptr<IconThemeProvider> icons;
     InotifyDirectoryWatch watch;
-    std::shared_ptr<AppServices> services;
-    std::unique_ptr<LMAppManager> manager;
     int scans = 0;
 };
 

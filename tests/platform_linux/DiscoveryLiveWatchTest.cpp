@@ -194,7 +194,7 @@ TEST_F(DiscoveryLiveWatchTest, WhatChangedWhileLumoWasStoppedShowsAfterStart) {
         loop.runUntil([&] { return catalog().isFullScanTimerPending(); }, c.expectedEntry.empty() ? 1.0 : 10.0);
         loop.advance(5.0);
         EXPECT_EQ(scans, before + (c.expectedEntry.empty() ? 0 : 1)) << c.what;
-        if (!c.expectedEntry.empty()) EXPECT_TRUE(holds(c.expectedEntry)) << c.what;
+        if (!c.expectedEntry.empty()) { EXPECT_TRUE(holds(c.expectedEntry)) << c.what; }
         drainIconQueue();
         manager.reset();
     }

@@ -80,9 +80,10 @@ TEST_F(ControllerAccessTest, TheStartUpWarningNamesTheLastWayBack) {
         application.active = false;
         makeController()->applicationDidFinishLaunching();
         EXPECT_EQ(alerts.titles(), c.titles) << c.what;
-        if (!c.titles.empty()) EXPECT_TRUE(application.active) << c.what << ": the warning comes to the front";
-        if (!c.titles.empty())
+        if (!c.titles.empty()) { EXPECT_TRUE(application.active) << c.what << ": the warning comes to the front"; }
+        if (!c.titles.empty()) {
             EXPECT_NE(alerts.shown[0].informativeText.find("the applications menu"), std::string::npos) << c.what;
+        }
     }
 }
 

@@ -66,7 +66,7 @@ protected:
         LMController::registerDefaults(prefs);
         LMIconView::registerDefaults(prefs);
         LMWindow::registerDefaults(prefs);
-        grid = std::make_unique<LMIconView>(&catalog(), &gridHost);
+        grid = std::make_unique<LMIconView>(&catalog(), &gridHost, prefs);
         panel = std::make_unique<LMWindow>(panelHost, prefs);
         panel->awakeFromNib(grid.get(), {});
         controller = makeController();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/LMApp.h"
+#include "fakes/ChangeCounter.h"
 #include "grid/GridEvents.h"
 #include "grid/GridNotifications.h"
 #include "shell/ControllerFixture.h"
@@ -15,21 +16,6 @@ namespace lumo {
 namespace {
 
 using namespace lumo::testing;
-
-// Counts the controller's announcements of a key.
-class KeyWatcher : public KeyValueObserver {
-public:
-    KeyWatcher(Observable& object, const std::string& key) : _object(object), _key(key) {
-        _object.addObserver(this, _key, kObserveNewAndOld, nullptr);
-    }
-    ~KeyWatcher() override { _object.removeObserver(this, _key, nullptr); }
-    void observeValueForKeyPath(const std::string&, Observable*, const KeyValueChange&, void*) override { ++count; }
-    int count = 0;
-
-private:
-    Observable& _object;
-    std::string _key;
-};
 
 class ControllerHotKeyTest : public LMControllerTest {
 protected:
@@ -50,7 +36,7 @@ TEST_F(ControllerHotKeyTest, TheControlsStoreTheKeyAndTheSumOfTheBoxesAndRegiste
         {48, {.control = true}, 4096, "\u2303 Super + Tab"},
     };
     for (const Case& c : cases) {
-        KeyWatcher watcher(*controller, kHotKeyStringKey);
+        ChangeCounter watcher(*controller, {kHotKeyStringKey});
         std::size_t before = hotKeys.registrations.size();
         controller->setHotKey(c.code, c.boxes);
         loop.advance(0);
@@ -59,17 +45,17 @@ TEST_F(ControllerHotKeyTest, TheControlsStoreTheKeyAndTheSumOfTheBoxesAndRegiste
         EXPECT_EQ(hotKeys.registrations.size(), before + 1) << c.readable;
         EXPECT_EQ(lastRegistration(), (std::pair<int, int>{int(c.code), int(c.modifiers)}));
         EXPECT_EQ(controller->hotKeyString(), c.readable);
-        EXPECT_GE(watcher.count, 1) << "the preferences must hear that the readable hot key changed";
+        EXPECT_GE(watcher.count(kHotKeyStringKey), 1) << "the preferences must hear that the readable hot key changed";
     }
 }
 
 TEST_F(ControllerHotKeyTest, ChangingTheSettingsWhileLumoRunsRegistersTheNewKeyOnce) {
     controller->applicationDidFinishLaunching();
     std::size_t before = hotKeys.registrations.size();
-    KeyWatcher watcher(*controller, kHotKeyStringKey);
+    ChangeCounter watcher(*controller, {kHotKeyStringKey});
     prefs.setInteger("hotKeyCode", 49);
     prefs.setInteger("hotKeyModifiers", 768);
-    EXPECT_EQ(watcher.count, 2);
+    EXPECT_EQ(watcher.count(kHotKeyStringKey), 2);
     EXPECT_EQ(hotKeys.registrations.size(), before) << "both settings are read before registering";
     loop.advance(0);
     ASSERT_EQ(hotKeys.registrations.size(), before + 1);

@@ -67,7 +67,7 @@ class DockProgressTest : public LMControllerTest {
 protected:
     void post(std::int64_t step, std::int64_t count) {
         NotificationCenter::defaultCenter().post(
-            "N_ShowProgressStep", nullptr,
+            kShowProgressStepNotification, nullptr,
             Value::dictionary({{"step", Value(static_cast<long long>(step))},
                                {"count", Value(static_cast<long long>(count))},
                                {"label", Value("folder")}}));
@@ -86,14 +86,28 @@ TEST_F(DockProgressTest, AScanOfFourFoldersShowsQuartersThenTheNormalIcon) {
     EXPECT_EQ(tile.icons.back(), nullptr) << "the normal icon comes back after the last report";
 }
 
-TEST_F(DockProgressTest, NotReachableFromDocksShowsNoProgressButStillRestoresTheIcon) {
+TEST_F(DockProgressTest, NotReachableFromDocksSendsNothingToTheDocks) {
     prefs.setBool("showIconInDock", false);
     controller->setDockTile(&tile);
     controller->applicationWillFinishLaunching();
-    post(1, 2);
-    EXPECT_TRUE(tile.progress.empty());
+    for (int scan = 0; scan < 2; ++scan) {
+        post(1, 2);
+        post(2, 2);
+        post(0, 0);
+    }
+    EXPECT_TRUE(tile.progress.empty()) << "not even the bar's removal";
+    EXPECT_TRUE(tile.icons.empty());
+}
+
+TEST_F(DockProgressTest, EachScanTakesItsBarDownOnce) {
+    controller->setDockTile(&tile);
+    controller->applicationWillFinishLaunching();
+    post(0, 0);  // a report of nothing before any scan
+    post(1, 1);
     post(0, 0);
-    EXPECT_EQ(tile.progress, (std::vector<double>{-1}));
+    post(0, 0);
+    EXPECT_EQ(tile.progress, (std::vector<double>{1.0, -1}));
+    EXPECT_EQ(tile.icons.size(), 2u);
 }
 
 }  // namespace

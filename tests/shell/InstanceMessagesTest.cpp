@@ -45,7 +45,7 @@ TEST(InstanceMessages, LinesThatAreNoneOfOursAreRefused) {
     for (const Case& c : cases) {
         std::optional<InstanceMessage> message = parseInstanceMessage(c.line);
         ASSERT_EQ(message.has_value(), c.kind.has_value()) << c.what;
-        if (message) EXPECT_EQ(message->kind, *c.kind) << c.what;
+        if (message) { EXPECT_EQ(message->kind, *c.kind) << c.what; }
     }
 }
 

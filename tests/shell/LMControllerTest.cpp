@@ -53,7 +53,7 @@ TEST_F(LMControllerTest, ThePanelIsNeverShownBeforeStartUpHasFinished) {
 TEST_F(LMControllerTest, TheFirstShowingAtLaunchIsAlreadyTheFinishedPanel) {
     ValueArray stored;
     for (const char* name : {"Mail.app", "Chess.app", "Notes.app", "Maps.app", "Terminal.app"})
-        stored.push_back(Value(bundle(name)));
+        stored.emplace_back(bundle(name));
     writeFile(folders().user, "AllApplications.plist", Value::array({Value(stored)}));
     controller->applicationDidFinishLaunching();
     ASSERT_EQ(panelHost.framesOrderedFront.size(), 1u);
@@ -202,7 +202,12 @@ TEST_F(LMControllerTest, FilesOpenedWithLumoWaitInOrderAndOpenThePanel) {
     EXPECT_EQ(DropStack::sharedDropStack().heldObjects(),
               (ValueArray{Value("/tmp/a.txt"), Value("/tmp/b b.txt"), Value("/tmp/c.png")}));
     EXPECT_EQ(DropStack::sharedDropStack().topObjectAsURL(), "file:///tmp/c.png");
-    DropStack::sharedDropStack().free();
+    // The grid offers this start's files; hiding the panel lets them go.
+    EXPECT_EQ(grid->offeredFiles(), (std::vector<std::string>{"/tmp/b b.txt", "/tmp/c.png"}));
+    controller->hideMainWindow();
+    EXPECT_FALSE(panelHost.visible);
+    EXPECT_FALSE(grid->offersOpenedFiles());
+    EXPECT_EQ(DropStack::sharedDropStack().count(), 0u);
 }
 
 TEST_F(LMControllerTest, HidingClosesTheWindowsBesideThePanelAndTheToggleBringsTheWelcomeBack) {

@@ -175,7 +175,7 @@ ProgressBar barOf(const ImageRef& image) {
 
 TEST_F(StatusItemViewTest, ProgressStepsDrawABarInBothIcons) {
     LMStatusItemView& v = makeView();
-    NotificationCenter::defaultCenter().post(IconGridPainter::kShowProgressStepNotification, nullptr,
+    NotificationCenter::defaultCenter().post(kShowProgressStepNotification, nullptr,
                                              Value::dictionary({{"step", Value(3)}, {"count", Value(4)}}));
     ASSERT_TRUE(v.progressImage() && v.altProgressImage());
     EXPECT_EQ(v.progressImage()->size(), (Size{16, 16}));

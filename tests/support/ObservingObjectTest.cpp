@@ -96,7 +96,7 @@ TEST_F(ObservingObjectTest, ResettingColorSortingOptionsReloadsOncePerChangedSet
     store.setDouble("colorSortGrayThreshold", 0.3);
     observer.iconReloads = 0;
 
-    ObservingObject::resetColorSortingOptions();
+    ObservingObject::resetColorSortingOptions(store);
     EXPECT_EQ(observer.iconReloads, 2);
     EXPECT_FLOAT_EQ(store.floatForKey("colorSortGrayThreshold"), 0.05f);
     EXPECT_FLOAT_EQ(store.floatForKey("colorSortWrapHue"), 0.0f);
@@ -119,18 +119,16 @@ TEST_F(ObservingObjectTest, DispatchMatchesKeyObjectAndContext) {
     EXPECT_EQ(observer.sorts, 1);
 }
 
-TEST_F(ObservingObjectTest, PlainKeyListsAndObjectKeyPathListsAreObserved) {
+TEST_F(ObservingObjectTest, ObjectKeyPathListsAreObserved) {
     SortingObserver observer(store);
-    observer.registerToObserveUserDefaults({"windowAlpha", "windowColor"});
     observer.registerObservedObjectsAndKeyPaths();
-    EXPECT_EQ(store.observationCount("windowAlpha"), 1u);
+    EXPECT_EQ(store.observationCount("iconPadding"), 1u);
     EXPECT_EQ(store.observationCount("iconSpacing"), 1u);
     EXPECT_EQ(store.observationCount("ignored"), 0u);
-    store.setDouble("windowAlpha", 0.5);  // the store as context: no table entry matches
+    store.setInteger("iconSpacing", 4);  // no context: no table entry matches
     EXPECT_EQ(observer.unmatched, 1);
-    observer.unregisterObservedUserDefaults({"windowAlpha", "windowColor"});
     observer.unregisterObservedObjectsAndKeyPaths();
-    EXPECT_EQ(store.observationCount("windowAlpha"), 0u);
+    EXPECT_EQ(store.observationCount("iconPadding"), 0u);
     EXPECT_EQ(store.observationCount("iconSpacing"), 0u);
 }
 

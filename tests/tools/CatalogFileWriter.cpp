@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     RunLoop::setMain(&loop);
     Preferences prefs(argv[3]);
     Preferences::setStandard(&prefs);
+    LMAppManager::registerDefaults(prefs);
     setResourceFolder(LUMO_SOURCE_DIR "/resources");
     LogCapture quiet;
     testing::FakeWorkspace workspace;

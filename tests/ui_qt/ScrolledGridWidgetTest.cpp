@@ -26,7 +26,7 @@ protected:
         all = numberedApps(3000);
         scanFound({all});
         widget.setMaxSizeProvider([] { return kPanelRoom; });
-        shown = std::make_unique<LMIconView>(catalog.get(), &widget);
+        shown = std::make_unique<LMIconView>(catalog.get(), &widget, prefs);
         widget.setIconView(shown.get());
         shown->awakeFromNib();
         shown->setGroupToShow(AppGroup::TotalFlat);
@@ -117,7 +117,7 @@ TEST_F(ScrolledGridWidgetTest, TheScrollBarFollowsTheGridAndMovesIt) {
     vertical->setValue(vertical->maximum());
     EXPECT_EQ(shown->scrollOffset().y, shown->scrollRange().height);
     for (QScrollBar* b : widget.findChildren<QScrollBar*>())
-        if (b->orientation() == Qt::Horizontal) EXPECT_TRUE(b->isHidden()) << "a flat list scrolls up and down only";
+        if (b->orientation() == Qt::Horizontal) { EXPECT_TRUE(b->isHidden()) << "a flat list scrolls up and down only"; }
 }
 
 }  // namespace

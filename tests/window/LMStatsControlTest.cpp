@@ -144,7 +144,7 @@ TEST_F(LMStatsControlTest, OnlyTabAndShiftTabPressedOnceAreTaken) {
     for (const Case& c : cases) {
         const std::int64_t before = bar->indexOfSelectedButton();
         EXPECT_EQ(bar->handleKeyDown(c.event), c.handled) << c.what;
-        if (!c.handled) EXPECT_EQ(bar->indexOfSelectedButton(), before) << c.what;
+        if (!c.handled) { EXPECT_EQ(bar->indexOfSelectedButton(), before) << c.what; }
     }
 }
 

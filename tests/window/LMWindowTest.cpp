@@ -26,6 +26,7 @@ struct LMWindowTest : ::testing::Test {
         Preferences::setStandard(&store);
         store.registerDefaults(defaultsRegisteredBy(Registrar::Controller));
         LMWindow::registerDefaults(store);
+        LMIconView::registerDefaults(store);
     }
     void TearDown() override {
         Preferences::setStandard(nullptr);
@@ -38,7 +39,7 @@ TEST_F(LMWindowTest, OpensTheConfiguredGroupOrTheOneShownAtTheLastClose) {
         std::int64_t toShow, shownAtClose, expected;
     } cases[] = {{-1, -1, 1}, {-1, 3, 3}, {5, 3, 5}, {8, -1, 8}};
     for (const Case& c : cases) {
-        LMIconView grid(nullptr, &gridHost);
+        LMIconView grid(nullptr, &gridHost, store);
         LMWindow panel(host, store);
         panel.awakeFromNib(&grid, {});
         store.setInteger("groupToShowWhenWindowOpens", c.toShow);
@@ -72,7 +73,7 @@ TEST_F(LMWindowTest, ShowRecentresAPanelThatIsHiddenOrNearlyTransparent) {
 
 TEST_F(LMWindowTest, FrameFollowsTheGridWithTheMargins) {
     LMWindow panel(host, store);
-    LMIconView grid(nullptr, &gridHost);
+    LMIconView grid(nullptr, &gridHost, store);
     panel.awakeFromNib(&grid, {40, 12, 12, 12});
     EXPECT_EQ(panel.frameFittingGridSize({500, 300}), Rect(0, 0, 524, 352));  // hidden: at the origin
 
@@ -145,7 +146,7 @@ TEST_F(LMWindowTest, ButtonImagesContrastWithTheBody) {
 }
 
 TEST_F(LMWindowTest, ObservedAppearanceChangesRecolourThePanel) {
-    LMIconView grid(nullptr, &gridHost);
+    LMIconView grid(nullptr, &gridHost, store);
     LMWindow panel(host, store);
     panel.awakeFromNib(&grid, {});
     store.setColor("windowColor", Color::white());
@@ -165,7 +166,7 @@ TEST_F(LMWindowTest, ResizeAnimationTimeGrowsWithTheChangeOfDiagonal) {
 
 TEST_F(LMWindowTest, LargestGridSizeLeavesRoomForMarginsAndFallsBackToTheFirstScreen) {
     LMWindow panel(host, store);
-    LMIconView grid(nullptr, &gridHost);
+    LMIconView grid(nullptr, &gridHost, store);
     panel.awakeFromNib(&grid, {40, 12, 12, 12});
     EXPECT_EQ(panel.maxIconViewSize(), (Size{1440 - 16 - 24 - 16, 875 - 16 - 52 - 16}));
     host.visibleFrame = Rect();
@@ -221,7 +222,7 @@ public:
 };
 
 TEST_F(LMWindowTest, AnAnimatedResizeCrossFadesTheGridAroundTheFrameChange) {
-    LMIconView grid(nullptr, &gridHost);
+    LMIconView grid(nullptr, &gridHost, store);
     LMWindow panel(host, store);
     panel.awakeFromNib(&grid, {40, 12, 12, 12});
     host.gridFades.clear();

@@ -4,6 +4,7 @@
 
 #include "fakes/FakePanelHost.h"
 #include "fakes/FakeStatsControlHost.h"
+#include "fakes/NotificationRecorder.h"
 #include "grid/GridFixture.h"
 #include "support/PreferenceTable.h"
 #include "window/LMStatsControl.h"
@@ -89,6 +90,41 @@ TEST_F(PanelWithGridTest, AGroupLargerThanTheScreenGetsTheLargestPanelTheScreenA
     EXPECT_TRUE(containsRect(panelHost.visibleFrame, frame));
     EXPECT_EQ(frame.height(), std::round(host.maxSize.height + 40 + 14)) << "as tall as the screen allows";
     EXPECT_TRUE(view->isScrollable());
+}
+
+// The panel opens on the screen under the pointer, which need not be the one the grid was
+// last laid out for: a group sized for a large screen must shrink to fit a small one, and
+// grow back on the large one.
+TEST_F(PanelWithGridTest, APanelOpenedOnAnotherScreenTakesTheSizeThatScreenAllows) {
+    frameFollowsPanel = true;
+    host.maxSizeFrom = [this] { return panel->maxIconViewSize(); };
+    const Rect large{0, 0, 1440, 875}, small{1440, 0, 640, 480};
+    panelHost.visibleFrame = large;
+    scanFound({numberedApps(300)});
+    view->setGroupToShow(AppGroup::TotalFlat);
+    panel->show();
+    const Rect onLarge = panelHost.frame();
+    ASSERT_TRUE(containsRect(large, onLarge));
+    ASSERT_GT(onLarge.width(), small.width()) << "the fixture needs a panel wider than the small screen";
+
+    const struct {
+        const char* what;
+        Rect screen;
+        bool asLargeAsFirst;
+    } cases[] = {{"the small screen", small, false},
+                 {"back on the large screen", large, true},
+                 {"the small one again", small, false}};
+    for (const auto& c : cases) {
+        panel->hide();
+        panelHost.visibleFrame = c.screen;
+        panel->show();
+        const Rect frame = panelHost.frame();
+        EXPECT_TRUE(containsRect(c.screen, frame))
+            << c.what << ": " << frame.minX() << "," << frame.minY() << " " << frame.width() << "x" << frame.height();
+        if (c.asLargeAsFirst) {
+            EXPECT_EQ(frame.width(), onLarge.width()) << c.what;
+        }
+    }
 }
 
 }  // namespace

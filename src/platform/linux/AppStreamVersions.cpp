@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/linux/DesktopEntryName.h"
 #include "support/XdgPaths.h"
 
 namespace lumo {
@@ -77,13 +78,6 @@ GObjectPtr<AsMetadata> parsed(const std::string& file) {
     return metadata;
 }
 
-std::string stemOf(const std::string& desktopId) {
-    const std::string suffix = ".desktop";
-    if (desktopId.size() > suffix.size() && desktopId.compare(desktopId.size() - suffix.size(), suffix.size(), suffix) == 0)
-        return desktopId.substr(0, desktopId.size() - suffix.size());
-    return desktopId;
-}
-
 bool isFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
@@ -124,7 +118,7 @@ bool AppStreamVersions::launches(const std::string& metainfoFile, const std::str
 }
 
 std::string AppStreamVersions::metainfoFor(const std::string& desktopId) const {
-    const std::string stem = stemOf(desktopId);
+    const std::string stem = withoutDesktopSuffix(desktopId);
     // Files are named after the component, which is usually the entry's own name.
     for (const std::string& folder : _dataFolders) {
         for (const std::string& candidate : {folder + "/metainfo/" + stem + ".metainfo.xml",

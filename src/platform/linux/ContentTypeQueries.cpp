@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/linux/DesktopEntryName.h"
+
 namespace lumo {
 
 namespace {
@@ -106,10 +108,7 @@ bool ContentTypeQueries::canApplicationOpen(const std::string& entryPath, const 
 
 std::optional<std::string> ContentTypeQueries::applicationPathForIdentifier(const std::string& identifier) {
     if (identifier.empty()) return std::nullopt;
-    const std::string suffix = ".desktop";
-    const bool hasSuffix = identifier.size() > suffix.size() &&
-                           identifier.compare(identifier.size() - suffix.size(), suffix.size(), suffix) == 0;
-    const std::string id = hasSuffix ? identifier : identifier + suffix;
+    const std::string id = withoutDesktopSuffix(identifier) + ".desktop";
     GDesktopAppInfo* info = g_desktop_app_info_new(id.c_str());
     if (!info) return std::nullopt;
     const char* file = g_desktop_app_info_get_filename(info);

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "support/PathComponents.h"
+
 namespace lumo {
 
 namespace {
@@ -45,7 +47,7 @@ bool hasOnlyExplicitClues(GDesktopAppInfo* info) {
 }  // namespace
 
 bool isScriptInterpreter(const std::string& program) {
-    std::string name = program.substr(program.rfind('/') + 1);
+    std::string name = lastPathComponent(program);
     while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.')) name.pop_back();
     return std::find(std::begin(kInterpreters), std::end(kInterpreters), name) != std::end(kInterpreters);
 }

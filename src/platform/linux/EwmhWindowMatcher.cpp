@@ -1,24 +1,15 @@
 #include "platform/linux/EwmhWindowMatcher.h"
 
+#include "platform/linux/DesktopEntryName.h"
+
 namespace lumo {
-
-namespace {
-
-const std::string kSuffix = ".desktop";
-
-std::string withoutSuffix(const std::string& id) {
-    const bool has = id.size() > kSuffix.size() && id.compare(id.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
-    return has ? id.substr(0, id.size() - kSuffix.size()) : id;
-}
-
-}  // namespace
 
 EwmhWindowMatcher::EwmhWindowMatcher(std::vector<EntryFacts> entries) : _entries(std::move(entries)) {
     for (const auto& entry : _entries) {
-        add(_byId, withoutSuffix(entry.id), entry);
+        add(_byId, withoutDesktopSuffix(entry.id), entry);
         add(_byPath, entry.path, entry);
         if (entry.explicitCluesOnly) continue;
-        add(_byLooseId, withoutSuffix(entry.id), entry);
+        add(_byLooseId, withoutDesktopSuffix(entry.id), entry);
         add(_byStartupWMClass, entry.startupWMClass, entry);
         add(_byProgram, entry.execProgram, entry);
         add(_byProgram, entry.tryExecProgram, entry);
@@ -44,7 +35,7 @@ std::string EwmhWindowMatcher::entryFor(const WindowFacts& window) const {
     const bool kdePath = window.kdeDesktopFile.starts_with('/');
     const EntryFacts* rules[] = {
         find(_byId, window.gtkApplicationId),
-        kdePath ? find(_byPath, window.kdeDesktopFile) : find(_byId, withoutSuffix(window.kdeDesktopFile)),
+        kdePath ? find(_byPath, window.kdeDesktopFile) : find(_byId, withoutDesktopSuffix(window.kdeDesktopFile)),
         find(_byStartupWMClass, window.wmClassClass),
         find(_byStartupWMClass, window.wmClassInstance),
         find(_byLooseId, window.wmClassInstance),

@@ -66,7 +66,7 @@ bool isPlainName(const std::string& name) {
 std::string withoutImageExtension(const std::string& name) {
     for (const char* extension : kExtensions) {
         const std::string e = extension;
-        if (name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0)
+        if (name.size() > e.size() && name.ends_with(e))
             return name.substr(0, name.size() - e.size());
     }
     return name;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/linux/DesktopEntryName.h"
 #include "support/Log.h"
 
 namespace lumo {
@@ -19,17 +20,6 @@ namespace {
 
 constexpr std::uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
                                         IN_ATTRIB | IN_DELETE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
-
-bool endsWith(const std::string& s, const char* suffix) {
-    const std::string e = suffix;
-    return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
-}
-
-// Editors and installers write hidden temporary files beside the entry; only visible
-// entries are reported.
-bool isEntryName(const std::string& name) {
-    return !name.empty() && name[0] != '.' && endsWith(name, ".desktop");
-}
 
 bool isFolderItem(const std::string& path, unsigned char type) {
     if (type == DT_DIR) return true;
@@ -141,7 +131,7 @@ void addFolderToStamp(const std::string& path, int level, int depth, StampHash& 
             hash.add("folder " + name);
             if (level < depth) addFolderToStamp(child, level + 1, depth, hash, seen);
             hash.add("end");
-        } else if (isEntryName(name)) {
+        } else if (isVisibleEntryName(name)) {
             hash.add(name);
             for (std::int64_t part : {std::int64_t(info.st_ino), std::int64_t(info.st_size),
                                       std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec)})
@@ -224,7 +214,7 @@ void InotifyDirectoryWatch::handleEvent(int descriptor, std::uint32_t mask, cons
         }
         return;
     }
-    if (!isEntryName(name)) return;
+    if (!isVisibleEntryName(name)) return;
     if (mask & (IN_CREATE | IN_MOVED_TO)) {
         if (_entries.insert(path).second) update.added.push_back(WatchedItem{path, Value()});
         else if (mask & IN_MOVED_TO) update.changed.push_back(WatchedItem{path, Value(), true});  // replaced in one step
@@ -253,7 +243,7 @@ void InotifyDirectoryWatch::watchTree(const std::string& path, int level, WatchU
         const std::string name = item->d_name;
         if (name == "." || name == "..") continue;
         const std::string child = path + "/" + name;
-        if (isEntryName(name)) {
+        if (isVisibleEntryName(name)) {
             if (_entries.insert(child).second && update) update->added.push_back(WatchedItem{child, Value()});
         } else if (level < _depth && name[0] != '.' && isFolderItem(child, item->d_type)) {
             subfolders.push_back(child);

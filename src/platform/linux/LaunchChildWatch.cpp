@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "support/PathComponents.h"
+
 namespace lumo {
 
 namespace {
@@ -21,16 +23,11 @@ std::string executableOf(const std::string& procLink) {
     return n > 0 ? std::string(buffer, size_t(n)) : std::string();
 }
 
-std::string baseName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Still Lumo's fork or the helper: the program itself has not started yet.
 bool isStillStarting(pid_t pid) {
     const std::string exe = executableOf("/proc/" + std::to_string(pid) + "/exe");
     if (exe.empty()) return true;  // between execs, or already a zombie
-    return exe == executableOf("/proc/self/exe") || baseName(exe) == "gio-launch-desktop";
+    return exe == executableOf("/proc/self/exe") || lastPathComponent(exe) == "gio-launch-desktop";
 }
 
 void reapLater(pid_t pid) {

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/DesktopEntryName.h"
+#include "support/PathComponents.h"
+
 namespace lumo {
 
 namespace {
@@ -52,10 +55,7 @@ int openLaunchOutput(const std::string& identifier, const std::string& journalSo
 }
 
 std::string launchOutputIdentifier(const std::string& entryPath) {
-    std::string name = entryPath.substr(entryPath.rfind('/') + 1);
-    const std::string suffix = ".desktop";
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        name.resize(name.size() - suffix.size());
+    const std::string name = withoutDesktopSuffix(lastPathComponent(entryPath));
     std::string identifier;
     for (char c : name)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) identifier += c;  // one header line

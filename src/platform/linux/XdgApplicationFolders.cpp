@@ -7,6 +7,7 @@
 #include <ctime>
 #include <cstdlib>
 
+#include "support/PathComponents.h"
 #include "support/XdgPaths.h"
 
 namespace lumo {
@@ -102,8 +103,7 @@ std::optional<std::string> XdgApplicationFolders::desktopFileId(const std::strin
 
 std::string XdgApplicationFolders::identifierForEntry(const std::string& path) const {
     if (auto id = desktopFileId(path)) return *id;
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return lastPathComponent(path);
 }
 
 bool XdgApplicationFolders::isShadowed(const std::string& path) const {

@@ -7,16 +7,14 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/linux/DesktopEntryName.h"
 #include "support/Log.h"
+#include "support/PathComponents.h"
 #include "support/XdgPaths.h"
 
 namespace lumo {
 
 namespace {
-
-bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 // Another file, another size or another modification time: another content.
 std::uint64_t stampOf(const struct stat& status) {
@@ -28,11 +26,6 @@ std::uint64_t stampOf(const struct stat& status) {
     return stamp == 0 ? 1 : stamp;
 }
 
-std::string fileName(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 XdgFileSystem::XdgFileSystem(std::shared_ptr<DesktopEntryReader> reader, XdgApplicationFolders folders)
@@ -41,7 +34,7 @@ XdgFileSystem::XdgFileSystem(std::shared_ptr<DesktopEntryReader> reader, XdgAppl
 XdgFileSystem::XdgFileSystem() : XdgFileSystem(nullptr, XdgApplicationFolders()) {}
 
 ScanKind XdgFileSystem::scanKind(const std::string& path) {
-    const std::string name = fileName(path);
+    const std::string name = lastPathComponent(path);
     if (name.empty() || name[0] == '.') return ScanKind::Skip;
     struct stat own {};
     if (::lstat(path.c_str(), &own) != 0) return ScanKind::Skip;
@@ -52,7 +45,7 @@ ScanKind XdgFileSystem::scanKind(const std::string& path) {
         return ScanKind::Skip;
     }
     if (S_ISDIR(target.st_mode)) return folderKind(name);
-    if (S_ISREG(target.st_mode) && endsWith(name, ".desktop")) return entryKind(path, isLink, target);
+    if (S_ISREG(target.st_mode) && name.ends_with(".desktop")) return entryKind(path, isLink, target);
     if (!S_ISREG(target.st_mode)) skipOnce(path, "a pipe, a socket or a device", "pipes, sockets and devices");
     return ScanKind::Skip;
 }
@@ -69,7 +62,7 @@ void XdgFileSystem::scanEnded() {
 }
 
 ScanKind XdgFileSystem::folderKind(const std::string& name) {
-    return endsWith(name, ".framework") ? ScanKind::Skip : ScanKind::Folder;
+    return name.ends_with(".framework") ? ScanKind::Skip : ScanKind::Folder;
 }
 
 ScanKind XdgFileSystem::entryKind(const std::string& path, bool isLink, const struct stat& status) {
@@ -113,7 +106,7 @@ void XdgFileSystem::readEntriesAhead(const std::string& folder, const std::vecto
     // parsed. Nothing but the reader is touched.
     std::vector<std::string> entries;
     for (const std::string& name : names) {
-        if (name[0] != '.' && endsWith(name, ".desktop")) entries.push_back(folder + "/" + name);
+        if (isVisibleEntryName(name)) entries.push_back(folder + "/" + name);
     }
     // A rescan finds them read already; one that changed is read again when asked.
     _reader->readAhead(entries, _readAhead);

@@ -10,6 +10,7 @@
 
 #include "support/ObservingObject.h"
 #include "ui/qt/PreferenceBinding.h"
+#include "support/PreferenceKeys.h"
 
 namespace lumo {
 
@@ -35,21 +36,22 @@ ColorSortingSheet::ColorSortingSheet(QWidget* preferences, Preferences& userDefa
     auto* fields = new QFormLayout;
     fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     fields->setHorizontalSpacing(14);
-    fields->addRow(tr("Colourful above:"), fraction(userDefaults, "colorSortGrayThreshold", 1, 0.01, 3));
-    QDoubleSpinBox* hue = fraction(userDefaults, "colorSortWrapHue", 360, 1, 1);
+    fields->addRow(tr("Colourful above:"), fraction(userDefaults, kColorSortGrayThresholdKey, 1, 0.01, 3));
+    QDoubleSpinBox* hue = fraction(userDefaults, kColorSortWrapHueKey, 360, 1, 1);
     hue->setSuffix(QString::fromUtf8("\u00b0"));
     fields->addRow(tr("Start at hue:"), hue);
-    fields->addRow(tr("Least saturation:"), fraction(userDefaults, "colorSortMinSaturation", 1, 0.01, 3));
-    fields->addRow(tr("Least lightness:"), fraction(userDefaults, "colorSortMinLuminosity", 1, 0.01, 3));
+    fields->addRow(tr("Least saturation:"), fraction(userDefaults, kColorSortMinSaturationKey, 1, 0.01, 3));
+    fields->addRow(tr("Least lightness:"), fraction(userDefaults, kColorSortMinLuminosityKey, 1, 0.01, 3));
     auto* grays = new QCheckBox(tr("Sort grey icons by their second colour"));
-    bindCheckBox(grays, userDefaults, "colorSortGraysBySecondaryColor");
+    bindCheckBox(grays, userDefaults, kColorSortGraysBySecondaryColorKey);
     fields->addRow(QString(), grays);
 
     auto* buttons = new QDialogButtonBox;
     _defaults = buttons->addButton(tr("Defaults"), QDialogButtonBox::ResetRole);
     QPushButton* ok = buttons->addButton(tr("Done"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
-    connect(_defaults, &QPushButton::clicked, this, [] { ObservingObject::resetColorSortingOptions(); });
+    connect(_defaults, &QPushButton::clicked, this,
+            [&userDefaults] { ObservingObject::resetColorSortingOptions(userDefaults); });
     connect(ok, &QPushButton::clicked, this, [done] { done(); });
     setCancelHandler(done);
 

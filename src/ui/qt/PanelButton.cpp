@@ -19,7 +19,7 @@ Glyph glyphOf(const std::string& name) {
 }
 
 QColor colourOf(const std::string& name) {
-    return name.size() >= 6 && name.compare(name.size() - 6, 6, "_black") == 0 ? QColor(0, 0, 0) : QColor(255, 255, 255);
+    return name.ends_with("_black") ? QColor(0, 0, 0) : QColor(255, 255, 255);
 }
 
 void drawClose(QPainter& p, const QRectF& box, const QColor& colour) {

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "grid/GridEvents.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "ui/qt/ColorWell.h"
 #include "ui/qt/PreferenceBinding.h"
@@ -125,18 +126,18 @@ QWidget* PreferencesSheet::makeAppearanceTab() {
     auto* tab = new QWidget;
     QFormLayout* layout = form(tab);
     Preferences& p = _userDefaults;
-    _windowColor = colorWell(p, "windowColor");
-    _windowAlpha = percentSlider(p, "windowAlpha");
+    _windowColor = colorWell(p, kWindowColorKey);
+    _windowAlpha = percentSlider(p, kWindowAlphaKey);
     layout->addRow(tr("Window colour:"), row({_windowColor, new QLabel(tr("Opacity")), _windowAlpha}));
-    layout->addRow(tr("Border:"), row({checkBox(tr("Draw a border"), p, "drawWindowBorder"),
-                                       colorWell(p, "windowBorderColor")}));
-    layout->addRow(tr("Highlight:"), row({checkBox(tr("Filled"), p, "drawFilledIconHighlight"),
-                                          checkBox(tr("Outlined"), p, "drawStrokedIconHighlight"),
-                                          colorWell(p, "iconHighlightColor")}));
-    layout->addRow(tr("Excluded icons:"), row({percentSlider(p, "excludedIconAlpha"), new QLabel(tr("opacity"))}));
-    layout->addRow(tr("Largest icons:"), spinBox(16, 128, p, "maximumIconSize", tr(" px")));
-    layout->addRow(tr("Icon padding:"), row({spinBox(2, 8, p, "iconPadding", tr(" px")), new QLabel(tr("spacing")),
-                                             spinBox(0, 8, p, "iconSpacing", tr(" px"))}));
+    layout->addRow(tr("Border:"), row({checkBox(tr("Draw a border"), p, kDrawWindowBorderKey),
+                                       colorWell(p, kWindowBorderColorKey)}));
+    layout->addRow(tr("Highlight:"), row({checkBox(tr("Filled"), p, kDrawFilledIconHighlightKey),
+                                          checkBox(tr("Outlined"), p, kDrawStrokedIconHighlightKey),
+                                          colorWell(p, kIconHighlightColorKey)}));
+    layout->addRow(tr("Excluded icons:"), row({percentSlider(p, kExcludedIconAlphaKey), new QLabel(tr("opacity"))}));
+    layout->addRow(tr("Largest icons:"), spinBox(16, 128, p, kMaximumIconSizeKey, tr(" px")));
+    layout->addRow(tr("Icon padding:"), row({spinBox(2, 8, p, kIconPaddingKey, tr(" px")), new QLabel(tr("spacing")),
+                                             spinBox(0, 8, p, kIconSpacingKey, tr(" px"))}));
     return tab;
 }
 
@@ -160,30 +161,30 @@ QWidget* PreferencesSheet::makeTriggersTab(const Menu& hotKeyMenu) {
         connect(box, &QCheckBox::toggled, this, &PreferencesSheet::hotKeyControlsEdited);
     layout->addRow(tr("Hot key:"), row({_command, _option, _shift, _control, _hotKeyButton}));
     // A hot key changed elsewhere shows here too.
-    for (const char* key : {"hotKeyCode", "hotKeyModifiers"})
+    for (const char* key : {kHotKeyCodeKey, kHotKeyModifiersKey})
         new PreferenceBinding(_hotKeyButton, p, key, [this] {
-            loadHotKeyControls(_userDefaults.integerForKey("hotKeyCode"),
-                               HotKeyModifierBoxes::fromModifiers(_userDefaults.integerForKey("hotKeyModifiers")));
+            loadHotKeyControls(_userDefaults.integerForKey(kHotKeyCodeKey),
+                               HotKeyModifierBoxes::fromModifiers(_userDefaults.integerForKey(kHotKeyModifiersKey)));
         });
 
-    layout->addRow(tr("Tray:"), checkBox(tr("Show Lumo in the tray"), p, "showAppInStatusBar"));
+    layout->addRow(tr("Tray:"), checkBox(tr("Show Lumo in the tray"), p, kShowAppInStatusBarKey));
     layout->addRow(QString(), checkBox(tr("A click on the tray item shows and hides the panel"), p,
-                                       "statusBarTogglesWindow"));
+                                       kStatusBarTogglesWindowKey));
     auto* delay = new QDoubleSpinBox;
     delay->setRange(0, 5);
     delay->setSingleStep(0.05);
     delay->setSuffix(tr(" s"));
-    bindDoubleSpinBox(delay, p, "cursorHotSpotDelay");
+    bindDoubleSpinBox(delay, p, kCursorHotSpotDelayKey);
     QComboBox* place = popUp({{"None", 0}, {"Top-left corner", 1}, {"Top edge", 8}, {"Top-right corner", 7},
                               {"Right edge", 6}, {"Bottom-right corner", 5}, {"Bottom edge", 4},
                               {"Bottom-left corner", 3}, {"Left edge", 2}},
-                             p, "cursorHotSpotLocation");
+                             p, kCursorHotSpotLocationKey);
     layout->addRow(tr("Hot spot:"), row({place, new QLabel(tr("delay")), delay}));
-    layout->addRow(tr("Dock:"), checkBox(tr("Keep Lumo's icon in the dock"), p, "showIconInDock"));
-    layout->addRow(tr("Start:"), checkBox(tr("Start Lumo at login"), p, "startAtLogin"));
-    layout->addRow(QString(), checkBox(tr("Show the panel when Lumo starts"), p, "showWindowAtLaunch"));
+    layout->addRow(tr("Dock:"), checkBox(tr("Keep Lumo's icon in the dock"), p, kShowIconInDockKey));
+    layout->addRow(tr("Start:"), checkBox(tr("Start Lumo at login"), p, kStartAtLoginKey));
+    layout->addRow(QString(), checkBox(tr("Show the panel when Lumo starts"), p, kShowWindowAtLaunchKey));
     layout->addRow(tr("Hide:"), checkBox(tr("Hide the panel when another application comes to the front"), p,
-                                         "hideOnResignActive"));
+                                         kHideOnResignActiveKey));
     return tab;
 }
 
@@ -196,12 +197,12 @@ QWidget* PreferencesSheet::makeCatalogTab(LMArrayController& scanFolders) {
     layout->addRow(tr("Folders to scan:"), _folders);
 
     _scanDepthLabel1 = new QLabel(tr("Look"));
-    _scanDepth = spinBox(1, 99, p, "maxFolderRecursionDepth");
+    _scanDepth = spinBox(1, 99, p, kMaxFolderRecursionDepthKey);
     _scanDepthLabel2 = new QLabel(tr("folders deep"));
-    _minimizeEmptyCells = checkBox(tr("Minimize empty cells"), p, "minimizeEmptyCells");
+    _minimizeEmptyCells = checkBox(tr("Minimize empty cells"), p, kMinimizeEmptyCellsKey);
     layout->addRow(QString(), row({_scanDepthLabel1, _scanDepth, _scanDepthLabel2, _minimizeEmptyCells}));
 
-    QComboBox* order = popUp({{"Name", 1}, {"Folder", 0}, {"Colour", 2}}, p, "groupContentsSortOrder");
+    QComboBox* order = popUp({{"Name", 1}, {"Folder", 0}, {"Colour", 2}}, p, kGroupContentsSortOrderKey);
     auto* colours = new QPushButton(tr("Colour Sorting\u2026"));
     connect(colours, &QPushButton::clicked, this, [this] {
         if (_actions.openColorSorting) _actions.openColorSorting();
@@ -213,13 +214,13 @@ QWidget* PreferencesSheet::makeCatalogTab(LMArrayController& scanFolders) {
     connect(choose, &QPushButton::clicked, this, [this] {
         if (_actions.chooseAppRemover) _actions.chooseAppRemover();
     });
-    new PreferenceBinding(_remover, p, "appRemoverName", [this] { showAppRemover(); });
+    new PreferenceBinding(_remover, p, kAppRemoverNameKey, [this] { showAppRemover(); });
     layout->addRow(tr("Remove applications with:"), row({_remover, choose}));
     return tab;
 }
 
 void PreferencesSheet::showAppRemover() {
-    std::string name = _userDefaults.stringForKey("appRemoverName");
+    std::string name = _userDefaults.stringForKey(kAppRemoverNameKey);
     _remover->setText(name.empty() ? tr("None chosen") : QString::fromStdString(name));
 }
 

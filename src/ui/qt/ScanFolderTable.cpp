@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "shell/LMArrayController.h"
+#include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "support/PropertyList.h"
 #include "ui/qt/AbovePanelFileDialog.h"
@@ -16,7 +17,6 @@
 namespace lumo {
 
 namespace {
-constexpr const char* kSearchDirectoriesKey = "searchDirectories";
 
 QByteArray plistBytes(const Value& value) { return QByteArray::fromStdString(toXmlPropertyList(value)); }
 
