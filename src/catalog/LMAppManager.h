@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <set>
@@ -213,6 +214,8 @@ public:
     // Who tells which records are on screen now: the grid. Empty: none is known.
     using ShownAppsSource = std::function<AppList()>;
     void setShownAppsSource(ShownAppsSource source) { _shownAppsSource = std::move(source); }
+    // Every record of `lists` once: those on screen first, then the lists in order.
+    AppList shownFirst(std::initializer_list<const AppList*> lists) const;
     void clearIconsForAllApps();
     void appIconChanged(const Notification& notification);
     void sortIconColorTimerFire();

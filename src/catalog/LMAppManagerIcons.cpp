@@ -66,6 +66,12 @@ void LMAppManager::loadAllIconsPrioritizingGroup(std::int64_t group) {
     if (group == AppGroup::Excluded || group == AppGroup::ExcludedFlat) first = &_excludedApps1D;
     if (group == AppGroup::Total || group == AppGroup::TotalFlat) first = &_allApps1D;
     if (group == AppGroup::Favorites || group == AppGroup::FavoritesFlat) first = &_userApps1D;
+    AppList rest;
+    for (const auto& [path, app] : _everythingSet) rest.push_back(app);
+    loadIconsForApps(shownFirst({first, &rest}));
+}
+
+AppList LMAppManager::shownFirst(std::initializer_list<const AppList*> lists) const {
     // One list in the order the icons should arrive: a record queued twice would be
     // read twice, its first load not being done when the second is asked for.
     AppPathSet queued;
@@ -75,16 +81,16 @@ void LMAppManager::loadAllIconsPrioritizingGroup(std::int64_t group) {
     };
     if (_shownAppsSource)
         for (const LMAppRef& app : _shownAppsSource()) take(app);
-    for (const LMAppRef& app : *first) take(app);
-    for (const auto& [path, app] : _everythingSet) take(app);
-    loadIconsForApps(ordered);
+    for (const AppList* list : lists)
+        for (const LMAppRef& app : *list) take(app);
+    return ordered;
 }
 
 void LMAppManager::clearIconsForAllApps() {
     // The reload makes the same bitmaps again: the ones given up here lend it their memory.
     const PixelBufferPool::Hold recycling = PixelBufferPool::shared().hold();
     for (const LMAppRef& app : _allApps1D) app->resetIconToDot();
-    loadIconsForApps(_allApps1D);
+    loadIconsForApps(shownFirst({&_allApps1D}));
 }
 
 void LMAppManager::appIconChanged(const Notification& notification) {
