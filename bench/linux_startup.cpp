@@ -1,8 +1,12 @@
 // The whole program under Xvfb with a stored catalog of 2,000 applications that
-// all have icons: start-up to the first painted panel, to the moment every
-// visible icon is painted, the peak memory (on a first start, with the welcome
-// tour, and on the later starts, without it), and, with Lumo running, the hot key
-// to the first painted frame of the panel (the fade not counted).
+// all have icons: start-up to the first painted panel, to the moment every icon
+// on screen is painted and every icon of the group is, the peak memory (on a first
+// start, with the welcome tour, and on the later starts, without it; with the icon
+// cache filled by earlier runs, and emptied before each run), and, with Lumo
+// running, the hot key to the first painted frame of the panel (the fade not counted).
+//
+// LUMO_BENCH_APPS sets another number of applications (10000 for the large tree);
+// LUMO_BENCH_LUMO runs another build of lumo on the same tree, for before and after.
 //
 // lumo writes the moments it reaches to $LUMO_STARTUP_TRACE on CLOCK_MONOTONIC,
 // the clock this program reads too.
@@ -20,6 +24,7 @@
 #include <QPainter>
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -38,8 +43,14 @@ using namespace lumo;
 using namespace lumo::testing;
 using lumo::bench::peakMemoryMegabytes;
 
-constexpr int kApplications = 2000;
-const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/lumo";
+int numberFromEnvironment(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+const int kApplications = numberFromEnvironment("LUMO_BENCH_APPS", 2000);
+const std::string kLumo = std::getenv("LUMO_BENCH_LUMO") ? std::getenv("LUMO_BENCH_LUMO")
+                                                          : std::string(LUMO_BINARY_DIR) + "/lumo";
 
 double monotonicNow() {
     timespec t{};
@@ -84,6 +95,8 @@ public:
     bool ok() const { return _ok; }
     const std::string& error() const { return _error; }
     const std::string& tracePath() const { return _trace; }
+
+    void clearIconCache() { std::filesystem::remove_all(_tmp.file("home/.cache/lumo")); }
 
     pid_t startLumo() {
         std::filesystem::remove(_trace);
@@ -142,7 +155,8 @@ private:
 
     void setUpEnvironment() {
         for (auto [name, relative] : {std::pair{"HOME", "home"}, {"XDG_DATA_HOME", "home/.local/share"},
-                                      {"XDG_CONFIG_HOME", "home/.config"}, {"XDG_DATA_DIRS", "system"},
+                                      {"XDG_CONFIG_HOME", "home/.config"}, {"XDG_CACHE_HOME", "home/.cache"},
+                                      {"XDG_DATA_DIRS", "system"},
                                       {"XDG_RUNTIME_DIR", "run"}}) {
             std::filesystem::create_directories(_tmp.file(relative));
             _env.push_back(std::make_unique<ScopedEnv>(name, _tmp.file(relative)));
@@ -193,10 +207,13 @@ private:
 };
 
 // Starts lumo once per iteration: the time to its first painted panel, and as counters the
-// time until every visible icon is painted and the peak memory.
+// times until the icons on screen and every icon of the group are painted, and the peak memory.
+// Arg 0: the icon cache as earlier runs left it; 1: emptied before each run.
 void measureStartups(benchmark::State& state, Desktop& desktop) {
-    double iconsTotal = 0, peakMemory = 0;
+    const bool coldIconCache = state.range(0) == 1;
+    double iconsTotal = 0, visibleTotal = 0, peakMemory = 0;
     for (auto _ : state) {
+        if (coldIconCache) desktop.clearIconCache();
         double start = monotonicNow();
         pid_t pid = desktop.startLumo();
         if (!desktop.waitForEvent("icons-painted", 1, 60)) {
@@ -206,13 +223,17 @@ void measureStartups(benchmark::State& state, Desktop& desktop) {
         }
         double firstPaint = traceTimes(desktop.tracePath(), "panel-painted").front();
         double iconsPainted = traceTimes(desktop.tracePath(), "icons-painted").front();
+        std::vector<double> visible = traceTimes(desktop.tracePath(), "visible-icons-painted");
         state.SetIterationTime(firstPaint - start);
         iconsTotal += iconsPainted - start;
+        visibleTotal += (visible.empty() ? iconsPainted : visible.front()) - start;
         peakMemory = std::max(peakMemory, peakMemoryMegabytes(pid));
         stopProgram(pid);
     }
+    state.counters["visible_icons_ms"] = 1000 * visibleTotal / double(state.iterations());
     state.counters["every_icon_ms"] = 1000 * iconsTotal / double(state.iterations());
     state.counters["peak_MB"] = peakMemory;
+    state.counters["apps"] = kApplications;
 }
 
 // A first start: the welcome tour opens beside the panel.
@@ -224,7 +245,7 @@ void BM_StartupToFirstPaintedPanel(benchmark::State& state) {
     }
     measureStartups(state, desktop);
 }
-BENCHMARK(BM_StartupToFirstPaintedPanel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupToFirstPaintedPanel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every later start: the tour was paged to its end, the panel comes alone.
 void BM_LaterStartupToFirstPaintedPanel(benchmark::State& state) {
@@ -237,7 +258,7 @@ void BM_LaterStartupToFirstPaintedPanel(benchmark::State& state) {
     measureStartups(state, desktop);
     desktop.setTourDone(false);  // the benchmarks after this one start as they always did
 }
-BENCHMARK(BM_LaterStartupToFirstPaintedPanel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LaterStartupToFirstPaintedPanel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_HotKeyToFirstPaintedFrame(benchmark::State& state) {
     Desktop& desktop = Desktop::shared();
