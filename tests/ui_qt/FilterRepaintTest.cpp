@@ -16,7 +16,7 @@
 
 #include "GridWidgetFixture.h"
 #include "QtTestApp.h"
-#include "grid/GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "grid/IconGridPainter.h"
 #include "support/Bitmap.h"
 #include "support/Image.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "QtTestApp.h"
-#include "grid/GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "ui/qt/GridWidget.h"
 
 namespace lumo::testing {
