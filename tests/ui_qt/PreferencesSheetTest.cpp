@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -179,6 +180,40 @@ TEST_F(PreferencesSheetTest, DoneEndsBothSheetsAndFlushesTheStore) {
     EXPECT_FALSE(colours->isVisible());
     Preferences reread(tmp.file("prefs.plist"));
     EXPECT_TRUE(reread.boolForKey("drawWindowBorder"));
+}
+
+// The button that Return presses in `sheet`: its default, or none.
+std::string defaultButtonText(QWidget& sheet) {
+    for (QPushButton* button : sheet.findChildren<QPushButton*>())
+        if (button->isDefault()) return button->text().toStdString();
+    return {};
+}
+
+TEST_F(PreferencesSheetTest, ReturnPressesEachSheetsOwnButtonAndNeverDefaults) {
+    setResourceFolder(std::string(LUMO_SOURCE_DIR) + "/resources");
+    build();
+    panels->openColorSortingOptions();
+    ColorSortingSheet* colours = sheets->colorSortingSheet();
+    ASSERT_TRUE(colours->isVisible());
+    EXPECT_EQ(defaultButtonText(sheet()), "Done");
+    EXPECT_EQ(defaultButtonText(*colours), "Done");
+
+    // A value stepped in a field, then Return, as the user commits a field.
+    prefs.setDouble("colorSortWrapHue", 3);
+    auto* hue = colours->findChildren<QDoubleSpinBox*>().at(1);
+    ASSERT_EQ(hue->value(), 3);
+    hue->setFocus();
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(hue, &up);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(hue, &enter);
+    EXPECT_TRUE(prefs.hasUserValue("colorSortWrapHue")) << "Return reset the colour settings";
+    EXPECT_EQ(prefs.doubleForKey("colorSortWrapHue"), 4);
+    EXPECT_FALSE(colours->isVisible()) << "Return is Done";
+
+    panels->closePrefs();
+    panels->autoExcludeApps();
+    EXPECT_EQ(defaultButtonText(*sheets->exclusionSheet()), "Exclude");
 }
 
 TEST_F(PreferencesSheetTest, WrongTypesForEveryKeyOpenTheSheetsAndLoseNothing) {

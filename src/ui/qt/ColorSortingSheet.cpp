@@ -46,8 +46,11 @@ ColorSortingSheet::ColorSortingSheet(QWidget* preferences, Preferences& userDefa
     bindCheckBox(grays, userDefaults, kColorSortGraysBySecondaryColorKey);
     fields->addRow(QString(), grays);
 
-    auto* buttons = new QDialogButtonBox;
+    // Made inside the sheet, so that Done becomes its default button; Return in a field would
+    // otherwise press the first button, Defaults, and throw away what was just typed.
+    auto* buttons = new QDialogButtonBox(this);
     _defaults = buttons->addButton(tr("Defaults"), QDialogButtonBox::ResetRole);
+    _defaults->setAutoDefault(false);
     QPushButton* ok = buttons->addButton(tr("Done"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(_defaults, &QPushButton::clicked, this,

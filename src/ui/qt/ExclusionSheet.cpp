@@ -24,7 +24,7 @@ ExclusionSheet::ExclusionSheet(QWidget* panel, std::function<void(bool, bool, bo
     _substrings->setReadOnly(true);  // the words come with Lumo; edits here would not be used
     _substrings->setFixedHeight(130);
 
-    auto* buttons = new QDialogButtonBox;
+    auto* buttons = new QDialogButtonBox(this);  // inside the sheet, so that Exclude is its default
     QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     _exclude = buttons->addButton(tr("Exclude"), QDialogButtonBox::AcceptRole);
     _exclude->setDefault(true);
