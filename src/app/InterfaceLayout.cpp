@@ -285,7 +285,9 @@ void InterfaceLayout::wireActivation() {
             _controller->applicationDidResignActive();
         });
     _application->setActivity(_activity.get());
-    _activity->setPanelFocuser([this] { _panelWindow->makeKeyAndMain(true); });
+    _activity->setPanelFocuser([this] {
+        if (_panelWindow->isVisible()) _panelWindow->makeKeyAndMain(true);
+    });
     _shellWindows->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
     _alerts->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
     // The assistant hands the focus to the panel before it goes (see AbovePanelFileDialog).

@@ -162,6 +162,54 @@ TEST_F(ControllerEndToEnd, AboutClosedWithEscapeGivesThePanelBackItsFocus) {
     EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 10)) << "clicking the xterm left the panel up\n" << log();
 }
 
+// The focus is with the panel and stays there (no one takes it away a moment later).
+bool panelKeepsTheFocus() {
+    if (!waitFor(panelHasTheFocus, 10)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    return panelHasTheFocus();
+}
+
+// With no other window to fall back on, openbox keeps the focus itself when a window of
+// Lumo's closes; the panel, still up, must take it back, after About and after an alert.
+TEST_F(ControllerEndToEnd, ThePanelHasTheFocusAgainWhenAboutOrAnAlertClosesOverIt) {
+    writePreferences({{"showIconInDock", false}, {"showWelcomeWindow", false}});
+    startLumo();
+    ASSERT_TRUE(panelShown()) << log();
+    chooseFromGearMenu(2);  // Show/Hide Lumo, About Lumo
+    ASSERT_TRUE(waitFor([] { return focusedWindowName() == "About Lumo\n"; }, 10)) << log();
+    runCommand({"xdotool", "key", "Return"});
+    EXPECT_TRUE(panelKeepsTheFocus()) << "after About the focus is with '" << focusedWindowName() << "'\n" << log();
+
+    chooseFromGearMenu(-1);  // Quit Lumo, which asks first here
+    ASSERT_TRUE(waitFor([] { return focusedWindowName() == "Lumo\n"; }, 10)) << "no question was asked\n" << log();
+    runCommand({"xdotool", "key", "Escape"});  // "Don't Quit"
+    EXPECT_TRUE(panelKeepsTheFocus()) << "after the alert the focus is with '" << focusedWindowName() << "'\n" << log();
+    EXPECT_TRUE(panelIsMapped());
+}
+
+// A panel the user moved stays up for a while after the focus went elsewhere; a click on it
+// must give it the keyboard again, though no window manager hands the focus to it.
+TEST_F(ControllerEndToEnd, AClickOnThePanelGivesItTheFocus) {
+    startLumo();
+    ASSERT_TRUE(panelShown()) << log();
+    std::optional<std::array<int, 4>> panel = panelGeometry();
+    ASSERT_TRUE(panel);
+    const int x = (*panel)[0] + (*panel)[2] / 2, y = (*panel)[1] + (*panel)[3] - 6;  // the panel's lower rim
+    runCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "mousemove",
+                std::to_string(x + 40), std::to_string(y + 30), "sleep", "0.2", "mousemove", std::to_string(x + 80),
+                std::to_string(y + 60), "mouseup", "1"});
+    ASSERT_TRUE(waitFor([&] { return panelGeometry() && (*panelGeometry())[0] != (*panel)[0]; }, 5)) << "the panel did not move";
+    panel = panelGeometry();
+
+    // The focus to the window manager's own window, as openbox does when nothing else takes it.
+    runCommand({"sh", "-c", "xdotool windowfocus $(xprop -root _NET_SUPPORTING_WM_CHECK | awk '{print $NF}')"});
+    ASSERT_TRUE(waitFor([] { return !panelHasTheFocus(); }, 5));
+    ASSERT_TRUE(panelIsMapped()) << "a moved panel stays up a while";
+    runCommand({"xdotool", "mousemove", std::to_string((*panel)[0] + (*panel)[2] / 2),
+                std::to_string((*panel)[1] + (*panel)[3] - 8), "click", "1"});
+    EXPECT_TRUE(panelKeepsTheFocus()) << "after the click the focus is with '" << focusedWindowName() << "'\n" << log();
+}
+
 TEST_F(ControllerEndToEnd, QuitFromTheGearMenuEndsLumoWithItsFilesWritten) {
     startLumo();
     ASSERT_TRUE(panelShown()) << log();

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
 #include <xcb/xcb.h>
@@ -15,6 +16,7 @@
 #include <optional>
 
 #include "support/Log.h"
+#include "ui/qt/NativeWindowMapping.h"
 
 namespace lumo {
 
@@ -51,6 +53,16 @@ std::optional<std::uint32_t> cardinalProperty(xcb_connection_t* x, xcb_window_t 
     return value;
 }
 
+// The window that holds the keyboard focus on the X server.
+xcb_window_t inputFocus() {
+    xcb_connection_t* x = connection();
+    if (!x) return XCB_NONE;
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    return focus;
+}
+
 }  // namespace
 
 ApplicationActivity::ApplicationActivity(QWidget* panel, std::function<bool()> resignAllowed)
@@ -66,6 +78,7 @@ ApplicationActivity::ApplicationActivity(QWidget* panel, std::function<bool()> r
         else resignActive(false);
     });
     if (_panel) _panel->installEventFilter(this);
+    watchPanelClicks();
     watchRootWindow();
 }
 
@@ -86,6 +99,9 @@ void ApplicationActivity::becomeActive() {
 
 namespace {
 constexpr qint64 kFocusReturnWindowMs = 500;
+// When to look whether the focus was left with nobody after one of Lumo's windows closed:
+// once the window manager has seen the window go, and again should it have been slow.
+constexpr int kFocusSettleChecksMs[] = {120, 400};
 qint64 nowMs() {
     static QElapsedTimer clock = [] {
         QElapsedTimer started;
@@ -96,7 +112,24 @@ qint64 nowMs() {
 }
 }  // namespace
 
-void ApplicationActivity::returnFocusToPanelOnNextLoss() { _returnFocusUntilMs = nowMs() + kFocusReturnWindowMs; }
+void ApplicationActivity::returnFocusToPanelOnNextLoss() {
+    _returnFocusUntilMs = nowMs() + kFocusReturnWindowMs;
+    // Where no other client is there to take it, openbox gives the focus to a window of its
+    // own, after Lumo's window has gone and without a word on _NET_ACTIVE_WINDOW: the panel
+    // stays up with the keyboard dead. So look again once the closing window has gone.
+    for (int afterMs : kFocusSettleChecksMs)
+        QTimer::singleShot(afterMs, this, [this] {
+            if (focusIsWithNobody() && _focusPanel) _focusPanel();
+        });
+}
+
+bool ApplicationActivity::focusIsWithNobody() const {
+    xcb_connection_t* x = connection();
+    if (!x) return false;
+    const xcb_window_t focus = inputFocus();
+    return focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == rootWindow(x) ||
+           (_windowManagerWindow != XCB_NONE && focus == _windowManagerWindow);
+}
 
 bool ApplicationActivity::takeFocusBackForPanel() {
     if (nowMs() > _returnFocusUntilMs || !_panel || !_panel->isVisible()) return false;
@@ -115,9 +148,20 @@ void ApplicationActivity::resignActive(bool reportedByWindowManager) {
 }
 
 bool ApplicationActivity::eventFilter(QObject* watched, QEvent* event) {
-    // The panel takes the focus without the window manager: that too is Lumo becoming active.
-    if (watched == _panel && event->type() == QEvent::WindowActivate) becomeActive();
+    if (watched == _panel) {
+        // The panel takes the focus without the window manager: that too is Lumo becoming active.
+        if (event->type() == QEvent::WindowActivate) becomeActive();
+        if (event->type() == QEvent::Show) watchPanelClicks();  // its window may be new
+    } else if (_panel && watched == _panel->windowHandle() && event->type() == QEvent::MouseButtonPress) {
+        panelPressed(*static_cast<QMouseEvent*>(event));
+    }
     return false;
+}
+
+void ApplicationActivity::watchPanelClicks() {
+    // The panel's window sees every press on the panel before the widget under the pointer
+    // does; installing again is harmless (Qt keeps one entry per filter).
+    if (_panel && _panel->windowHandle() && connection()) _panel->windowHandle()->installEventFilter(this);
 }
 
 void ApplicationActivity::watchRootWindow() {
@@ -127,11 +171,13 @@ void ApplicationActivity::watchRootWindow() {
     _activeWindowAtom = atomNamed(x, "_NET_ACTIVE_WINDOW");
     _pidAtom = atomNamed(x, "_NET_WM_PID");
     const xcb_atom_t check = atomNamed(x, "_NET_SUPPORTING_WM_CHECK");
-    if (!cardinalProperty(x, root, check, XCB_ATOM_WINDOW)) {
+    std::optional<std::uint32_t> windowManagerWindow = cardinalProperty(x, root, check, XCB_ATOM_WINDOW);
+    if (!windowManagerWindow) {
         logMessage("The window manager does not report the active window (no EWMH): Lumo follows its own "
                    "windows' focus only, and clicking another window may leave the panel up");
         return;
     }
+    _windowManagerWindow = *windowManagerWindow;
     // Qt's own mask on the root window is kept; property changes are added to it.
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, root), nullptr);
@@ -149,6 +195,16 @@ bool ApplicationActivity::nativeEventFilter(const QByteArray& eventType, void* m
     auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
     if (change->atom == _activeWindowAtom) activeWindowChanged();
     return false;  // Qt and the rest of Lumo see the event as well
+}
+
+void ApplicationActivity::panelPressed(const QMouseEvent& press) {
+    // The window manager gives the focus to the windows it manages when they are clicked; the
+    // panel bypasses it, so a click on the panel takes the focus itself, as of the click (Qt
+    // stamps its mouse events with the X server's time).
+    // Asks X rather than Qt: Qt may still take the panel for focused when the X server
+    // refused it the focus.
+    if (!_panel || inputFocus() == xcb_window_t(_panel->winId())) return;
+    NativeWindowMapping::focus(*_panel, std::uint32_t(press.timestamp()));
 }
 
 void ApplicationActivity::activeWindowChanged() {

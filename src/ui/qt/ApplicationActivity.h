@@ -10,6 +10,7 @@
 // manager only Qt's state and the panel's focus count; a log line says so once.
 
 #include <QAbstractNativeEventFilter>
+#include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -35,7 +36,7 @@ public:
     // One of Lumo's own windows is closing while the panel is up: the window manager will
     // hand the focus to some other client, and the focus goes back to the panel instead.
     void returnFocusToPanelOnNextLoss();
-    // How the panel takes the focus back (into its grid).
+    // How the panel takes the focus back (into its grid); does nothing while it is hidden.
     void setPanelFocuser(Handler focusPanel) { _focusPanel = std::move(focusPanel); }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -52,6 +53,10 @@ private:
     void activeWindowChanged();
     bool isOwnWindow(std::uint32_t window) const;
     bool takeFocusBackForPanel();
+    void watchPanelClicks();
+    void panelPressed(const QMouseEvent& press);
+    // No client holds the keyboard focus: no window, the root, or the window manager's own.
+    bool focusIsWithNobody() const;
 
     QPointer<QWidget> _panel;
     std::function<bool()> _resignAllowed;
@@ -59,6 +64,7 @@ private:
     bool _active = false;
     qint64 _returnFocusUntilMs = 0;  // monotonic milliseconds
     std::uint32_t _activeWindowAtom = 0, _pidAtom = 0;
+    std::uint32_t _windowManagerWindow = 0;  // its _NET_SUPPORTING_WM_CHECK window
 };
 
 }  // namespace lumo

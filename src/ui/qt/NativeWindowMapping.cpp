@@ -26,4 +26,11 @@ void NativeWindowMapping::map(QWidget& window) { send(window, &xcb_map_window); 
 
 void NativeWindowMapping::unmap(QWidget& window) { send(window, &xcb_unmap_window); }
 
+void NativeWindowMapping::focus(QWidget& window, std::uint32_t time) {
+    xcb_connection_t* x = connection();
+    if (!x || !window.isVisible()) return;  // focus to an unmapped window is an X error
+    xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window.winId()), time);
+    xcb_flush(x);
+}
+
 }  // namespace lumo

@@ -235,7 +235,10 @@ void PanelWindow::orderOut() {
 }
 
 void PanelWindow::makeKeyAndMain(bool) {
-    activateWindow();
+    // Qt would stamp the request with the time of the last event it saw, which the window
+    // manager's own focus changes since (a dialog of Lumo's closing) make too old to count.
+    if (NativeWindowMapping::available() && !_orderedOut) NativeWindowMapping::focus(*this, NativeWindowMapping::kNow);
+    else activateWindow();
     if (_grid) _grid->setFocus(Qt::ActiveWindowFocusReason);
     // The X server hands the focus over a round trip later, and callers ask right after
     // whether Lumo is active. A fade used to leave time for it; without a compositor there is
