@@ -17,6 +17,7 @@
 #include "catalog/CatalogNotifications.h"
 #include "color/AppColorState.h"
 #include "color/ColorSortParams.h"
+#include "platform/OpenResult.h"
 #include "support/Image.h"
 #include "support/Value.h"
 
@@ -126,7 +127,7 @@ public:
     void hide() const;
     bool activate() const;
     void quit() const;
-    void revealInFinder() const;
+    OpenResult revealInFinder() const;
 
     // Launch and hand-off
     // Opens the application with the pasteboard's documents. Blocks: run it off the main

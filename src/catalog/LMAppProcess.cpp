@@ -84,8 +84,9 @@ void LMApp::quit() const {
     if (pid(processId)) _services->workspace->quitProcess(processId);
 }
 
-void LMApp::revealInFinder() const {
-    if (_services && _services->workspace) _services->workspace->revealInFileManager(_path);
+OpenResult LMApp::revealInFinder() const {
+    if (!_services || !_services->workspace) return OpenResult::failed("Lumo runs without a desktop to ask.");
+    return _services->workspace->revealInFileManager(_path);
 }
 
 bool LMApp::launchWithPasteboard(const LaunchPasteboard* pasteboard) {

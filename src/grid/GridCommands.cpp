@@ -56,7 +56,14 @@ void GridCommands::showPoof(std::optional<Point> clickPoint) {
 // ---- commands ----
 
 void GridCommands::showAppInFinder() {
-    if (const LMAppRef app = selectedApp()) app->revealInFinder();
+    const LMAppRef app = selectedApp();
+    if (!app) return;
+    const OpenResult shown = app->revealInFinder();
+    if (shown.ok()) return;
+    Alert alert;
+    alert.messageText = formatString("\"%s\" cannot be shown in the file manager.", app->name().c_str());
+    alert.informativeText = shown.reason;
+    _alerts.runModal(alert);
 }
 
 void GridCommands::includeSelectedApp(std::optional<Point> clickPoint) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/OpenResult.h"
+
 namespace lumo {
 
 struct RunningApplication {
@@ -56,8 +58,8 @@ public:
     virtual bool quitProcess(std::int64_t pid) = 0;  // asks politely; does not wait
     virtual bool isProcessVisible(std::int64_t pid) = 0;
 
-    // Shows a file in the file manager.
-    virtual bool revealInFileManager(const std::string& path) = 0;
+    // Shows a file in the file manager; says why when nothing could show it.
+    virtual OpenResult revealInFileManager(const std::string& path) = 0;
 
     // Whether the application at `appPath` can open `url` (a file path or URL).
     virtual bool canApplicationOpen(const std::string& appPath, const std::string& url) = 0;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/OpenResult.h"
+
 namespace lumo {
 
 class ApplicationHost {
@@ -16,8 +18,8 @@ public:
     // Ends the run loop; the program then saves what it must and exits.
     virtual void terminate() = 0;
     // Opens `url` (a web address, or a file path) with the desktop's default program
-    // for it; false when the desktop has none or refused.
-    virtual bool openURL(const std::string& url) = 0;
+    // for it; says why when the desktop has none or it failed.
+    virtual OpenResult openURL(const std::string& url) = 0;
 };
 
 }  // namespace lumo

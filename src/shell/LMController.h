@@ -202,6 +202,9 @@ private:
     bool hasOtherWayBack() const;
     std::string userGuidePath() const;
     std::string urlSetting(const char* key) const;
+    // Opens `url` with the desktop's program for it; when that fails, an alert says
+    // `failure` and why.
+    void openOrSay(const std::string& url, const std::string& failure);
     void openShellWindow(ShellWindow window);
     void hotKeySettingChanged();
     void tellUserTheHotKeyIsTaken();

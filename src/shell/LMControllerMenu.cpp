@@ -89,21 +89,30 @@ std::string LMController::userGuidePath() const {
 
 void LMController::openUserGuide() {
     std::string path = userGuidePath();
-    if (!path.empty()) _application.openURL(path);
+    if (!path.empty()) openOrSay(path, "The Lumo User Guide cannot be opened.");
+}
+
+void LMController::openOrSay(const std::string& url, const std::string& failure) {
+    const OpenResult opened = _application.openURL(url);
+    if (opened.ok() || !_alerts) return;
+    Alert alert;
+    alert.messageText = failure;
+    alert.informativeText = opened.reason;
+    _alerts->runModal(alert);
 }
 
 std::string LMController::urlSetting(const char* key) const { return _userDefaults.stringForKey(key); }
 
 void LMController::openHomeURL() {
     std::string url = urlSetting(kHomePageURLKey);
-    if (!url.empty()) _application.openURL(url);
+    if (!url.empty()) openOrSay(url, "Lumo's website cannot be opened.");
 }
 
 void LMController::openFeedback() {
     std::string url = urlSetting(kFeedbackURLKey);
     if (url.empty()) return;
     activate();
-    _application.openURL(url);
+    openOrSay(url, "The page for feedback cannot be opened.");
 }
 
 std::int64_t LMController::groupToLoadFirst() const { return LMWindow::groupToOpen(_userDefaults); }

@@ -304,6 +304,17 @@ bool sendRawBytes(const std::string& socketPath, const std::string& bytes) {
     return sent;
 }
 
+TEST_F(ControllerEndToEnd, WithoutAPdfViewerTheUserGuideIsAnAlertThatSaysWhy) {
+    startLumo();
+    ASSERT_TRUE(panelShown()) << log();
+    chooseFromGearMenu(-2);  // Lumo User Guide
+    ASSERT_TRUE(waitFor([] { return focusedWindowName() == "Lumo\n"; }, 10)) << "nothing was said\n" << log();
+    EXPECT_NE(log().find("No application is set to open PDF documents."), std::string::npos) << log();
+    runCommand({"import", "-window", "root", std::string(LUMO_BINARY_DIR) + "/lumo-guide-alert.png"});
+    runCommand({"xdotool", "key", "Return"});
+    EXPECT_TRUE(panelKeepsTheFocus()) << "after the alert the focus is with '" << focusedWindowName() << "'";
+}
+
 TEST_F(ControllerEndToEnd, ASecondStartTogglesTheFirstAndHandsItItsFiles) {
     startLumo();
     ASSERT_TRUE(panelShown()) << log();

@@ -179,8 +179,6 @@ TEST_F(LumoDragEndToEnd, FilesOpenedWithLumoAreOfferedToTheApplicationsThatTakeT
     // Mail Reader takes text, Violet Notes pictures, the other two neither.
     writeApplication(_tmp, "violet-notes", "Violet Notes", "purple-pink", _marker, "image/png;");
     runCommand({"update-desktop-database", _tmp.file("system/applications")});
-    // The system's type database, so that a picture is known by its contents.
-    std::filesystem::create_directory_symlink("/usr/share/mime", _tmp.file("system/mime"));
     const std::string text = _tmp.write("docs/shopping list.txt", "milk\n");
     const std::string picture = _tmp.write("docs/holiday.png", "");
     runCommand({"convert", "-size", "8x8", "xc:orange", picture});

@@ -89,6 +89,10 @@ protected:
         writeApplication(_tmp, "violet-notes", "Violet Notes", "purple-pink", _marker);
         _tmp.write("system/icons/hicolor/index.theme",
                    "[Icon Theme]\nName=Hicolor\nDirectories=64x64/apps\n\n[64x64/apps]\nSize=64\nType=Fixed\n");
+        // Every desktop has the shared MIME database: without it GIO takes every file for
+        // application/octet-stream.
+        std::error_code linked;
+        std::filesystem::create_directory_symlink("/usr/share/mime", _tmp.file("system/mime"), linked);
         runCommand({"update-desktop-database", _tmp.file("system/applications")});
         if (withCompositor()) _compositor = startProgram({"xcompmgr"});
     }

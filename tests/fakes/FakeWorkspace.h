@@ -26,6 +26,7 @@ public:
     std::optional<RunningApplication> front;
     std::set<std::string> hiddenPaths;                       // processes reported as not visible
     std::set<std::pair<std::string, std::string>> canOpen;   // (app path, url)
+    OpenResult revealResult;  // what every revealInFileManager answers
     std::vector<std::string> preferring;                     // applicationsPreferringURL's answer
     std::vector<std::string> listedForURL;                   // applicationsForURL's answer
     bool openWithIdentifierResult = true;
@@ -96,9 +97,9 @@ public:
             if (a.pid == pid) return hiddenPaths.count(a.path) == 0;
         return false;
     }
-    bool revealInFileManager(const std::string& path) override {
+    OpenResult revealInFileManager(const std::string& path) override {
         calls.push_back("reveal " + path);
-        return true;
+        return revealResult;
     }
     bool canApplicationOpen(const std::string& appPath, const std::string& url) override {
         return canOpen.count({appPath, url}) > 0;

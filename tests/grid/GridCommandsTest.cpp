@@ -173,6 +173,21 @@ TEST_F(GridCommandsTest, ProcessCommandsAndReveal) {
     EXPECT_EQ(workspace.calls, (std::vector<std::string>{"hide 100", "quit 100", "show 100", "reveal " + mail->path()}));
 }
 
+TEST_F(GridCommandsTest, AnItemTheFileManagerCannotShowIsAnAlertThatSaysWhy) {
+    show(AppGroup::Included);
+    workspace.revealResult = OpenResult::noApplication("No file manager is running, and no application is set to open folders.");
+    choose(notes, "Show in File Manager");
+    ASSERT_EQ(alerts.shown.size(), 1u) << "one alert for one attempt";
+    EXPECT_EQ(alerts.shown[0].messageText, "\"" + notes->name() + "\" cannot be shown in the file manager.");
+    EXPECT_EQ(alerts.shown[0].informativeText, "No file manager is running, and no application is set to open folders.");
+    click(notes, ModifierFlag::Command);
+    EXPECT_EQ(alerts.shown.size(), 2u) << "a Ctrl-click that reveals says so as well";
+
+    workspace.revealResult = OpenResult::opened();
+    choose(notes, "Show in File Manager");
+    EXPECT_EQ(alerts.shown.size(), 2u);
+}
+
 TEST_F(GridCommandsTest, ShiftClickPerGroup) {
     struct Case {
         const char* what;

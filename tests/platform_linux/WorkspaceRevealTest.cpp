@@ -128,7 +128,7 @@ TEST_F(WorkspaceRevealTest, FileManagerOnTheBusShowsTheItemItself) {
     FakeFileManager fileManager(bus->address().c_str());
     ASSERT_TRUE(fileManager.ready());
 
-    EXPECT_TRUE(GioFileManager::reveal(item));
+    EXPECT_TRUE(GioFileManager::reveal(item).ok());
 
     ASSERT_TRUE(pumpUntil([&] { return !fileManager.calls().empty(); }));
     fileManager.flush();
@@ -148,7 +148,7 @@ TEST_F(WorkspaceRevealTest, WithoutAFileManagerTheFolderIsOpened) {
             ASSERT_NO_FATAL_FAILURE(startBus());
         }
 
-        EXPECT_TRUE(GioFileManager::reveal(item)) << c.what;
+        EXPECT_TRUE(GioFileManager::reveal(item).ok()) << c.what;
 
         EXPECT_TRUE(pumpUntil([&] { return desktop.records("record-folder").size() == 1; })) << c.what;
         EXPECT_EQ(desktop.records("record-folder"), (std::vector<std::vector<std::string>>{{folder}})) << c.what;
@@ -157,8 +157,11 @@ TEST_F(WorkspaceRevealTest, WithoutAFileManagerTheFolderIsOpened) {
 }
 
 TEST_F(WorkspaceRevealTest, MissingItemIsNotRevealed) {
-    EXPECT_FALSE(GioFileManager::reveal(desktop.file("reveal/not-there.txt")));
-    EXPECT_FALSE(GioFileManager::reveal(""));
+    const std::string missing = desktop.file("reveal/not-there.txt");
+    const OpenResult result = GioFileManager::reveal(missing);
+    EXPECT_EQ(result.status, OpenStatus::Failed);
+    EXPECT_NE(result.reason.find(missing), std::string::npos) << "the reason names the item: " << result.reason;
+    EXPECT_EQ(GioFileManager::reveal("").status, OpenStatus::Failed);
     EXPECT_TRUE(desktop.records("record-folder").empty());
 }
 

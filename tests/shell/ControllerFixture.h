@@ -32,10 +32,11 @@ public:
     }
     void beep() override { ++beeps; }
     void terminate() override { ++terminations; }
-    bool openURL(const std::string& url) override {
+    OpenResult openURL(const std::string& url) override {
         openedURLs.push_back(url);
-        return true;
+        return openResult;
     }
+    OpenResult openResult;  // what every openURL answers
     bool active = true;
     int activations = 0, beeps = 0, terminations = 0;
     std::vector<std::string> openedURLs;

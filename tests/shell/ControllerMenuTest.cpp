@@ -105,6 +105,30 @@ TEST_F(ControllerMenuTest, ChosenItemsOpenTheirWindowOrAddressFromTheBackground)
     EXPECT_EQ(application.terminations, 0);
 }
 
+TEST_F(ControllerMenuTest, AnAddressThatCannotBeOpenedIsAnAlertThatSaysWhy) {
+    useResources(true);
+    prefs.setString("homePageURL", "https://lumo.example/");
+    prefs.setString("feedbackURL", "https://lumo.example/issues");
+    struct Case {
+        const char* item;
+        const char* message;
+    } cases[] = {{"Lumo User Guide", "The Lumo User Guide cannot be opened."},
+                 {"Lumo Website", "Lumo's website cannot be opened."},
+                 {"Send Feedback…", "The page for feedback cannot be opened."}};
+    for (const Case& c : cases) {
+        alerts.shown.clear();
+        application.openResult = OpenResult::noApplication("No application is set to open PDF documents.");
+        itemTitled(controller->statusItemMenu(), c.item).action();
+        ASSERT_EQ(alerts.shown.size(), 1u) << c.item << ": one alert for one attempt";
+        EXPECT_EQ(alerts.shown[0].messageText, c.message);
+        EXPECT_EQ(alerts.shown[0].informativeText, "No application is set to open PDF documents.");
+
+        application.openResult = OpenResult::opened();
+        itemTitled(controller->statusItemMenu(), c.item).action();
+        EXPECT_EQ(alerts.shown.size(), 1u) << c.item << ": no alert once it opens";
+    }
+}
+
 TEST_F(ControllerMenuTest, QuitAsksOnlyWhenNothingElseBringsThePanelBack) {
     struct Case {
         const char* what;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/linux/DefaultApplication.h"
 #include "support/Log.h"
 
 namespace lumo {
@@ -69,15 +70,16 @@ void showItemsFinished(GObject* bus, GAsyncResult* result, gpointer) {
 
 }  // namespace
 
-bool GioFileManager::reveal(const std::string& path) {
+OpenResult GioFileManager::reveal(const std::string& path) {
     std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return false;
+    if (path.empty() || !std::filesystem::exists(path, ec))
+        return OpenResult::failed("“" + path + "” is no longer there.");
     GFile* file = g_file_new_for_path(path.c_str());
     char* uri = g_file_get_uri(file);
     g_object_unref(file);
-    const bool shown = showItemsOverDBus(uri) || openContainingFolder(path);
+    const bool shownByFileManager = showItemsOverDBus(uri);
     g_free(uri);
-    return shown;
+    return shownByFileManager ? OpenResult::opened() : openContainingFolder(path);
 }
 
 bool GioFileManager::showItemsOverDBus(const std::string& uri) {
@@ -96,21 +98,13 @@ bool GioFileManager::showItemsOverDBus(const std::string& uri) {
     return available;
 }
 
-bool GioFileManager::openContainingFolder(const std::string& path) {
-    GFile* item = g_file_new_for_path(path.c_str());
-    GFile* folder = g_file_get_parent(item);
-    g_object_unref(item);
-    if (!folder) return false;
-    char* uri = g_file_get_uri(folder);
-    g_object_unref(folder);
-    GError* error = nullptr;
-    const bool opened = g_app_info_launch_default_for_uri(uri, nullptr, &error);
-    if (error) {
-        logFormat("No application opens the folder %s: %s", uri, error->message);
-        g_error_free(error);
-    }
-    g_free(uri);
-    return opened;
+OpenResult GioFileManager::openContainingFolder(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) return OpenResult::failed("“" + path + "” is in no folder.");
+    OpenResult result = openWithDefaultApplication(folder.string());
+    if (result.status == OpenStatus::NoApplication)
+        result.reason = "No file manager is running, and no application is set to open folders.";
+    return result;
 }
 
 }  // namespace lumo

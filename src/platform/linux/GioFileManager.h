@@ -6,16 +6,18 @@
 
 #include <string>
 
+#include "platform/OpenResult.h"
+
 namespace lumo {
 
 class GioFileManager {
 public:
-    // False when the item does not exist or nothing could show it.
-    static bool reveal(const std::string& path);
+    // Says why when the item does not exist or nothing could show it.
+    static OpenResult reveal(const std::string& path);
 
 private:
     static bool showItemsOverDBus(const std::string& uri);
-    static bool openContainingFolder(const std::string& path);
+    static OpenResult openContainingFolder(const std::string& path);
 };
 
 }  // namespace lumo

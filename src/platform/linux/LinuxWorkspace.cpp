@@ -109,7 +109,7 @@ bool LinuxWorkspace::activateProcess(std::int64_t pid) { return _x11.activatePro
 bool LinuxWorkspace::quitProcess(std::int64_t pid) { return _x11.quitProcess(pid); }
 bool LinuxWorkspace::isProcessVisible(std::int64_t pid) { return _x11.isProcessVisible(pid); }
 
-bool LinuxWorkspace::revealInFileManager(const std::string& path) { return GioFileManager::reveal(path); }
+OpenResult LinuxWorkspace::revealInFileManager(const std::string& path) { return GioFileManager::reveal(path); }
 
 bool LinuxWorkspace::canApplicationOpen(const std::string& appPath, const std::string& url) {
     return ContentTypeQueries::canApplicationOpen(appPath, url);

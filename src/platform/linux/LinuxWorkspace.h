@@ -37,7 +37,7 @@ public:
     bool quitProcess(std::int64_t pid) override;
     bool isProcessVisible(std::int64_t pid) override;
 
-    bool revealInFileManager(const std::string& path) override;
+    OpenResult revealInFileManager(const std::string& path) override;
 
     bool canApplicationOpen(const std::string& appPath, const std::string& url) override;
     std::vector<std::string> applicationsForURL(const std::string& url) override;

@@ -1,9 +1,8 @@
 #include "ui/qt/QtApplicationHost.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 
+#include "platform/linux/DefaultApplication.h"
 #include "ui/qt/ApplicationActivity.h"
 #include "ui/qt/PanelWindow.h"
 
@@ -25,10 +24,6 @@ void QtApplicationHost::beep() { QApplication::beep(); }
 
 void QtApplicationHost::terminate() { QCoreApplication::quit(); }
 
-bool QtApplicationHost::openURL(const std::string& url) {
-    QString text = QString::fromStdString(url);
-    QUrl address = text.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(text) : QUrl(text);
-    return address.isValid() && QDesktopServices::openUrl(address);
-}
+OpenResult QtApplicationHost::openURL(const std::string& url) { return openWithDefaultApplication(url); }
 
 }  // namespace lumo

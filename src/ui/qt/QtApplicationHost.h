@@ -21,7 +21,7 @@ public:
     void activateIgnoringOtherApps() override;
     void beep() override;
     void terminate() override;
-    bool openURL(const std::string& url) override;
+    OpenResult openURL(const std::string& url) override;
 
 private:
     PanelWindow* _panel;
