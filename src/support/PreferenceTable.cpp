@@ -104,6 +104,12 @@ std::vector<std::string> keysRegisteredBy(Registrar registrar) {
     return out;
 }
 
+PreferenceObservations observedBy(const std::string& selector, std::initializer_list<const char*> keys) {
+    PreferenceObservations observations;
+    for (const char* key : keys) observations.push_back({key, selector});
+    return observations;
+}
+
 namespace {
 
 std::string methodObserving(const PreferenceObservations& observations, const std::string& key) {

@@ -2,6 +2,7 @@
 // Every preference key of Lumo, its type, its default and who registers and
 // observes it: the one place where defaults are written down.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct PreferenceObservation {
     std::string selector;
 };
 using PreferenceObservations = std::vector<PreferenceObservation>;
+
+// `keys`, each handled by the one method `selector`.
+PreferenceObservations observedBy(const std::string& selector, std::initializer_list<const char*> keys);
 
 // The observer table of a class, built afresh on `store`: an entry for each row
 // `registrar` registers, with its default (and its method when `observations` name
