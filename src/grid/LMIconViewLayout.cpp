@@ -427,12 +427,13 @@ void LMIconView::resizeViewForced(bool forced) {
         // Another list starts at its top.
         _scrollOffset = Point();
         _host->setNeedsDisplay();
-        didChangeValueForKey("groupShown", Value(static_cast<long long>(_groupShown)),
+        didChangeValueForKey(kGroupShownKey, Value(static_cast<long long>(_groupShown)),
                              Value(static_cast<long long>(previousGroup)));
     }
     const std::uint64_t columns = _colCount, rows = _rowCount, bunches = _bunchCount, cell = _cellWidth;
     _host->setNeedsDisplay();
     calcRowColCount();
+    demandIconsAtDrawnSize();
     _host->visibleRectDidChange();
     if (forced || columns != _colCount || rows != _rowCount || bunches != _bunchCount || cell != _cellWidth)
         postSubviewNeedsResizing();

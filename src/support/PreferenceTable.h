@@ -20,9 +20,9 @@ enum class PreferenceType { Integer, Float, Bool, String, Color, FolderList, Pat
 enum class Registrar {
     AppManager,        // the catalog's observer table
     Controller,        // the controller's observer table
-    GridView,          // the grid's default dictionary
-    Panel,             // the panel's default dictionary
-    GroupBar,          // the group bar's defaults
+    GridView,          // the grid's observer table
+    Panel,             // the panel's observer table
+    GroupBar,          // the group bar's observer table
     Welcome,           // the welcome assistant's defaults
     ScanFolderList,    // the scan-folder list controller
     None,              // not registered
@@ -33,7 +33,7 @@ struct PreferenceRow {
     PreferenceType type;
     Value defaultValue;         // null when the key has no default
     Registrar registrar;
-    std::string observer;       // the observer method of the A and C tables, empty when none
+    std::string observer;       // the catalog's or the controller's method for the key, empty when none
     bool observedByAppManager;  // the scan-folder rows, observed by the catalog though registered elsewhere
 };
 
@@ -43,7 +43,6 @@ std::vector<PreferenceRow> preferenceTable();
 
 // key -> default of the rows one registrar registers.
 ValueDict defaultsRegisteredBy(Registrar registrar);
-std::vector<std::string> keysRegisteredBy(Registrar registrar);
 
 // One preference a class observes and the name of the method that handles it.
 struct PreferenceObservation {

@@ -35,7 +35,6 @@ constexpr const char* kUpdateColors = "updateColors";
 
 // The panel registers these; the bar only follows them.
 const PreferenceObservations kObservedPreferences = observedBy(kUpdateColors, {kWindowAlphaKey, kWindowColorKey});
-constexpr const char* kGroupShownKey = "groupShown";
 
 }  // namespace
 
