@@ -1,7 +1,8 @@
 // The whole program under Xvfb with a stored catalog of 2,000 applications that
 // all have icons: start-up to the first painted panel, to the moment every icon
-// on screen is painted and every icon of the group is, the peak memory (with the
-// icon cache filled by earlier runs, and emptied before each run), and, with Lumo
+// on screen is painted and every icon of the group is, the peak memory (on a first
+// start, with the welcome tour, and on the later starts, without it; with the icon
+// cache filled by earlier runs, and emptied before each run), and, with Lumo
 // running, the hot key to the first painted frame of the panel (the fade not counted).
 //
 // LUMO_BENCH_APPS sets another number of applications (10000 for the large tree);
@@ -34,9 +35,11 @@
 #include "fakes/TempFolder.h"
 #include "fakes/XvfbSession.h"
 #include "process_memory.h"
+#include "support/PropertyList.h"
 
 namespace {
 
+using namespace lumo;
 using namespace lumo::testing;
 using lumo::bench::peakMemoryMegabytes;
 
@@ -102,6 +105,17 @@ public:
 
     bool waitForEvent(const std::string& event, std::size_t count, double seconds) {
         return waitFor([&] { return traceTimes(_trace, event).size() >= count; }, seconds);
+    }
+
+    // Whether the starts to come find the welcome tour paged to its end (every start after
+    // the first) or still to be shown, as on a first start.
+    void setTourDone(bool done) {
+        const std::string path = _tmp.file("home/.config/lumo/preferences.plist");
+        PlistReadResult stored = readPropertyListFile(path);
+        ValueDict preferences = stored.ok() && stored.value.isDictionary() ? stored.value.asDictionary() : ValueDict{};
+        preferences["showWelcomeWindow"] = Value(!done);
+        std::filesystem::create_directories(_tmp.file("home/.config/lumo"));
+        writePropertyListFile(path, Value(preferences));
     }
 
     // Presses and releases Super+Tab through the X server's test extension.
@@ -192,12 +206,10 @@ private:
     bool _ok = false;
 };
 
-void BM_StartupToFirstPaintedPanel(benchmark::State& state) {
-    Desktop& desktop = Desktop::shared();
-    if (!desktop.ok()) {
-        state.SkipWithError(desktop.error().c_str());
-        return;
-    }
+// Starts lumo once per iteration: the time to its first painted panel, and as counters the
+// times until the icons on screen and every icon of the group are painted, and the peak memory.
+// Arg 0: the icon cache as earlier runs left it; 1: emptied before each run.
+void measureStartups(benchmark::State& state, Desktop& desktop) {
     const bool coldIconCache = state.range(0) == 1;
     double iconsTotal = 0, visibleTotal = 0, peakMemory = 0;
     for (auto _ : state) {
@@ -223,8 +235,30 @@ void BM_StartupToFirstPaintedPanel(benchmark::State& state) {
     state.counters["peak_MB"] = peakMemory;
     state.counters["apps"] = kApplications;
 }
-// Arg 0: the icon cache as earlier runs left it; 1: emptied before each run.
+
+// A first start: the welcome tour opens beside the panel.
+void BM_StartupToFirstPaintedPanel(benchmark::State& state) {
+    Desktop& desktop = Desktop::shared();
+    if (!desktop.ok()) {
+        state.SkipWithError(desktop.error().c_str());
+        return;
+    }
+    measureStartups(state, desktop);
+}
 BENCHMARK(BM_StartupToFirstPaintedPanel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every later start: the tour was paged to its end, the panel comes alone.
+void BM_LaterStartupToFirstPaintedPanel(benchmark::State& state) {
+    Desktop& desktop = Desktop::shared();
+    if (!desktop.ok()) {
+        state.SkipWithError(desktop.error().c_str());
+        return;
+    }
+    desktop.setTourDone(true);
+    measureStartups(state, desktop);
+    desktop.setTourDone(false);  // the benchmarks after this one start as they always did
+}
+BENCHMARK(BM_LaterStartupToFirstPaintedPanel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_HotKeyToFirstPaintedFrame(benchmark::State& state) {
     Desktop& desktop = Desktop::shared();

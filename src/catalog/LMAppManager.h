@@ -71,6 +71,8 @@ inline constexpr const char* kExcludedApps1DKey = "excludedApps1D";
 inline constexpr const char* kUserAppsKey = "userApps";
 inline constexpr const char* kUserApps1DKey = "userApps1D";
 inline constexpr const char* kEveryAppKey = "everyApp";
+// Announced when a scan starts and when it ends.
+inline constexpr const char* kIsBusyScanningKey = "isBusyScanning";
 
 // The catalog files.
 inline constexpr const char* kAllApplicationsFile = "AllApplications.plist";

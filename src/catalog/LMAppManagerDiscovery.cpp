@@ -147,7 +147,7 @@ void LMAppManager::scanSearchFoldersForAllApps() {
 
 void LMAppManager::showProgressStep(std::int64_t step, std::int64_t count, const std::string& label) {
     _isBusyScanning = step != 0 && count != 0;
-    didChangeValueForKey("isBusyScanning", Value(_isBusyScanning));
+    didChangeValueForKey(kIsBusyScanningKey, Value(_isBusyScanning));
     NotificationCenter::defaultCenter().post(
         kShowProgressStepNotification, nullptr,
         Value::dictionary({{"step", Value(static_cast<long long>(step))},

@@ -1,6 +1,6 @@
 #pragma once
-// The notifications the grid posts and observes, and the value form of the
-// rectangle that "N_SelectedAppChanged" carries.
+// The notifications the grid posts and observes, the key it announces, and the
+// value form of the rectangle that "N_SelectedAppChanged" carries.
 
 #include "support/Geometry.h"
 #include "support/Value.h"
@@ -13,6 +13,9 @@ inline constexpr const char* kSelectNextIconGroupNotification = "N_SelectNextIco
 inline constexpr const char* kSelectPrevIconGroupNotification = "N_SelectPrevIconGroup";
 inline constexpr const char* kFilterStringChangedNotification = "N_FilterStringChanged";
 inline constexpr const char* kEventFlagsChangedNotification = "N_EventFlagsChanged";
+
+// The grid's key: the group it shows changed (new and old group numbers).
+inline constexpr const char* kGroupShownKey = "groupShown";
 
 // User-info keys. "app" holds the application's path, which names its one record
 // (LMAppManager::appForPath); the grid view itself is the notification's object.

@@ -16,14 +16,9 @@ namespace {
 constexpr const char* kUpdateColors = "updateColors";
 
 // The appearance settings; updateColors reads them all.
-const PreferenceObservations kObservedPreferences = {
-    {kWindowAlphaKey, kUpdateColors},
-    {kWindowColorKey, kUpdateColors},
-    {kExcludedIconAlphaKey, kUpdateColors},
-    {kDrawFilledIconHighlightKey, kUpdateColors},
-    {kDrawStrokedIconHighlightKey, kUpdateColors},
-    {kIconHighlightColorKey, kUpdateColors},
-};
+const PreferenceObservations kObservedPreferences =
+    observedBy(kUpdateColors, {kWindowAlphaKey, kWindowColorKey, kExcludedIconAlphaKey, kDrawFilledIconHighlightKey,
+                               kDrawStrokedIconHighlightKey, kIconHighlightColorKey});
 
 // Below this the panel's body is transparent and its text falls back to black.
 constexpr float kTransparentWindowAlpha = 0.01f;

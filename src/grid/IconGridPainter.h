@@ -104,7 +104,7 @@ private:
                    const std::vector<Rect>& rectsBeingDrawn) const;
     void drawCell(Canvas& canvas, const GridCellRules& rules, std::uint64_t row, std::uint64_t col) const;
     CellFrame cellFrame(std::uint64_t row, std::uint64_t col, bool decorated) const;
-    std::int64_t markerDirection() const;
+    bool markerOnTheLeft() const;
     void drawHighlight(Canvas& canvas, const Rect& cell, const Color& color) const;
     void drawIcon(Canvas& canvas, const LMApp& app, const Rect& iconRect, double opacity) const;
     bool isIconDragOverFavorites() const;

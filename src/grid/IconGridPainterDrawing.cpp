@@ -83,7 +83,7 @@ void IconGridPainter::drawCell(Canvas& canvas, const GridCellRules& rules, std::
         drawHighlight(canvas, frame.cell, base.withAlpha(opacity));
     }
     if (decorated) {
-        const TriangleDirection direction = markerDirection() == 1 ? TriangleDirection::Right : TriangleDirection::Down;
+        const TriangleDirection direction = markerOnTheLeft() ? TriangleDirection::Right : TriangleDirection::Down;
         canvas.fillPath(trianglePathInRect(frame.marker, direction), _textColor.withAlpha(opacity));
     }
     if (app) drawIcon(canvas, *app, frame.icon, opacity);
@@ -91,8 +91,10 @@ void IconGridPainter::drawCell(Canvas& canvas, const GridCellRules& rules, std::
 
 // Bands of rows, or a flat list read across, put the marker on the left of the
 // cell; otherwise it goes on top. The marker's room is taken from the cell.
-std::int64_t IconGridPainter::markerDirection() const {
-    return _view.groupOrientation() != 0 ? _view.groupOrientation() : _view.iconReadingOrder();
+bool IconGridPainter::markerOnTheLeft() const {
+    const GroupOrientation orientation = _view.groupOrientation();
+    return orientation == GroupOrientation::RowBands ||
+           (orientation == GroupOrientation::Flat && _view.iconReadingOrder() == IconReadingOrder::Across);
 }
 
 IconGridPainter::CellFrame IconGridPainter::cellFrame(std::uint64_t row, std::uint64_t col, bool decorated) const {
@@ -104,7 +106,7 @@ IconGridPainter::CellFrame IconGridPainter::cellFrame(std::uint64_t row, std::ui
     const double d = std::trunc(frame.icon.width() / 5);
     const double k = padding + d;
     const Rect cell = frame.cell;
-    if (markerDirection() == 1) {
+    if (markerOnTheLeft()) {
         frame.marker = Rect(cell.minX(), cell.minY() + d / 2, k, cell.height() - d);
         for (Rect* r : {&frame.cell, &frame.icon}) *r = Rect(r->minX() + d, r->minY(), r->width() - d, r->height());
     } else {
@@ -145,7 +147,7 @@ void IconGridPainter::drawBunchLines(Canvas& canvas) const {
     const std::vector<Rect>& gaps = _view.bunchSpacingRects();
     const std::uint64_t target = isIconDragOverFavorites() ? _view.selectedCoords().spacer : kNotFound;
     for (std::uint64_t i = 0; i <= _view.bunchCount() && i < gaps.size(); ++i) {
-        if (_view.groupOrientation() == 1) drawRowBandLines(canvas, i, gaps[i], i == target);
+        if (_view.groupOrientation() == GroupOrientation::RowBands) drawRowBandLines(canvas, i, gaps[i], i == target);
         else drawColumnBandLines(canvas, i, gaps[i], i == target);
     }
 }
@@ -188,7 +190,7 @@ void IconGridPainter::drawMarginMarker(Canvas& canvas) const {
     const std::vector<Rect>& margins = _view.marginRects();
     if (place.bunch >= bunches.size() || place.margin >= margins.size()) return;
     std::optional<TriangleDirection> direction;
-    if (_view.groupOrientation() == 1) {
+    if (_view.groupOrientation() == GroupOrientation::RowBands) {
         if (place.margin == GridMargin::Left) direction = TriangleDirection::Right;
         else if (place.margin == GridMargin::Right) direction = TriangleDirection::Left;
     } else {

@@ -132,8 +132,10 @@ void LMIconView::observeCatalogList(const std::string& key) {
 void LMIconView::observeGroupOrientation(const KeyValueChange& change) {
     if (change.newValue == change.oldValue) return;
     const std::int64_t orientation = change.newValue.toInteger(-1);
-    if (orientation == 0 || orientation == 1) _userDefaults.setInteger(kIconReadingOrderKey, 2);
-    else if (orientation == 2) _userDefaults.setInteger(kIconReadingOrderKey, 1);
+    if (orientation == storedValue(GroupOrientation::Flat) || orientation == storedValue(GroupOrientation::RowBands))
+        _userDefaults.setInteger(kIconReadingOrderKey, storedValue(IconReadingOrder::Down));
+    else if (orientation == storedValue(GroupOrientation::ColumnBands))
+        _userDefaults.setInteger(kIconReadingOrderKey, storedValue(IconReadingOrder::Across));
 }
 
 void LMIconView::observeMaximumIconSize() {

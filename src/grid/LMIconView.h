@@ -19,10 +19,12 @@
 #include "grid/Coords.h"
 #include "grid/DrawingDragState.h"
 #include "grid/FilterText.h"
+#include "grid/GridArrangement.h"
 #include "grid/GridDragging.h"
 #include "grid/GridEvents.h"
 #include "grid/IconViewHost.h"
 #include "grid/LMDragPayload.h"
+#include "grid/ModifierKeys.h"
 #include "support/Geometry.h"
 #include "support/ObservingObject.h"
 #include "support/RunLoop.h"
@@ -213,8 +215,8 @@ public:
     std::int64_t groupToShow() const { return _groupToShow; }
     std::int64_t groupShown() const { return _groupShown; }
     const AppArray& appsShown() const { return _appsShown; }
-    std::int64_t groupOrientation() const { return _groupOrientation; }
-    std::int64_t iconReadingOrder() const { return _iconReadingOrder; }
+    GroupOrientation groupOrientation() const { return _groupOrientation; }
+    IconReadingOrder iconReadingOrder() const { return _iconReadingOrder; }
     bool minimizeEmptyCells() const { return _minimizeEmptyCells; }
     std::uint64_t rowCount() const { return _rowCount; }
     std::uint64_t colCount() const { return _colCount; }
@@ -237,11 +239,12 @@ public:
     float scrollAccumulatorX() const { return _scrollAccumulatorX; }
     float scrollAccumulatorY() const { return _scrollAccumulatorY; }
     bool showIconSpectrums() const { return _showIconSpectrums; }
-    bool shiftKeyDown() const { return _shiftKeyDown; }
-    bool controlKeyDown() const { return _controlKeyDown; }
-    bool optionKeyDown() const { return _optionKeyDown; }
-    bool commandKeyDown() const { return _commandKeyDown; }
-    bool functionKeyDown() const { return _functionKeyDown; }
+    const ModifierKeys& modifierKeys() const { return _modifiers; }
+    bool shiftKeyDown() const { return _modifiers.shift; }
+    bool controlKeyDown() const { return _modifiers.control; }
+    bool optionKeyDown() const { return _modifiers.option; }
+    bool commandKeyDown() const { return _modifiers.command; }
+    bool functionKeyDown() const { return _modifiers.function; }
     double excludedIconAlpha() const { return _excludedIconAlpha; }
 
     std::vector<ObservedKeyPaths> objectsAndKeyPathsToObserve() const override;
@@ -320,8 +323,8 @@ private:
     std::int64_t _groupToShow = 1;
     std::int64_t _groupShown = -1;
     AppArray _appsShown;
-    std::int64_t _groupOrientation = 2;
-    std::int64_t _iconReadingOrder = 1;
+    GroupOrientation _groupOrientation = GroupOrientation::ColumnBands;
+    IconReadingOrder _iconReadingOrder = IconReadingOrder::Across;
     bool _minimizeEmptyCells = false;
 
     std::uint64_t _rowCount = 0;
@@ -354,10 +357,8 @@ private:
     AppList _droppableApps;
     std::vector<std::string> _offeredFiles;  // opened with Lumo and not yet handed to an application
 
-    bool _shiftKeyDown = false, _controlKeyDown = false, _optionKeyDown = false, _commandKeyDown = false,
-         _functionKeyDown = false;
-    bool _oldShiftKeyDown = false, _oldControlKeyDown = false, _oldOptionKeyDown = false,
-         _oldCommandKeyDown = false, _oldFunctionKeyDown = false;
+    ModifierKeys _modifiers;
+    ModifierKeys _oldModifiers;  // as they were before the last change, to tell what changed
     // The scroll position as the user left it; kept within the range when read.
     Point _scrollOffset;
     float _scrollAccumulatorX = 0;

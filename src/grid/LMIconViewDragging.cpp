@@ -93,7 +93,7 @@ DragOperation LMIconView::answerIconDrag() {
 void LMIconView::rebuildDroppableApps(const std::optional<std::string>& url) {
     _droppableApps.clear();
     if (!url || !_appManager) return;
-    _droppableApps = _commandKeyDown ? _appManager->allAppsThatCanAcceptURL(*url) : _appManager->allAppsThatPreferURL(*url);
+    _droppableApps = _modifiers.command ? _appManager->allAppsThatCanAcceptURL(*url) : _appManager->allAppsThatPreferURL(*url);
 }
 
 DragOperation LMIconView::draggingEntered(const DraggingInfo& drag) {
@@ -142,7 +142,7 @@ DragOperation LMIconView::draggingUpdated(const DraggingInfo& drag) {
         if (!_dragDropInProgress) return DragOperation::None;
         // Ctrl pressed or released over the grid widens or narrows the applications.
         const bool command = (drag.modifierFlags & ModifierFlag::Command) != 0;
-        if (command != _commandKeyDown) {
+        if (command != _modifiers.command) {
             readModifierKeysFromEvent(drag.modifierFlags);
             rebuildDroppableApps(DropStack::sharedDropStack().topObjectAsURL());
             _host->setNeedsDisplay();

@@ -26,7 +26,7 @@ bool inRowOf(Point point, const Rect& r) { return r.minY() < point.y && point.y 
 Coords LMIconView::coordsOfCellInBunch(Point point, std::uint64_t bunch) const {
     const LookupTable& table = *_lookupTable;
     Coords hit = Coords::empty();
-    if (_groupOrientation == 1) {
+    if (_groupOrientation == GroupOrientation::RowBands) {
         std::uint64_t r = 0;
         while (r < _rowCount && table.at(r, 0).bunch != bunch) ++r;
         for (; r < _rowCount && table.at(r, 0).bunch == bunch; ++r) {

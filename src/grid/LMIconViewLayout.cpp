@@ -55,7 +55,7 @@ const LMAppRef* LMIconView::bunchApp(std::uint64_t bunch, std::uint64_t index) c
 // Columns (bands of columns) or rows (bands of rows) that a bunch takes: at least
 // one, so that an empty bunch still shows as one band of empty cells.
 std::uint64_t LMIconView::bunchSpan(std::uint64_t bunch) const {
-    std::uint64_t across = _groupOrientation == 1 ? _colCount : _rowCount;
+    std::uint64_t across = _groupOrientation == GroupOrientation::RowBands ? _colCount : _rowCount;
     return std::max<std::uint64_t>(1, ceilDiv(bunchSize(bunch), across));
 }
 
@@ -75,10 +75,10 @@ Rect LMIconView::rectOfCellForRow(std::uint64_t row, std::uint64_t column) const
     const float margin = static_cast<float>(kMargin);
     float x = margin + c * w + c * s;
     float y = margin + u * h + u * s;
-    if (_groupOrientation == 2) {
+    if (_groupOrientation == GroupOrientation::ColumnBands) {
         const float b = static_cast<float>(_lookupTable->at(0, column).bunch);
         x = margin + c * w + b * g + (c - b) * s;
-    } else if (_groupOrientation == 1) {
+    } else if (_groupOrientation == GroupOrientation::RowBands) {
         const float b = static_cast<float>(_bunchCount - 1 - _lookupTable->at(row, 0).bunch);
         y = margin + u * h + b * g + (u - b) * s;
     }
@@ -93,8 +93,8 @@ Size LMIconView::viewSizeForCellSize(Size cellSize, std::uint64_t rows, std::uin
     const auto b = static_cast<std::int64_t>(_bunchCount);
     const auto r = static_cast<std::int64_t>(rows), c = static_cast<std::int64_t>(columns);
     std::int64_t gapsX = (c - 1) * s, gapsY = (r - 1) * s;
-    if (_groupOrientation == 2) gapsX = (c - b) * s + (b - 1) * g;
-    if (_groupOrientation == 1) gapsY = (r - b) * s + (b - 1) * g;
+    if (_groupOrientation == GroupOrientation::ColumnBands) gapsX = (c - b) * s + (b - 1) * g;
+    if (_groupOrientation == GroupOrientation::RowBands) gapsY = (r - b) * s + (b - 1) * g;
     return Size{static_cast<double>(columns) * w + 2 * kMargin + static_cast<double>(gapsX),
                 static_cast<double>(rows) * h + 2 * kMargin + static_cast<double>(gapsY)};
 }
@@ -184,7 +184,7 @@ void LMIconView::chooseBunchLayout(std::uint64_t largestCell, double targetShape
         const auto c = static_cast<std::int64_t>(columns), r = static_cast<std::int64_t>(rows);
         const std::int64_t width = (b - 1) * (m / 2) + c * m + (c - b) * s;
         const std::int64_t height = r * m + (r - 1) * s;
-        const float shape = _groupOrientation == 1 ? static_cast<float>(height) / static_cast<float>(width)
+        const float shape = _groupOrientation == GroupOrientation::RowBands ? static_cast<float>(height) / static_cast<float>(width)
                                                    : static_cast<float>(width) / static_cast<float>(height);
         const double distance = std::fabs(static_cast<double>(shape) - targetShape);
         const std::uint64_t empty = columns * rows - total;
@@ -196,7 +196,7 @@ void LMIconView::chooseBunchLayout(std::uint64_t largestCell, double targetShape
         if (!(rows - 1 > 1)) break;
         limit = rows - 1;
     }
-    if (_groupOrientation == 1) std::swap(_rowCount, _colCount);
+    if (_groupOrientation == GroupOrientation::RowBands) std::swap(_rowCount, _colCount);
 }
 
 // How many leading bunches fit into the table along the bunch direction, given
@@ -235,7 +235,7 @@ void LMIconView::fitLayoutIntoTable() {
         return;
     }
     _bunchCount = count;
-    if (_groupOrientation == 1) {
+    if (_groupOrientation == GroupOrientation::RowBands) {
         if (_colCount > kTable) _colCount = kTable;
         _rowCount = cutBunchesToFit(_colCount);
     } else {
@@ -308,7 +308,7 @@ void LMIconView::setCell(std::uint64_t row, std::uint64_t column, std::uint64_t 
 void LMIconView::fillFlatTable() {
     for (std::uint64_t r = 0; r < _rowCount; ++r)
         for (std::uint64_t c = 0; c < _colCount; ++c)
-            setCell(r, c, 0, _iconReadingOrder == 1 ? r * _colCount + c : c * _rowCount + r);
+            setCell(r, c, 0, _iconReadingOrder == IconReadingOrder::Across ? r * _colCount + c : c * _rowCount + r);
 }
 
 void LMIconView::fillRowBands() {
@@ -317,7 +317,7 @@ void LMIconView::fillRowBands() {
         // A bunch cut at the table's edge reads on within the rows it has.
         const std::uint64_t span = std::min(bunchSpan(bunch), _rowCount - first);
         for (std::uint64_t c = 0; c < _colCount; ++c)
-            setCell(r, c, bunch, _iconReadingOrder == 2 ? (r - first) + c * span : _colCount * (r - first) + c);
+            setCell(r, c, bunch, _iconReadingOrder == IconReadingOrder::Down ? (r - first) + c * span : _colCount * (r - first) + c);
         if (r - first + 1 == span) {
             ++bunch;
             first = r + 1;
@@ -331,7 +331,7 @@ void LMIconView::fillColumnBands() {
         // A bunch cut at the table's edge reads on within the columns it has.
         const std::uint64_t span = std::min(bunchSpan(bunch), _colCount - first);
         for (std::uint64_t r = 0; r < _rowCount; ++r)
-            setCell(r, c, bunch, _iconReadingOrder == 1 ? (c - first) + r * span : _rowCount * (c - first) + r);
+            setCell(r, c, bunch, _iconReadingOrder == IconReadingOrder::Across ? (c - first) + r * span : _rowCount * (c - first) + r);
         if (c - first + 1 == span) {
             ++bunch;
             first = c + 1;
@@ -345,7 +345,7 @@ void LMIconView::buildLookupTable() {
         return;
     }
     if (appArrayIsFlat()) fillFlatTable();
-    else if (_groupOrientation == 1) fillRowBands();
+    else if (_groupOrientation == GroupOrientation::RowBands) fillRowBands();
     else fillColumnBands();
 }
 
@@ -400,8 +400,8 @@ void LMIconView::buildBunchRects() {
     const Size view = viewSize();
     const std::uint64_t gap = bunchSpacingForCellWidth(_cellWidth);
     if (appArrayIsFlat()) _bunchRects[0] = Rect(0, 0, view.width, view.height);
-    else if (_groupOrientation == 2) buildColumnBandRects(view, gap);
-    else if (_groupOrientation == 1) buildRowBandRects(view, gap);
+    else if (_groupOrientation == GroupOrientation::ColumnBands) buildColumnBandRects(view, gap);
+    else if (_groupOrientation == GroupOrientation::RowBands) buildRowBandRects(view, gap);
 }
 
 void LMIconView::buildMarginRects() {
@@ -427,7 +427,7 @@ void LMIconView::resizeViewForced(bool forced) {
         // Another list starts at its top.
         _scrollOffset = Point();
         _host->setNeedsDisplay();
-        didChangeValueForKey("groupShown", Value(static_cast<long long>(_groupShown)),
+        didChangeValueForKey(kGroupShownKey, Value(static_cast<long long>(_groupShown)),
                              Value(static_cast<long long>(previousGroup)));
     }
     const std::uint64_t columns = _colCount, rows = _rowCount, bunches = _bunchCount, cell = _cellWidth;
@@ -441,8 +441,8 @@ void LMIconView::resizeViewForced(bool forced) {
 
 void LMIconView::updateLayout() {
     const Preferences& store = _userDefaults;
-    _groupOrientation = store.integerForKey(kGroupOrientationKey);
-    _iconReadingOrder = store.integerForKey(kIconReadingOrderKey);
+    _groupOrientation = groupOrientationFromStored(store.integerForKey(kGroupOrientationKey));
+    _iconReadingOrder = iconReadingOrderFromStored(store.integerForKey(kIconReadingOrderKey));
     _minimizeEmptyCells = store.boolForKey(kMinimizeEmptyCellsKey);
     const std::int64_t largest = static_cast<std::int64_t>(kLargestIconWidth);
     const std::int64_t smallest = static_cast<std::int64_t>(kMinimumIconWidth);

@@ -61,18 +61,18 @@ void LMIconView::myMouseMoved(const MouseEvent& event) {
 void LMIconView::mouseExited() { selectCoords(Coords::empty()); }
 
 void LMIconView::updateCursor() {
-    const bool removing = _shiftKeyDown && !_dragDropInProgress && _groupShown != AppGroup::Running;
+    const bool removing = _modifiers.shift && !_dragDropInProgress && _groupShown != AppGroup::Running;
     _host->setCursor(removing ? GridCursor::DisappearingItem : GridCursor::Arrow);
 }
 
 // ---- groups ----
 
 std::int64_t LMIconView::groupToShowConsideringModifiers(std::int64_t group) const {
-    if (_optionKeyDown) {
+    if (_modifiers.option) {
         if (group == AppGroup::Included) group = AppGroup::Total;
         else if (group == AppGroup::IncludedFlat) group = AppGroup::TotalFlat;
     }
-    if (_groupOrientation == 0) {
+    if (_groupOrientation == GroupOrientation::Flat) {
         switch (group) {
             case AppGroup::Included: return AppGroup::IncludedFlat;
             case AppGroup::Total: return AppGroup::TotalFlat;
@@ -117,31 +117,19 @@ bool LMIconView::resignFirstResponder() {
 
 void LMIconView::readModifierKeysFromEvent(std::optional<std::uint64_t> eventModifierFlags) {
     const std::uint64_t flags = eventModifierFlags ? *eventModifierFlags : _host->currentEventModifierFlags();
-    _shiftKeyDown = (flags & ModifierFlag::Shift) != 0;
-    _controlKeyDown = (flags & ModifierFlag::Control) != 0;
-    _optionKeyDown = (flags & ModifierFlag::Option) != 0;
-    _commandKeyDown = (flags & ModifierFlag::Command) != 0;
-    _functionKeyDown = (flags & ModifierFlag::Function) != 0;
+    _modifiers = ModifierKeys::fromEventFlags(flags);
 }
 
 void LMIconView::readHardwareKeyModifiers() {
-    const std::uint32_t keys = _host->hardwareKeyModifiers();
-    _shiftKeyDown = (keys & HardwareModifier::Shift) != 0;
-    _controlKeyDown = (keys & HardwareModifier::Control) != 0;
-    _optionKeyDown = (keys & HardwareModifier::Option) != 0;
-    _commandKeyDown = (keys & HardwareModifier::Command) != 0;
+    _modifiers = ModifierKeys::fromHardware(_host->hardwareKeyModifiers(), _modifiers.function);
 }
 
 void LMIconView::storeModifierKeys() {
-    _oldShiftKeyDown = _shiftKeyDown;
-    _oldControlKeyDown = _controlKeyDown;
-    _oldOptionKeyDown = _optionKeyDown;
-    _oldCommandKeyDown = _commandKeyDown;
-    _oldFunctionKeyDown = _functionKeyDown;
+    _oldModifiers = _modifiers;
 }
 
 void LMIconView::resetModifiers() {
-    _shiftKeyDown = _controlKeyDown = _optionKeyDown = _commandKeyDown = _functionKeyDown = false;
+    _modifiers = ModifierKeys{};
 }
 
 void LMIconView::modifierKeysChanged(const Notification* notification) {
@@ -153,18 +141,18 @@ void LMIconView::modifierKeysChanged(const Notification* notification) {
     else
         readHardwareKeyModifiers();
     const bool includedRequested = _groupToShow == AppGroup::Included || _groupToShow == AppGroup::IncludedFlat;
-    bool relayout = _optionKeyDown != _oldOptionKeyDown && includedRequested;
+    bool relayout = _modifiers.option != _oldModifiers.option && includedRequested;
     bool redraw = false;
     if (_dragDropInProgress || offersOpenedFiles()) {
         // Ctrl widens the applications that may take the files to all that can open them.
-        if (_commandKeyDown != _oldCommandKeyDown) {
+        if (_modifiers.command != _oldModifiers.command) {
             rebuildDroppableApps(DropStack::sharedDropStack().topObjectAsURL());
             redraw = true;
         }
     } else {
-        redraw = _functionKeyDown != _oldFunctionKeyDown && _groupToShow != AppGroup::Running;
+        redraw = _modifiers.function != _oldModifiers.function && _groupToShow != AppGroup::Running;
         // Releasing Shift after Shift-clicks lays out the group they changed.
-        if (!_shiftKeyDown && _oldShiftKeyDown) relayout = true;
+        if (!_modifiers.shift && _oldModifiers.shift) relayout = true;
     }
     if (relayout) resizeViewForced(false);
     else if (redraw) _host->setNeedsDisplay();
@@ -176,10 +164,10 @@ void LMIconView::modifierKeysChanged(const Notification* notification) {
 // Command-equals and Command-minus: one band more or less across the bunches.
 bool LMIconView::changeRowOrColumnCount(int delta) {
     if (!isBunchedGroupShown()) return false;
-    std::uint64_t& count = _groupOrientation == 1 ? _colCount : _rowCount;
+    std::uint64_t& count = _groupOrientation == GroupOrientation::RowBands ? _colCount : _rowCount;
     if (delta > 0) ++count;
     else if (count >= 2) --count;
-    if (_groupOrientation == 1) forceRowColCountForRows(0, _colCount);
+    if (_groupOrientation == GroupOrientation::RowBands) forceRowColCountForRows(0, _colCount);
     else forceRowColCountForRows(_rowCount, 0);
     return true;
 }

@@ -113,7 +113,7 @@ void LMIconView::narrowToScreen(Size area) {
     const Size cell{static_cast<double>(smallestCell), static_cast<double>(smallestCell)};
     const Size atSmallest = viewSizeForCellSize(cell, _rowCount, _colCount);
     if (atSmallest.width <= area.width && atSmallest.height <= area.height) return;
-    if (!appArrayIsFlat() && _groupOrientation == 2) {
+    if (!appArrayIsFlat() && _groupOrientation == GroupOrientation::ColumnBands) {
         narrowColumnBands(cell, area.width);
         return;
     }

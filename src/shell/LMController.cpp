@@ -43,8 +43,6 @@ LMController::~LMController() {
     if (_awake) {
         LMApp::setOpenUntitledHook(nullptr);
         unregisterVaneKeyPathObservers(_observerTable);
-        _userDefaults.removeObserver(this, kHotKeyCodeKey, this);
-        _userDefaults.removeObserver(this, kHotKeyModifiersKey, this);
     }
     disableHotCorner();
     removeStatusItem();
@@ -58,18 +56,26 @@ LMController::~LMController() {
     }
 }
 
+ObserverTable LMController::vaneKeyPathObservers(Preferences& userDefaults) {
+    PreferenceObservations observations = observationsInRowsOf(Registrar::Controller);
+    // The settings may change behind the controls' back (another window, `lumo --set`):
+    // the hot key follows at once.
+    observations.push_back({kHotKeyCodeKey, "hotKeySettingChanged"});
+    observations.push_back({kHotKeyModifiersKey, "hotKeySettingChanged"});
+    return observerTableFor(Registrar::Controller, userDefaults, observations);
+}
+
 void LMController::registerDefaults(Preferences& userDefaults) {
-    registerUserDefaultsFromVaneKeyPathObservers(observerTableFor(Registrar::Controller, userDefaults));
+    registerUserDefaultsFromVaneKeyPathObservers(vaneKeyPathObservers(userDefaults));
 }
 
 void LMController::awakeFromNib() {
     if (!_awake) {
         _awake = true;
-        _observerTable = observerTableFor(Registrar::Controller, _userDefaults);
+        _observerTable = vaneKeyPathObservers(_userDefaults);
         registerVaneKeyPathObservers(_observerTable);
         // A launch that found no application shows the panel again, through the one path.
         LMApp::setOpenUntitledHook([this] { applicationOpenUntitledFile(); });
-        observeHotKeySettings();
     }
     // What is built now counts as acted on: the same value set again rebuilds nothing.
     _showInStatusBarFilter.shouldAct(_userDefaults.boolForKey(kShowAppInStatusBarKey));

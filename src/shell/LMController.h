@@ -58,7 +58,10 @@ public:
     LMController(const LMController&) = delete;
     LMController& operator=(const LMController&) = delete;
 
-    // The controller's defaults (its rows of the preference table), once before the first controller.
+    // The controller's observer table on `userDefaults` (built afresh: its rows of the
+    // preference table, and the hot key's two settings) and the one-time registration of
+    // its defaults, before the first controller.
+    static ObserverTable vaneKeyPathObservers(Preferences& userDefaults);
     static void registerDefaults(Preferences& userDefaults);
 
     // ---- what the layout hands in before awakeFromNib (each may stay unset) ----
@@ -200,7 +203,6 @@ private:
     std::string userGuidePath() const;
     std::string urlSetting(const char* key) const;
     void openShellWindow(ShellWindow window);
-    void observeHotKeySettings();
     void hotKeySettingChanged();
     void tellUserTheHotKeyIsTaken();
     void modifierFlagsChanged(std::uint64_t flags);

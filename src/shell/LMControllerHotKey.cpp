@@ -85,13 +85,7 @@ void LMController::setHotKey(std::int64_t keyCode, const HotKeyModifierBoxes& bo
     registerHotKey();
 }
 
-// The settings may change behind the controls' back (another window, `lumo --set`):
-// the hot key follows at once. Both keys written in one pass register once.
-void LMController::observeHotKeySettings() {
-    _userDefaults.addObserver(this, kHotKeyCodeKey, kObserveNewAndOld, this);
-    _userDefaults.addObserver(this, kHotKeyModifiersKey, kObserveNewAndOld, this);
-}
-
+// Both keys written in one pass register once.
 void LMController::hotKeySettingChanged() {
     if (_settingHotKey) return;
     didChangeValueForKey(kHotKeyStringKey);

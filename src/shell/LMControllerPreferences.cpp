@@ -8,6 +8,7 @@
 namespace lumo {
 
 void LMController::defineObserverMethods() {
+    defineSelector("hotKeySettingChanged", [this](const KeyValueChange&) { hotKeySettingChanged(); });
     defineSelector("observe_startAtLogin:", [this](const KeyValueChange& change) {
         bool start = newValueOf(change, _userDefaults, kStartAtLoginKey).toBool();
         if (_settingStartAtLoginQuietly) {
@@ -32,10 +33,7 @@ void LMController::defineObserverMethods() {
 
 void LMController::observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange& change,
                                           void* context) {
-    if (dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context)) return;
-    if (object == &_userDefaults && context == this && (keyPath == kHotKeyCodeKey || keyPath == kHotKeyModifiersKey))
-        hotKeySettingChanged();
-    else
+    if (!dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context))
         ObservingObject::observeValueForKeyPath(keyPath, object, change, context);
 }
 

@@ -3,24 +3,45 @@
 #include "shell/HotSpotWindow.h"
 #include "support/Canvas.h"
 #include "support/PreferenceKeys.h"
+#include "support/PreferenceTable.h"
 #include "support/Preferences.h"
 
 namespace lumo {
 
 namespace {
-constexpr const char* kObservedKeys[] = {kHighlightHotSpotsKey, kCursorHotSpotDelayKey, kIgnoreCursorHotSpotDelayOnHideKey};
+const PreferenceObservations kObservedPreferences = {
+    {kHighlightHotSpotsKey, "observe_highlightHotSpots:"},
+    {kCursorHotSpotDelayKey, "observe_cursorHotSpotDelay:"},
+    {kIgnoreCursorHotSpotDelayOnHideKey, "observe_ignoreCursorHotSpotDelayOnHide:"},
+};
 }  // namespace
 
 LMHotSpotView::LMHotSpotView(Preferences& userDefaults)
     : _displayHotSpots(userDefaults.boolForKey(kHighlightHotSpotsKey)),
       _userDefaults(userDefaults),
       _delay(userDefaults.floatForKey(kCursorHotSpotDelayKey)),
-      _ignoreDelayOnClose(userDefaults.boolForKey(kIgnoreCursorHotSpotDelayOnHideKey)) {
-    for (const char* key : kObservedKeys) _userDefaults.addObserver(this, key, kObserveNew, this);
+      _ignoreDelayOnClose(userDefaults.boolForKey(kIgnoreCursorHotSpotDelayOnHideKey)),
+      _observerTable(vaneKeyPathObservers(userDefaults)) {
+    defineObserverMethods();
+    registerVaneKeyPathObservers(_observerTable);
 }
 
-LMHotSpotView::~LMHotSpotView() {
-    for (const char* key : kObservedKeys) _userDefaults.removeObserver(this, key, this);
+LMHotSpotView::~LMHotSpotView() { unregisterVaneKeyPathObservers(_observerTable); }
+
+ObserverTable LMHotSpotView::vaneKeyPathObservers(Preferences& userDefaults) {
+    return observerTableFor(userDefaults, kObservedPreferences);
+}
+
+void LMHotSpotView::defineObserverMethods() {
+    defineSelector("observe_highlightHotSpots:", [this](const KeyValueChange& change) {
+        // Turned off while red: clear the spot first, or it would stay painted.
+        hideHotSpot();
+        _displayHotSpots = change.newValue.toBool();
+    });
+    defineSelector("observe_cursorHotSpotDelay:",
+                   [this](const KeyValueChange& change) { _delay = static_cast<float>(change.newValue.toReal()); });
+    defineSelector("observe_ignoreCursorHotSpotDelayOnHide:",
+                   [this](const KeyValueChange& change) { _ignoreDelayOnClose = change.newValue.toBool(); });
 }
 
 void LMHotSpotView::setTarget(std::function<void()> action, std::function<bool()> mainWindowIsVisible) {
@@ -72,15 +93,9 @@ void LMHotSpotView::drawRect(Canvas& canvas, const Rect& bounds) {
     if (_displayHotSpots) canvas.fillRect(bounds, _currentColor);
 }
 
-void LMHotSpotView::observeValueForKeyPath(const std::string& keyPath, Observable*, const KeyValueChange& change,
-                                           void*) {
-    if (keyPath == kHighlightHotSpotsKey) {
-        // Turned off while red: clear the spot first, or it would stay painted.
-        hideHotSpot();
-        _displayHotSpots = change.newValue.toBool();
-    }
-    else if (keyPath == kCursorHotSpotDelayKey) _delay = static_cast<float>(change.newValue.toReal());
-    else if (keyPath == kIgnoreCursorHotSpotDelayOnHideKey) _ignoreDelayOnClose = change.newValue.toBool();
+void LMHotSpotView::observeValueForKeyPath(const std::string& keyPath, Observable* object,
+                                           const KeyValueChange& change, void* context) {
+    dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context);
 }
 
 }  // namespace lumo

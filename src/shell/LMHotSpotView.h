@@ -10,7 +10,7 @@
 
 #include "support/Color.h"
 #include "support/Geometry.h"
-#include "support/KeyValueObserving.h"
+#include "support/ObservingObject.h"
 #include "support/RunLoop.h"
 
 namespace lumo {
@@ -19,12 +19,15 @@ class Canvas;
 class LMHotSpotWindow;
 class Preferences;
 
-class LMHotSpotView : public KeyValueObserver {
+class LMHotSpotView : public ObservingObject {
 public:
     explicit LMHotSpotView(Preferences& userDefaults);
     ~LMHotSpotView() override;
     LMHotSpotView(const LMHotSpotView&) = delete;
     LMHotSpotView& operator=(const LMHotSpotView&) = delete;
+
+    // The three settings the view follows (built afresh); the controller registers them.
+    static ObserverTable vaneKeyPathObservers(Preferences& userDefaults);
 
     // The controller: what a toggle does, and whether the panel is up now.
     void setTarget(std::function<void()> action, std::function<bool()> mainWindowIsVisible);
@@ -50,6 +53,7 @@ public:
                                 void* context) override;
 
 private:
+    void defineObserverMethods();
     void delayTimerFire();
 
     bool _displayHotSpots = false;
@@ -61,6 +65,7 @@ private:
     std::function<void()> _action;
     std::function<bool()> _isMainWindowVisible;
     LMHotSpotWindow* _window = nullptr;
+    ObserverTable _observerTable;
 };
 
 }  // namespace lumo

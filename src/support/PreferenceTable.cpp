@@ -97,11 +97,10 @@ ValueDict defaultsRegisteredBy(Registrar registrar) {
     return out;
 }
 
-std::vector<std::string> keysRegisteredBy(Registrar registrar) {
-    std::vector<std::string> out;
-    for (const PreferenceRow& r : preferenceTable())
-        if (r.registrar == registrar) out.push_back(r.key);
-    return out;
+PreferenceObservations observedBy(const std::string& selector, std::initializer_list<const char*> keys) {
+    PreferenceObservations observations;
+    for (const char* key : keys) observations.push_back({key, selector});
+    return observations;
 }
 
 namespace {

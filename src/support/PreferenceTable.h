@@ -2,6 +2,7 @@
 // Every preference key of Lumo, its type, its default and who registers and
 // observes it: the one place where defaults are written down.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,9 @@ enum class PreferenceType { Integer, Float, Bool, String, Color, FolderList, Pat
 enum class Registrar {
     AppManager,        // the catalog's observer table
     Controller,        // the controller's observer table
-    GridView,          // the grid's default dictionary
-    Panel,             // the panel's default dictionary
-    GroupBar,          // the group bar's defaults
+    GridView,          // the grid's observer table
+    Panel,             // the panel's observer table
+    GroupBar,          // the group bar's observer table
     Welcome,           // the welcome assistant's defaults
     ScanFolderList,    // the scan-folder list controller
     None,              // not registered
@@ -32,7 +33,7 @@ struct PreferenceRow {
     PreferenceType type;
     Value defaultValue;         // null when the key has no default
     Registrar registrar;
-    std::string observer;       // the observer method of the A and C tables, empty when none
+    std::string observer;       // the catalog's or the controller's method for the key, empty when none
     bool observedByAppManager;  // the scan-folder rows, observed by the catalog though registered elsewhere
 };
 
@@ -42,7 +43,6 @@ std::vector<PreferenceRow> preferenceTable();
 
 // key -> default of the rows one registrar registers.
 ValueDict defaultsRegisteredBy(Registrar registrar);
-std::vector<std::string> keysRegisteredBy(Registrar registrar);
 
 // One preference a class observes and the name of the method that handles it.
 struct PreferenceObservation {
@@ -50,6 +50,9 @@ struct PreferenceObservation {
     std::string selector;
 };
 using PreferenceObservations = std::vector<PreferenceObservation>;
+
+// `keys`, each handled by the one method `selector`.
+PreferenceObservations observedBy(const std::string& selector, std::initializer_list<const char*> keys);
 
 // The observer table of a class, built afresh on `store`: an entry for each row
 // `registrar` registers, with its default (and its method when `observations` name

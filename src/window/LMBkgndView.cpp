@@ -1,22 +1,34 @@
 #include "window/LMBkgndView.h"
 
 #include "support/PreferenceKeys.h"
+#include "support/PreferenceTable.h"
 #include "support/Preferences.h"
 
 namespace lumo {
 
 namespace {
-const char* const kAppearanceKeys[] = {kWindowAlphaKey, kWindowColorKey, kWindowBorderColorKey, kDrawWindowBorderKey};
-}
+constexpr const char* kUpdateColors = "updateColors";
+
+const PreferenceObservations kObservedPreferences =
+    observedBy(kUpdateColors, {kWindowAlphaKey, kWindowColorKey, kWindowBorderColorKey, kDrawWindowBorderKey});
+}  // namespace
 
 LMBkgndView::LMBkgndView(Preferences& userDefaults, std::function<void()> redraw)
-    : _userDefaults(userDefaults), _redraw(std::move(redraw)) {
-    for (const char* key : kAppearanceKeys) _userDefaults.addObserver(this, key, kObserveNewAndOld, &_userDefaults);
+    : _userDefaults(userDefaults), _redraw(std::move(redraw)), _observerTable(vaneKeyPathObservers(userDefaults)) {
+    defineSelector(kUpdateColors, [this](const KeyValueChange&) { updateColors(); });
+    registerVaneKeyPathObservers(_observerTable);
     updateColors();
 }
 
-LMBkgndView::~LMBkgndView() {
-    for (const char* key : kAppearanceKeys) _userDefaults.removeObserver(this, key, &_userDefaults);
+LMBkgndView::~LMBkgndView() { unregisterVaneKeyPathObservers(_observerTable); }
+
+ObserverTable LMBkgndView::vaneKeyPathObservers(Preferences& userDefaults) {
+    return observerTableFor(userDefaults, kObservedPreferences);
+}
+
+void LMBkgndView::observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange& change,
+                                         void* context) {
+    dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context);
 }
 
 void LMBkgndView::updateColors() {

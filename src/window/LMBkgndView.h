@@ -23,6 +23,9 @@ public:
     LMBkgndView(const LMBkgndView&) = delete;
     LMBkgndView& operator=(const LMBkgndView&) = delete;
 
+    // The appearance keys the body follows (built afresh); it registers no default.
+    static ObserverTable vaneKeyPathObservers(Preferences& userDefaults);
+
     void updateColors();
     void drawRect(Canvas& canvas, const Rect& bounds, const Rect& dirty) const;
     // Whether the desktop blends the panel with what lies below. Where it does not, a
@@ -33,13 +36,13 @@ public:
     float winAlpha() const { return _winAlpha; }
     const Color& winColor() const { return _winColor; }
 
-    void observeValueForKeyPath(const std::string&, Observable*, const KeyValueChange&, void*) override {
-        updateColors();
-    }
+    void observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange& change,
+                                void* context) override;
 
 private:
     Preferences& _userDefaults;
     std::function<void()> _redraw;
+    ObserverTable _observerTable;
     float _winAlpha = 0.85f;
     Color _winColor = Color::black();
     Color _borderColor = Color::white();

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "catalog/LMAppManager.h"
+#include "grid/GridArrangement.h"
 #include "grid/GridNotifications.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceKeys.h"
+#include "support/PreferenceTable.h"
 #include "support/Preferences.h"
 #include "support/Unicode.h"
 
@@ -15,8 +17,16 @@ namespace lumo {
 
 namespace {
 
-constexpr const char* kColorKeys[] = {kWindowAlphaKey, kWindowColorKey};
-constexpr const char* kPlacementKeys[] = {kGroupOrientationKey, kTabletModeKey, kTabletHandednessKey};
+constexpr const char* kUpdateColors = "updateColors";
+constexpr const char* kUpdatePlacement = "updatePlacement";
+
+PreferenceObservations observedPreferences() {
+    PreferenceObservations observations = observedBy(kUpdateColors, {kWindowAlphaKey, kWindowColorKey});
+    const PreferenceObservations placement =
+        observedBy(kUpdatePlacement, {kGroupOrientationKey, kTabletModeKey, kTabletHandednessKey});
+    observations.insert(observations.end(), placement.begin(), placement.end());
+    return observations;
+}
 constexpr double kIconInset = 4;            // the selected icon's rectangle grows by this before the pill is placed
 constexpr double kFilterSideRoom = 80;      // the filter string stays this much narrower than the view
 constexpr double kFilterBackingInset = 20;  // the filter string's backing reaches this far around it
@@ -75,6 +85,15 @@ LMIconOverlayView::LMIconOverlayView(LMAppManager* appManager, ApplicationVersio
     _keyAttribs.shadowColor = Color::black();
     _keyAttribs.shadowBlur = 3;
     _keyAttribs.shadowOffset = {0, -2};
+    defineSelector(kUpdateColors, [this](const KeyValueChange&) { updateColors(); });
+    defineSelector(kUpdatePlacement, [this](const KeyValueChange&) {
+        readPlacementKeys();
+        refresh();
+    });
+}
+
+ObserverTable LMIconOverlayView::vaneKeyPathObservers(Preferences& userDefaults) {
+    return observerTableFor(userDefaults, observedPreferences());
 }
 
 LMIconOverlayView::~LMIconOverlayView() { removeFromSuperview(); }
@@ -83,9 +102,11 @@ void LMIconOverlayView::awakeFromNib() {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, kSelectedAppChangedNotification, [this](const Notification& n) { selectedAppDidChange(n); });
     center.addObserver(this, kFilterStringChangedNotification, [this](const Notification& n) { filterStringDidChange(n); });
-    for (const char* key : kColorKeys) _userDefaults.addObserver(this, key, kObserveNewAndOld, &_userDefaults);
-    for (const char* key : kPlacementKeys) _userDefaults.addObserver(this, key, kObserveNewAndOld, &_userDefaults);
-    _observing = true;
+    if (!_observing) {
+        _observerTable = vaneKeyPathObservers(_userDefaults);
+        registerVaneKeyPathObservers(_observerTable);
+        _observing = true;
+    }
     readPlacementKeys();
     updateColors();
 }
@@ -96,17 +117,12 @@ void LMIconOverlayView::removeFromSuperview() {
     NotificationCenter::defaultCenter().removeObserver(this);
     if (!_observing) return;
     _observing = false;
-    for (const char* key : kColorKeys) _userDefaults.removeObserver(this, key, &_userDefaults);
-    for (const char* key : kPlacementKeys) _userDefaults.removeObserver(this, key, &_userDefaults);
+    unregisterVaneKeyPathObservers(_observerTable);
 }
 
-void LMIconOverlayView::observeValueForKeyPath(const std::string& keyPath, Observable*, const KeyValueChange&, void*) {
-    if (keyPath == kWindowAlphaKey || keyPath == kWindowColorKey) {
-        updateColors();
-        return;
-    }
-    readPlacementKeys();
-    refresh();
+void LMIconOverlayView::observeValueForKeyPath(const std::string& keyPath, Observable* object,
+                                               const KeyValueChange& change, void* context) {
+    dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context);
 }
 
 void LMIconOverlayView::readPlacementKeys() {
@@ -182,7 +198,7 @@ LMIconOverlayView::Side LMIconOverlayView::chooseSide(Size pill, const Rect& r, 
                                                       std::int64_t groupOrientation, bool tabletMode,
                                                       std::int64_t tabletHandedness) {
     std::vector<Side> order;
-    if (groupOrientation < 2) order = tabletMode ? std::vector{Side::Above, Side::Below} : std::vector{Side::Below, Side::Above};
+    if (groupOrientation < storedValue(GroupOrientation::ColumnBands)) order = tabletMode ? std::vector{Side::Above, Side::Below} : std::vector{Side::Below, Side::Above};
     else if (tabletMode && tabletHandedness == 1) order = {Side::Left, Side::Above, Side::Below, Side::Right};
     else order = {Side::Right, Side::Left, Side::Above, Side::Below};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {

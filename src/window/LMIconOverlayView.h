@@ -42,6 +42,8 @@ public:
     LMIconOverlayView(const LMIconOverlayView&) = delete;
     LMIconOverlayView& operator=(const LMIconOverlayView&) = delete;
 
+    // The colour and placement keys the overlay follows (built afresh); it registers no default.
+    static ObserverTable vaneKeyPathObservers(Preferences& userDefaults);
     // The layout is loaded: subscribe, observe, read the placement keys, recolour.
     void awakeFromNib();
     void removeFromSuperview();
@@ -132,6 +134,7 @@ private:
     std::int64_t _tabletHandedness = 1;
     TextAttributes _mediumAttribs;
     TextAttributes _keyAttribs;
+    ObserverTable _observerTable;
     bool _observing = false;
     Rect _shownLabelArea, _shownFilterArea;
 };

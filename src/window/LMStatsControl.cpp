@@ -31,8 +31,10 @@ constexpr ButtonSpec kButtonSpecs[LMStatsControl::kButtonCount] = {
     {AppGroup::Running, kRunningAppsKey, "Running", true},
 };
 constexpr std::size_t kFavoritesIndex = 3;
-constexpr const char* kAppearanceKeys[] = {kWindowAlphaKey, kWindowColorKey};
-constexpr const char* kGroupShownKey = "groupShown";
+constexpr const char* kUpdateColors = "updateColors";
+
+// The panel registers these; the bar only follows them.
+const PreferenceObservations kObservedPreferences = observedBy(kUpdateColors, {kWindowAlphaKey, kWindowColorKey});
 
 }  // namespace
 
@@ -47,12 +49,17 @@ LMStatsControl::LMStatsControl(LMAppManager* appManager, LMIconView* iconView, S
         setCountForButtonAtIndex(0, i);
         _buttons[i].label = _buttons[i].longLabel;
     }
+    defineSelector(kUpdateColors, [this](const KeyValueChange&) { updateColors(); });
 }
 
 LMStatsControl::~LMStatsControl() { removeFromSuperview(); }
 
+ObserverTable LMStatsControl::vaneKeyPathObservers(Preferences& userDefaults) {
+    return observerTableFor(Registrar::GroupBar, userDefaults, kObservedPreferences);
+}
+
 void LMStatsControl::registerDefaults(Preferences& userDefaults) {
-    userDefaults.registerDefaults(defaultsRegisteredBy(Registrar::GroupBar));
+    registerUserDefaultsFromVaneKeyPathObservers(vaneKeyPathObservers(userDefaults));
 }
 
 std::int64_t LMStatsControl::groupForGroup(std::int64_t group) {
@@ -66,7 +73,8 @@ std::int64_t LMStatsControl::groupForGroup(std::int64_t group) {
 void LMStatsControl::awakeFromNib() {
     Rect frame = _host.frame();
     _rightMargin = std::int64_t(_host.superviewWidth() - frame.maxX());
-    for (const char* key : kAppearanceKeys) _userDefaults.addObserver(this, key, kObserveNewAndOld, &_userDefaults);
+    _observerTable = vaneKeyPathObservers(_userDefaults);
+    registerVaneKeyPathObservers(_observerTable);
     if (_appManager)
         for (const ButtonSpec& spec : kButtonSpecs) _appManager->addObserver(this, spec.listKey, kObserveNewAndOld, nullptr);
     if (_iconView) _iconView->addObserver(this, kGroupShownKey, kObserveNewAndOld, nullptr);
@@ -85,17 +93,16 @@ void LMStatsControl::removeFromSuperview() {
     NotificationCenter::defaultCenter().removeObserver(this);
     if (!_observing) return;
     _observing = false;
-    for (const char* key : kAppearanceKeys) _userDefaults.removeObserver(this, key, &_userDefaults);
+    unregisterVaneKeyPathObservers(_observerTable);
     if (_appManager)
         for (const ButtonSpec& spec : kButtonSpecs) _appManager->removeObserver(this, spec.listKey, nullptr);
     if (_iconView) _iconView->removeObserver(this, kGroupShownKey, nullptr);
 }
 
-void LMStatsControl::observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange&,
-                                            void* context) {
-    if (context == &_userDefaults) {
-        updateColors();
-    } else if (object == _iconView && keyPath == kGroupShownKey) {
+void LMStatsControl::observeValueForKeyPath(const std::string& keyPath, Observable* object,
+                                            const KeyValueChange& change, void* context) {
+    if (dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context)) return;
+    if (object == _iconView && keyPath == kGroupShownKey) {
         selectButtonForGroup(_iconView->groupShown());
     } else if (object == _appManager) {
         for (std::size_t i = 0; i < kButtonCount; ++i)

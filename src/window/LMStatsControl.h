@@ -48,6 +48,9 @@ public:
     LMStatsControl(const LMStatsControl&) = delete;
     LMStatsControl& operator=(const LMStatsControl&) = delete;
 
+    // The bar's observer table on `userDefaults` (built afresh): its own default and the
+    // panel's colour keys it follows.
+    static ObserverTable vaneKeyPathObservers(Preferences& userDefaults);
     static void registerDefaults(Preferences& userDefaults);
     // The button's group for a group the grid may show (a flat or missing variant).
     static std::int64_t groupForGroup(std::int64_t group);
@@ -124,6 +127,7 @@ private:
     std::array<bool, kButtonCount> _pointerInside{};
     OneShotTimer _dragTimer;
     std::int64_t _dragBtn = -1;
+    ObserverTable _observerTable;
     bool _observing = false;
 };
 

@@ -16,25 +16,37 @@ namespace lumo {
 namespace {
 constexpr double kScreenInset = 16;     // kept free around the panel on each side
 constexpr double kMovedTolerance = 16;  // a centre further away than this means the user moved the panel
+
+constexpr const char* kUpdateColors = "updateColors";
+
+PreferenceObservations observedPreferences() {
+    PreferenceObservations observations =
+        observedBy(kUpdateColors, {kWindowAlphaKey, kWindowColorKey, kWindowBorderColorKey, kDrawWindowBorderKey});
+    observations.push_back({kAnimateWindowResizingKey, "observe_animateWindowResizing:"});
+    return observations;
+}
 }  // namespace
 
 LMWindow::LMWindow(PanelHost& host, Preferences& userDefaults) : _host(host), _userDefaults(userDefaults) {
     _useCoreAnimation = _userDefaults.boolForKey(kAnimateWindowResizingKey);
     _isNonActivating = _userDefaults.boolForKey(kNonActivatingPanelKey);
+    defineSelector(kUpdateColors, [this](const KeyValueChange&) { updateColors(); });
+    defineSelector("observe_animateWindowResizing:",
+                   [this](const KeyValueChange& change) { _useCoreAnimation = change.newValue.toBool(); });
 }
 
 LMWindow::~LMWindow() {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (_observing) {
-        for (const std::string& key : observedKeys()) _userDefaults.removeObserver(this, key, &_userDefaults);
-    }
+    if (_observing) unregisterVaneKeyPathObservers(_observerTable);
+}
+
+ObserverTable LMWindow::vaneKeyPathObservers(Preferences& userDefaults) {
+    return observerTableFor(Registrar::Panel, userDefaults, observedPreferences());
 }
 
 void LMWindow::registerDefaults(Preferences& userDefaults) {
-    userDefaults.registerDefaults(defaultsRegisteredBy(Registrar::Panel));
+    registerUserDefaultsFromVaneKeyPathObservers(vaneKeyPathObservers(userDefaults));
 }
-
-std::vector<std::string> LMWindow::observedKeys() { return keysRegisteredBy(Registrar::Panel); }
 
 PanelMargins LMWindow::measureMargins(const Rect& c, const Rect& g) {
     auto truncated = [](double v) { return v > 0 ? static_cast<std::uint64_t>(v) : std::uint64_t{0}; };
@@ -46,18 +58,20 @@ void LMWindow::awakeFromNib(LMIconView* iconView, PanelMargins margins) {
     _iconView = iconView;
     _movedFrame = Rect();
     _margins = margins;
-    for (const std::string& key : observedKeys()) _userDefaults.addObserver(this, key, kObserveNewAndOld, &_userDefaults);
-    _observing = true;
+    if (!_observing) {
+        _observerTable = vaneKeyPathObservers(_userDefaults);
+        registerVaneKeyPathObservers(_observerTable);
+        _observing = true;
+    }
     updateColors();
     NotificationCenter::defaultCenter().addObserver(this, kSubviewNeedsResizingNotification,
                                                     [this](const Notification&) { subviewDidResize(); });
     subviewDidResize();
 }
 
-void LMWindow::observeValueForKeyPath(const std::string& keyPath, Observable*, const KeyValueChange& change,
-                                      void*) {
-    if (keyPath == kAnimateWindowResizingKey) _useCoreAnimation = change.newValue.toBool();
-    else updateColors();
+void LMWindow::observeValueForKeyPath(const std::string& keyPath, Observable* object, const KeyValueChange& change,
+                                      void* context) {
+    dispatchFromVaneKeyPathObservers(_observerTable, keyPath, object, change, context);
 }
 
 std::int64_t LMWindow::groupToOpen(const Preferences& userDefaults) {

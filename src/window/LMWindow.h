@@ -36,9 +36,10 @@ public:
     LMWindow(const LMWindow&) = delete;
     LMWindow& operator=(const LMWindow&) = delete;
 
-    // The panel's own defaults, registered once before the first panel exists.
+    // The panel's observer table on `userDefaults` (built afresh) and the one-time
+    // registration of its defaults, before the first panel exists.
+    static ObserverTable vaneKeyPathObservers(Preferences& userDefaults);
     static void registerDefaults(Preferences& userDefaults);
-    static std::vector<std::string> observedKeys();
     // The margins measured from the layout: C the content frame, G the grid's frame.
     static PanelMargins measureMargins(const Rect& contentFrame, const Rect& gridFrame);
     // The group the panel opens with: groupToShowWhenWindowOpens, or for -1 the group shown
@@ -130,6 +131,7 @@ private:
     mutable Rect _screenLaidOutFor;
     bool _useCoreAnimation = false;
     PanelMargins _margins;
+    ObserverTable _observerTable;
     bool _observing = false;
 };
 

@@ -14,7 +14,7 @@
 #include <functional>
 #include <thread>
 
-#include "CatalogFixture.h"
+#include "fakes/CatalogFixture.h"
 #include "catalog/IconCache.h"
 #include "catalog/IconCacheFile.h"
 #include "support/AtomicFile.h"

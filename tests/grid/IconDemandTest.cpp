@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "catalog/IconLoader.h"
 #include "catalog/LMAppManager.h"
 #include "fakes/FakeFileSystem.h"

@@ -22,7 +22,7 @@ protected:
         favorites({{"Alpha", "Beta"}, {"Gamma"}, {"Delta", "Epsilon"}});
         show(AppGroup::Favorites);
         ASSERT_EQ(view->bunchCount(), 3u);
-        ASSERT_EQ(view->groupOrientation(), orientation);
+        ASSERT_EQ(storedValue(view->groupOrientation()), orientation);
     }
     void dragIcon(const std::string& name) {
         GridDragState drag;

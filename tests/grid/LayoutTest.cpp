@@ -1,6 +1,6 @@
 // Rows, columns, icon size, the lookup table and the rectangles of a layout.
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {
@@ -143,7 +143,7 @@ TEST_F(LayoutTest, BunchesAsRowsAreBandsAcrossTheFullWidth) {
     const AppColumns bunches = bunchesOfSizes({5, 3, 1});
     scanFound(bunches);
     makeView(AppGroup::Total);
-    ASSERT_EQ(view->iconReadingOrder(), 2);
+    ASSERT_EQ(view->iconReadingOrder(), IconReadingOrder::Down);
     ASSERT_EQ(view->rowCount(), 4u);
     ASSERT_EQ(view->colCount(), 3u);
 
@@ -260,8 +260,8 @@ TEST_F(LayoutTest, OrientationChangeStoresItsReadingOrderAndLaysOutAgain) {
     prefs.setInteger("groupOrientation", 1);
 
     EXPECT_EQ(prefs.integerForKey("iconReadingOrder"), 2);
-    EXPECT_EQ(view->groupOrientation(), 1);
-    EXPECT_EQ(view->iconReadingOrder(), 2);
+    EXPECT_EQ(view->groupOrientation(), GroupOrientation::RowBands);
+    EXPECT_EQ(view->iconReadingOrder(), IconReadingOrder::Down);
     EXPECT_EQ(view->rowCount(), 4u);  // bands of rows now
     EXPECT_EQ(view->cellAt(0, 1).app, bunches[0][2]);
     EXPECT_GE(resized.count(kSubviewNeedsResizingNotification), 1u);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {
@@ -77,7 +77,7 @@ TEST_F(ScrolledGridTest, BunchedGroupsAlsoTakeTheScreensWidthAndScrollUpAndDown)
         const AppColumns bunches = bunchesOfSizes(c.bunches);
         scanFound(bunches);
         makeView(AppGroup::Total);
-        EXPECT_EQ(view->groupOrientation(), c.orientation) << c.what;
+        EXPECT_EQ(storedValue(view->groupOrientation()), c.orientation) << c.what;
         EXPECT_EQ(view->scrollRange().width > 0, c.sideways) << c.what;
         EXPECT_GT(view->scrollRange().height, 0) << c.what;
         EXPECT_EQ(host.frame.height, kScreenArea.height) << c.what;

@@ -45,13 +45,17 @@ protected:
                                                         [this](const Notification&) {
                                                             if (view) host.frame = frameFollowsPanel ? view->visibleSize() : view->viewSize();
                                                         });
-        HorizontalScrollState::shared() = HorizontalScrollState{};
+        forgetSwipes();
     }
     ~GridFixture() override {
         view.reset();
         NotificationCenter::defaultCenter().removeObserver(this);
         catalog.reset();
+        forgetSwipes();
     }
+    // The swipe state belongs to the process: each test starts without a gesture and
+    // leaves none for the next suite.
+    static void forgetSwipes() { HorizontalScrollState::shared() = HorizontalScrollState{}; }
 
     // A record whose name is `name` and whose letters are known.
     LMAppRef app(const std::string& name) {
