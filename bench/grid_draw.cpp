@@ -1,5 +1,6 @@
-// Drawing the icon grid: a whole grid of 2,000 icons, and the redraw that a
-// selection change asks for (the two cells it touches).
+// Drawing the icon grid: a whole grid of 2,000 icons, the redraw that a
+// selection change asks for (the two cells it touches), and the redraws that
+// filter keys ask for (the cells whose fading they turn).
 
 #include <benchmark/benchmark.h>
 
@@ -150,6 +151,33 @@ void BM_DrawSelectionChange(benchmark::State& state) {
     state.counters["images"] = static_cast<double>(canvas.all<canvas_op::DrawImage>().size());
 }
 BENCHMARK(BM_DrawSelectionChange)->Unit(benchmark::kMicrosecond);
+
+// "1", "12", Backspace, Backspace: each key, then the drawing of the cells it asked for,
+// as the widget would paint them. A whole-grid redraw per key is BM_DrawWholeGrid.
+void BM_DrawFilterKeys(benchmark::State& state) {
+    DrawBench bench;
+    RecordingCanvas canvas;
+    const char32_t keys[] = {U'1', U'2', KeyCharacter::Delete, KeyCharacter::Delete};
+    std::size_t pieces = 0, images = 0;
+    for (auto _ : state) {
+        for (char32_t c : keys) {
+            KeyEvent key;
+            key.characters = key.charactersIgnoringModifiers = std::u32string(1, c);
+            bench.host.redrawnRects.clear();
+            bench.view->handleKeyDown(key);
+            Rect dirty;
+            for (const Rect& piece : bench.host.redrawnRects) dirty = unionRect(dirty, piece);
+            canvas.clear();
+            bench.painter->drawRect(canvas, dirty, bench.host.redrawnRects);
+            pieces += bench.host.redrawnRects.size();
+            images += canvas.all<canvas_op::DrawImage>().size();
+        }
+    }
+    const auto keyCount = static_cast<double>(state.iterations() * std::size(keys));
+    state.counters["rects/key"] = static_cast<double>(pieces) / keyCount;
+    state.counters["images/key"] = static_cast<double>(images) / keyCount;
+}
+BENCHMARK(BM_DrawFilterKeys)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lumo

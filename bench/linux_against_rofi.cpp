@@ -20,6 +20,7 @@
 // both. rofi runs plain and with its desktop cache (-drun-use-desktop-cache).
 //
 //   bench_linux_against_rofi [--rounds=N] [--apps=2000,10000] [--frames=FOLDER] [--lumo=PATH]
+//                            [--without-compositor]
 //
 // With --frames, the frames the figures were taken from are written to FOLDER as
 // PPM images (the settled screen after each start, the first changed frame after each
@@ -251,6 +252,7 @@ struct Options {
     int rounds = 3;
     std::string frames;
     std::vector<int> sizes{2000, 10000};
+    bool compositor = true;
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -260,6 +262,7 @@ Options parseOptions(int argc, char** argv) {
         if (a.rfind("--rounds=", 0) == 0) options.rounds = std::max(1, std::stoi(a.substr(9)));
         if (a.rfind("--frames=", 0) == 0) options.frames = a.substr(9);
         if (a.rfind("--lumo=", 0) == 0) options.lumo = a.substr(7);
+        if (a == "--without-compositor") options.compositor = false;
         if (a.rfind("--apps=", 0) == 0) {
             options.sizes.clear();
             std::stringstream list(a.substr(7));
@@ -377,14 +380,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", display.error().c_str());
         return 2;
     }
-    pid_t compositor = startProgram({"xcompmgr"});
+    pid_t compositor = options.compositor ? startProgram({"xcompmgr"}) : 0;
     if (!options.frames.empty()) std::filesystem::create_directories(options.frames);
     Race race(fbdir.path(), options.frames);
     if (!race.ok()) {
         std::fprintf(stderr, "cannot read Xvfb's framebuffer in %s\n", fbdir.path().c_str());
         return 2;
     }
-    std::printf("load before: %s\n\n| | Lumo | rofi | ratio |\n|---|---|---|---|\n", machineLoad().c_str());
+    std::printf("load before: %s%s\n\n| | Lumo | rofi | ratio |\n|---|---|---|---|\n", machineLoad().c_str(),
+                options.compositor ? "" : ", no compositor");
     for (int apps : options.sizes) {
         Tree tree(apps);
         if (!tree.ok()) {

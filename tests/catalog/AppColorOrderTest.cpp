@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "CatalogFixture.h"
+#include "fakes/CatalogFixture.h"
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
 #include "support/RecordingCanvas.h"

@@ -14,7 +14,7 @@
 #include <random>
 #include <set>
 
-#include "CatalogFixture.h"
+#include "fakes/CatalogFixture.h"
 #include "catalog/AppPathSet.h"
 #include "support/Log.h"
 #include "tools/CatalogFileGenerations.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "CatalogFixture.h"
+#include "fakes/CatalogFixture.h"
 #include "fakes/ChangeCounter.h"
 
 namespace lumo::testing {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <set>
 
-#include "CatalogFixture.h"
+#include "fakes/CatalogFixture.h"
 #include "fakes/BinaryPlistBuilder.h"
 #include "support/AtomicFile.h"
 #include "support/Log.h"

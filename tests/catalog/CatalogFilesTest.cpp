@@ -12,7 +12,7 @@
 
 #include <filesystem>
 
-#include "CatalogFixture.h"
+#include "fakes/CatalogFixture.h"
 #include "fakes/ChangeCounter.h"
 #include "support/AtomicFile.h"
 #include "support/Log.h"

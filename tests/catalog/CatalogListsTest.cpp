@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CatalogFixture.h"
+#include "fakes/CatalogFixture.h"
 #include "fakes/ChangeCounter.h"
 
 namespace lumo::testing {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "CatalogFixture.h"
+#include "fakes/CatalogFixture.h"
 #include "catalog/LMNode.h"
 #include "platform/DesktopSettings.h"
 #include "platform/DirectoryWatch.h"

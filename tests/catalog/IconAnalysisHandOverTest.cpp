@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CatalogFixture.h"
+#include "fakes/CatalogFixture.h"
 
 namespace lumo::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-#include "CatalogFixture.h"
+#include "fakes/CatalogFixture.h"
 #include "catalog/IconLoadOperation.h"
 #include "fakes/ChangeCounter.h"
 #include "support/Log.h"

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "CatalogFixture.h"
+#include "fakes/CatalogFixture.h"
 #include "catalog/LMApp.h"
 #include "support/Log.h"
 #include "support/NotificationCenter.h"

@@ -99,7 +99,7 @@ TEST_F(MonitorsEndToEnd, TheHotKeyOpensThePanelInsideTheMonitorUnderThePointer) 
         Geometry shown = shownWithHotKeyOn(m);
         EXPECT_TRUE(inside(shown, m)) << "pointer on " << m.name << ", panel at " << describe(shown);
     }
-    EXPECT_FALSE(xvfb_detail::exited(_lumo)) << log();
+    EXPECT_FALSE(childHasEnded(_lumo)) << log();
 }
 
 // Both monitors removed at once, as when a laptop leaves its dock, and added back: Qt
@@ -112,15 +112,15 @@ TEST_F(MonitorsEndToEnd, EveryMonitorRemovedAndAddedBackLeavesLumoRunning) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(removeBothMonitors());
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        ASSERT_FALSE(xvfb_detail::exited(_lumo)) << "lumo died when the monitors went\n" << log();
+        ASSERT_FALSE(childHasEnded(_lumo)) << "lumo died when the monitors went\n" << log();
         ASSERT_TRUE(addBothMonitors());
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        ASSERT_FALSE(xvfb_detail::exited(_lumo)) << "lumo died when the monitors came back\n" << log();
+        ASSERT_FALSE(childHasEnded(_lumo)) << "lumo died when the monitors came back\n" << log();
     }
     // The panel is still usable, and placed on the monitors as they are now.
     Geometry shown = shownWithHotKeyOn(kRight);
     EXPECT_TRUE(inside(shown, kRight)) << "panel at " << describe(shown);
-    EXPECT_FALSE(xvfb_detail::exited(_lumo)) << log();
+    EXPECT_FALSE(childHasEnded(_lumo)) << log();
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(PanelEndToEnd, GroupBarOverlayLabelAndFilterString) {
     runCommand({"import", "-window", "root", shot});
     const long whiteBefore = pixelsBetween(rested, panel, 0.97, 1.0), whiteAfter = pixelsBetween(shot, panel, 0.97, 1.0);
     EXPECT_GT(whiteAfter - whiteBefore, 400) << "no filter string: " << whiteBefore << " -> " << whiteAfter;
-    EXPECT_FALSE(xvfb_detail::exited(_lumo)) << log();
+    EXPECT_FALSE(childHasEnded(_lumo)) << log();
 }
 
 // Whether the panel lies wholly on a screen of `width` x `height`.
@@ -128,9 +128,9 @@ TEST_F(PanelEndToEnd, AnOutputSwitchedOffAndOnAgainLeavesLumoRunningWithItsPanel
         ASSERT_EQ(runCommand({"xrandr", "--output", "screen", "--auto"}).exitCode, 0);
         // Lumo died within two seconds of the output coming back.
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        ASSERT_FALSE(xvfb_detail::exited(_lumo)) << "lumo died after the output came back\n" << log();
+        ASSERT_FALSE(childHasEnded(_lumo)) << "lumo died after the output came back\n" << log();
     }
-    ASSERT_FALSE(xvfb_detail::exited(_lumo)) << "lumo died after the output came back\n" << log();
+    ASSERT_FALSE(childHasEnded(_lumo)) << "lumo died after the output came back\n" << log();
     EXPECT_TRUE(panelIsMapped());
     EXPECT_TRUE(waitFor([] { return panelOnScreen(1280, 800); }, 5));
     // And it still works: a launch from the panel.
@@ -170,7 +170,7 @@ TEST_F(SmallScreenEndToEnd, ManyApplicationsOnASmallScreenKeepThePanelOnIt) {
     runCommand({"xdotool", "key", "Tab"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(panelOnScreen(640, 480));
-    EXPECT_FALSE(xvfb_detail::exited(_lumo)) << log();
+    EXPECT_FALSE(childHasEnded(_lumo)) << log();
 }
 
 TEST_F(SmallScreenEndToEnd, NoApplicationsAtAllStillShowThePanel) {
@@ -182,7 +182,7 @@ TEST_F(SmallScreenEndToEnd, NoApplicationsAtAllStillShowThePanel) {
     runCommand({"xdotool", "key", "Tab"});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(panelOnScreen(640, 480));
-    EXPECT_FALSE(xvfb_detail::exited(_lumo)) << log();
+    EXPECT_FALSE(childHasEnded(_lumo)) << log();
 }
 
 class NoCompositorEndToEnd : public PanelEndToEnd {

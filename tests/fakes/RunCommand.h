@@ -3,15 +3,16 @@
 // standard output and exit status, for tests that drive desktop tools.
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "fakes/ChildProcess.h"
+#include "fakes/PollWithBackOff.h"
 
 namespace lumo::testing {
 
@@ -48,50 +49,17 @@ inline CommandResult runCommand(const std::vector<std::string>& args) {
 
 // Starts a program in the background (output to `logPath`, or discarded); returns its pid.
 inline pid_t startProgram(const std::vector<std::string>& args, const std::string& logPath = "/dev/null") {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        int devNull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devNull, STDIN_FILENO);
-        ::dup2(log, STDOUT_FILENO);
-        ::dup2(log, STDERR_FILENO);
-        ::setpgid(0, 0);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return pid;
+    return startChild(args, {.outputPath = logPath});
 }
 
 // Ends a program started with startProgram (and its process group), waiting for it.
-inline void stopProgram(pid_t& pid) {
-    if (pid <= 0) return;
-    ::kill(-pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) {
-            pid = 0;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(-pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    pid = 0;
-}
+inline void stopProgram(pid_t& pid) { stopChild(pid, std::chrono::seconds(2)); }
 
 // Polls `condition` until it holds or `seconds` pass. For waiting on other
 // processes only; the result is what the test asserts, never the time taken.
 inline bool waitFor(const std::function<bool()>& condition, double seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    int backoffMs = 5;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return condition();
-        std::this_thread::sleep_for(std::chrono::milliseconds(backoffMs));
-        backoffMs = std::min(backoffMs * 2, 100);
-    }
-    return true;
+    return pollWithBackOff(condition, std::chrono::duration<double>(seconds), std::chrono::milliseconds(5),
+                           std::chrono::milliseconds(100));
 }
 
 }  // namespace lumo::testing

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "fakes/NotificationRecorder.h"
 #include "grid/FilterText.h"
 #include "support/Unicode.h"

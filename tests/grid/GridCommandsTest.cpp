@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "fakes/FakeMenus.h"
 #include "grid/GridClicks.h"
 #include "grid/GridCommands.h"

@@ -1,6 +1,6 @@
 // From points to grid places, and from applications to cells.
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 
 namespace lumo::testing {
 namespace {

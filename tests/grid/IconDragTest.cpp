@@ -1,7 +1,7 @@
 // Dragging icons: where a drag starts, what it carries, and where a drop puts
 // the application in the favourites (the catalog's favourites file follows).
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "grid/DropStack.h"
 #include "support/PropertyList.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "grid/IconGridPainter.h"
 #include "support/PreferenceTable.h"
 #include "support/RecordingCanvas.h"

@@ -2,7 +2,7 @@
 // A grid fixture whose records can stand for applications installed on disk, as
 // a scan leaves them (their path checked), so that launches go through.
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeIconProvider.h"
 

@@ -1,7 +1,7 @@
 // Groups larger than the 256 x 256 lookup table: the grid shows the largest
 // layout the table holds and never reaches past it.
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 
 namespace lumo::testing {
 namespace {

@@ -1,6 +1,6 @@
 // Rows, columns, icon size, the lookup table and the rectangles of a layout.
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {

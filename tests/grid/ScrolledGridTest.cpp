@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {

@@ -1,6 +1,6 @@
 // Vertical scrolling steps a one-letter filter; horizontal swipes switch groups.
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {

@@ -1,7 +1,7 @@
 // The selection under the pointer, the group shown, the modifier keys and the
 // command keys.
 
-#include "GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "fakes/NotificationRecorder.h"
 
 namespace lumo::testing {

@@ -23,6 +23,7 @@ extern char** environ;
 namespace lumo {
 namespace {
 
+using testing::pumpFor;
 using testing::pumpUntil;
 using testing::XvfbSession;
 
@@ -234,6 +235,51 @@ TEST_F(X11HotKeyTest, AKeyMissingFromTheMappingForAWhileComesBackWithIt) {
     hotKey.unregisterHotKey();
     EXPECT_FALSE(hotKey.isRegistered());
     EXPECT_TRUE(hotKey.grabbedKeycodes().empty());
+}
+
+// Moves every key of modifier row `from` (0 = Shift ... 7 = Mod5) to the empty row `to`.
+void moveModifier(xcb_connection_t* connection, int from, int to) {
+    xcb_get_modifier_mapping_reply_t* reply =
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+    ASSERT_NE(reply, nullptr);
+    const int perRow = reply->keycodes_per_modifier;
+    std::vector<xcb_keycode_t> rows(xcb_get_modifier_mapping_keycodes(reply),
+                                    xcb_get_modifier_mapping_keycodes(reply) + 8 * perRow);
+    std::free(reply);
+    for (int i = 0; i < perRow; ++i) {
+        ASSERT_EQ(rows[to * perRow + i], 0) << "the target row must be empty";
+        std::swap(rows[from * perRow + i], rows[to * perRow + i]);
+    }
+    xcb_set_modifier_mapping_reply_t* set = xcb_set_modifier_mapping_reply(
+        connection, xcb_set_modifier_mapping(connection, std::uint8_t(perRow), rows.data()), nullptr);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->status, XCB_MAPPING_STATUS_SUCCESS);
+    std::free(set);
+}
+
+// The server sends a mapping notice for changes that leave the hot key's key alone (and
+// whenever presses come from another keyboard device); the grab is kept as it is then. A
+// notice that moves a lock modifier must still move the grab's lock variants with it.
+TEST_F(X11HotKeyTest, NumLockMovedToAnotherModifierKeepsTheHotKeyWorkingWithNumLockOn) {
+    X11HotKey hotKey(shippedTable());
+    int presses = 0;
+    hotKey.setHandler([&] { ++presses; });
+    ASSERT_TRUE(hotKey.registerHotKey(48, kHotKeyControl).ok());
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+
+    remapKey(other, 200, 0xffc6);  // F9 on a spare key: a notice that changes nothing of the hot key
+    pumpFor(200);
+    ASSERT_EQ(pressKeys("super+Tab"), 0);
+    ASSERT_TRUE(pumpUntil([&] { return presses == 1; })) << "an unrelated change lost the hot key";
+
+    moveModifier(other, 4, 5);  // Num_Lock from Mod2 to Mod3
+    xcb_disconnect(other);
+    pumpFor(200);
+    ASSERT_EQ(pressKeys("Num_Lock"), 0);
+    ASSERT_EQ(pressKeys("super+Tab"), 0);
+    EXPECT_TRUE(pumpUntil([&] { return presses == 2; })) << "the grab kept NumLock's old modifier";
+    ASSERT_EQ(pressKeys("Num_Lock"), 0);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "fixtures/workspace/WorkspaceDesktop.h"
 #include "platform/linux/ContentTypeQueries.h"
+#include "platform/linux/DesktopEntryName.h"
+#include "support/PathComponents.h"
 
 namespace lumo {
 namespace {
@@ -29,10 +31,7 @@ protected:
     // Entry names (file names without ".desktop") of entry paths.
     Names names(const std::vector<std::string>& paths) {
         Names result;
-        for (const auto& p : paths) {
-            std::string base = p.substr(p.rfind('/') + 1);
-            result.insert(base.substr(0, base.size() - 8));
-        }
+        for (const auto& p : paths) result.insert(withoutDesktopSuffix(lastPathComponent(p)));
         return result;
     }
 

@@ -20,6 +20,7 @@
 #include "platform/linux/LaunchedProcessInfo.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/X11Workspace.h"
+#include "support/PathComponents.h"
 
 namespace lumo {
 namespace {
@@ -38,10 +39,6 @@ std::string describe(const std::vector<RunningApplication>& apps) {
     std::string text;
     for (const auto& app : apps) text += "[" + app.path + " pid " + std::to_string(app.pid) + "] ";
     return text;
-}
-
-std::string baseName(const std::string& path) {
-    return path.substr(path.rfind('/') + 1);
 }
 
 class WorkspaceRunningTest : public ::testing::Test {
@@ -162,7 +159,7 @@ TEST_F(WorkspaceRunningTest, ApplicationsAreListedInLaunchOrderWithTheirOwnProce
     EXPECT_EQ(paths(workspace->runningApplications()),
               (std::vector<std::string>{desktop.entry("window-beta"), desktop.entry("window-alpha"), desktop.entry("window-gamma")}));
     for (const auto& app : {alpha, beta, gamma}) {
-        EXPECT_EQ(baseName(executableOf(app.pid)), "xmessage") << app.path;
+        EXPECT_EQ(lastPathComponent(executableOf(app.pid)), "xmessage") << app.path;
         EXPECT_TRUE(app.regular) << app.path;
     }
     EXPECT_EQ(launched, 3);

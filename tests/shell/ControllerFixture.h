@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/CatalogFixture.h"
+#include "fakes/CatalogFixture.h"
 #include "fakes/FakeAlerts.h"
 #include "fakes/FakePanelHost.h"
 #include "fakes/FakeShellServices.h"

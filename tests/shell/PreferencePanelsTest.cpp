@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "catalog/CatalogFixture.h"
+#include "fakes/CatalogFixture.h"
 #include "fakes/FakeAlerts.h"
 #include "grid/GridEvents.h"
 #include "grid/GridNotifications.h"

@@ -10,7 +10,7 @@
 #include <QRegion>
 
 #include "QtTestApp.h"
-#include "grid/GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "grid/IconGridPainter.h"
 #include "support/Bitmap.h"
 #include "support/Image.h"

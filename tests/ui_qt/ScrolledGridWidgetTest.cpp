@@ -9,7 +9,7 @@
 #include <QScrollBar>
 
 #include "QtTestApp.h"
-#include "grid/GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "support/Canvas.h"
 #include "ui/qt/GridWidget.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/FakeOverlayHost.h"
-#include "grid/GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "support/PreferenceTable.h"
 #include "support/RecordingCanvas.h"
 #include "support/Unicode.h"

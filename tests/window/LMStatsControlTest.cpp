@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/FakeStatsControlHost.h"
-#include "grid/GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "support/PreferenceTable.h"
 #include "support/RecordingCanvas.h"
 #include "window/LMWindow.h"

@@ -5,7 +5,7 @@
 #include "fakes/FakePanelHost.h"
 #include "fakes/FakeStatsControlHost.h"
 #include "fakes/NotificationRecorder.h"
-#include "grid/GridFixture.h"
+#include "fakes/GridFixture.h"
 #include "support/PreferenceTable.h"
 #include "window/LMStatsControl.h"
 #include "window/LMWindow.h"

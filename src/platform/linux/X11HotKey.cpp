@@ -69,6 +69,7 @@ HotKeyRegistration X11HotKey::registerHotKey(int keyCode, int modifiers) {
 void X11HotKey::unregisterHotKey() {
     _wanted = false;
     if (isConnected()) ungrab();
+    _grabbed.clear();
     _grabbedKeycodes.clear();
 }
 
@@ -81,23 +82,34 @@ std::vector<std::uint16_t> X11HotKey::lockVariants() const {
     return variants;
 }
 
-HotKeyRegistration X11HotKey::grab() {
-    std::string name = describeHotKey(_table, _keyCode, _modifiers);
+std::vector<X11HotKey::Combination> X11HotKey::combinationsForKey() const {
     xcb_keysym_t keysym = _table.keysymForCode(_keyCode);
     xcb_keycode_t* keycodes = keysym ? xcb_key_symbols_get_keycode(_symbols, keysym) : nullptr;
     std::vector<std::uint8_t> found;
     for (xcb_keycode_t* k = keycodes; k && *k != XCB_NO_SYMBOL; ++k)
         if (std::find(found.begin(), found.end(), *k) == found.end()) found.push_back(*k);
     std::free(keycodes);
-    if (found.empty())
-        return refuse(HotKeyStatus::NoSuchKey, "Cannot register the hot key " + name + ": the keyboard has no such key");
-
-    std::uint16_t mask = modifierMaskFor(_modifiers);
-    std::vector<xcb_void_cookie_t> cookies;
+    const std::uint16_t mask = modifierMaskFor(_modifiers);
+    std::vector<Combination> combinations;
     for (std::uint8_t keycode : found)
         for (std::uint16_t lock : lockVariants())
-            cookies.push_back(xcb_grab_key_checked(_connection, 0, _root, static_cast<std::uint16_t>(mask | lock),
-                                                   keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            combinations.push_back({keycode, static_cast<std::uint16_t>(mask | lock)});
+    return combinations;
+}
+
+HotKeyRegistration X11HotKey::grab() {
+    std::string name = describeHotKey(_table, _keyCode, _modifiers);
+    const std::vector<Combination> combinations = combinationsForKey();
+    if (combinations.empty()) {
+        _grabbed.clear();
+        _grabbedKeycodes.clear();
+        return refuse(HotKeyStatus::NoSuchKey, "Cannot register the hot key " + name + ": the keyboard has no such key");
+    }
+
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const Combination& c : combinations)
+        cookies.push_back(xcb_grab_key_checked(_connection, 0, _root, c.modifiers, c.keycode, XCB_GRAB_MODE_ASYNC,
+                                               XCB_GRAB_MODE_ASYNC));
     bool refused = false;
     for (xcb_void_cookie_t cookie : cookies) {
         if (xcb_generic_error_t* error = xcb_request_check(_connection, cookie)) {
@@ -105,8 +117,12 @@ HotKeyRegistration X11HotKey::grab() {
             std::free(error);
         }
     }
-    _grabbedKeycodes = found;
-    _grabbedMask = mask;
+    _grabbed = combinations;
+    _grabbedKeycodes.clear();
+    for (const Combination& c : combinations)
+        if (std::find(_grabbedKeycodes.begin(), _grabbedKeycodes.end(), c.keycode) == _grabbedKeycodes.end())
+            _grabbedKeycodes.push_back(c.keycode);
+    _grabbedMask = modifierMaskFor(_modifiers);
     if (refused) {
         // Half a hot key (some lock states only) would puzzle more than none.
         ungrab();
@@ -116,14 +132,17 @@ HotKeyRegistration X11HotKey::grab() {
 }
 
 void X11HotKey::ungrab() {
-    if (_grabbedKeycodes.empty()) return;
+    ungrabCombinations(_grabbed);
+    _grabbed.clear();
+    _grabbedKeycodes.clear();
+}
+
+void X11HotKey::ungrabCombinations(const std::vector<Combination>& combinations) {
+    if (combinations.empty()) return;
     xcb_void_cookie_t last{};
-    for (std::uint8_t keycode : _grabbedKeycodes)
-        for (std::uint16_t lock : lockVariants())
-            last = xcb_ungrab_key_checked(_connection, keycode, _root, static_cast<std::uint16_t>(_grabbedMask | lock));
+    for (const Combination& c : combinations) last = xcb_ungrab_key_checked(_connection, c.keycode, _root, c.modifiers);
     // Waiting for the server to have done it means the key is free for others on return.
     if (xcb_generic_error_t* error = xcb_request_check(_connection, last)) std::free(error);
-    _grabbedKeycodes.clear();
 }
 
 HotKeyRegistration X11HotKey::refuse(HotKeyStatus status, const std::string& reason) {
@@ -153,15 +172,27 @@ void X11HotKey::handleKeyPress(const xcb_key_press_event_t* event) {
 void X11HotKey::handleMappingChange(xcb_generic_event_t* event) {
     auto* mapping = reinterpret_cast<xcb_mapping_notify_event_t*>(event);
     if (mapping->request == XCB_MAPPING_POINTER) return;
-    // Ungrab under the old masks before learning the new ones.
-    if (!_grabbedKeycodes.empty()) ungrab();
     xcb_refresh_keyboard_mapping(_symbols, mapping);
     readModifierMasks();
-    if (_wanted) grab();  // a key gone from the mapping comes back with it, so it stays wanted
+    if (!_wanted) return;
+    // The server announces a new mapping whenever key presses come from another keyboard
+    // device (the first synthetic press, a second keyboard plugged in), mostly with the same
+    // keys. The grab is only moved when the key or its modifiers really moved, and the new
+    // one is taken before the old goes: with no grab in between, a hot key pressed just
+    // then went to the focused window instead.
+    const std::vector<Combination> before = _grabbed;
+    if (combinationsForKey() == before) return;
+    grab();  // a key gone from the mapping comes back with it, so it stays wanted
+    // What the new grab does not hold: all of it when the key is gone or now taken.
+    std::vector<Combination> stale;
+    for (const Combination& c : before)
+        if (std::find(_grabbed.begin(), _grabbed.end(), c) == _grabbed.end()) stale.push_back(c);
+    ungrabCombinations(stale);
 }
 
 void X11HotKey::connectionLost() {
     logMessage("Lost the connection to the X display; the hot key is off");
+    _grabbed.clear();
     _grabbedKeycodes.clear();
     _wanted = false;
 }

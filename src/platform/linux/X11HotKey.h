@@ -45,8 +45,18 @@ public:
     std::uint16_t modifierMaskFor(int modifiers) const;
 
 private:
+    // One grabbed key with one modifier state (the hot key's modifiers plus a lock variant).
+    struct Combination {
+        std::uint8_t keycode = 0;
+        std::uint16_t modifiers = 0;
+        bool operator==(const Combination&) const = default;
+    };
+
+    // What the hot key is under the current keyboard mapping; empty when no key has its symbol.
+    std::vector<Combination> combinationsForKey() const;
     HotKeyRegistration grab();
     void ungrab();
+    void ungrabCombinations(const std::vector<Combination>& combinations);
     std::vector<std::uint16_t> lockVariants() const;
     void readModifierMasks();
     HotKeyRegistration refuse(HotKeyStatus status, const std::string& reason);
@@ -68,6 +78,7 @@ private:
     int _keyCode = -1;
     int _modifiers = 0;
     bool _failureReported = false;  // for the current key: a mapping change may fail it again
+    std::vector<Combination> _grabbed;  // exactly what the server holds for Lumo
     std::vector<std::uint8_t> _grabbedKeycodes;
     std::uint16_t _grabbedMask = 0;
 };
