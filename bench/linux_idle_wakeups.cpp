@@ -48,6 +48,7 @@ void BM_IdleWakeupsInTenSeconds(benchmark::State& state) {
     TempFolder tmp;
     XvfbSession display(true);
     ScopedEnv home("HOME", tmp.file("home")), config("XDG_CONFIG_HOME", tmp.file("home/.config")),
+        cache("XDG_CACHE_HOME", tmp.file("home/.cache")),
         data("XDG_DATA_HOME", tmp.file("home/.local/share")), dirs("XDG_DATA_DIRS", tmp.file("system")),
         runtime("XDG_RUNTIME_DIR", tmp.file("run")), platform("QT_QPA_PLATFORM", "xcb");
     std::filesystem::create_directories(tmp.file("run"));

@@ -1,7 +1,12 @@
 // The whole program under Xvfb with a stored catalog of 2,000 applications that
-// all have icons: start-up to the first painted panel, to the moment every
-// visible icon is painted, the peak memory, and, with Lumo running, the hot key
-// to the first painted frame of the panel (the fade not counted).
+// all have icons: start-up to the first painted panel, to the moment every icon
+// on screen is painted and every icon of the group is, the peak memory (on a first
+// start, with the welcome tour, and on the later starts, without it; with the icon
+// cache filled by earlier runs, and emptied before each run), and, with Lumo
+// running, the hot key to the first painted frame of the panel (the fade not counted).
+//
+// LUMO_BENCH_APPS sets another number of applications (10000 for the large tree);
+// LUMO_BENCH_LUMO runs another build of lumo on the same tree, for before and after.
 //
 // lumo writes the moments it reaches to $LUMO_STARTUP_TRACE on CLOCK_MONOTONIC,
 // the clock this program reads too.
@@ -19,6 +24,7 @@
 #include <QPainter>
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -29,14 +35,22 @@
 #include "fakes/TempFolder.h"
 #include "fakes/XvfbSession.h"
 #include "process_memory.h"
+#include "support/PropertyList.h"
 
 namespace {
 
+using namespace lumo;
 using namespace lumo::testing;
 using lumo::bench::peakMemoryMegabytes;
 
-constexpr int kApplications = 2000;
-const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/lumo";
+int numberFromEnvironment(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+const int kApplications = numberFromEnvironment("LUMO_BENCH_APPS", 2000);
+const std::string kLumo = std::getenv("LUMO_BENCH_LUMO") ? std::getenv("LUMO_BENCH_LUMO")
+                                                          : std::string(LUMO_BINARY_DIR) + "/lumo";
 
 double monotonicNow() {
     timespec t{};
@@ -82,6 +96,8 @@ public:
     const std::string& error() const { return _error; }
     const std::string& tracePath() const { return _trace; }
 
+    void clearIconCache() { std::filesystem::remove_all(_tmp.file("home/.cache/lumo")); }
+
     pid_t startLumo() {
         std::filesystem::remove(_trace);
         return startProgram({kLumo}, _tmp.file("lumo.log"));
@@ -89,6 +105,17 @@ public:
 
     bool waitForEvent(const std::string& event, std::size_t count, double seconds) {
         return waitFor([&] { return traceTimes(_trace, event).size() >= count; }, seconds);
+    }
+
+    // Whether the starts to come find the welcome tour paged to its end (every start after
+    // the first) or still to be shown, as on a first start.
+    void setTourDone(bool done) {
+        const std::string path = _tmp.file("home/.config/lumo/preferences.plist");
+        PlistReadResult stored = readPropertyListFile(path);
+        ValueDict preferences = stored.ok() && stored.value.isDictionary() ? stored.value.asDictionary() : ValueDict{};
+        preferences["showWelcomeWindow"] = Value(!done);
+        std::filesystem::create_directories(_tmp.file("home/.config/lumo"));
+        writePropertyListFile(path, Value(preferences));
     }
 
     // Presses and releases Super+Tab through the X server's test extension.
@@ -128,7 +155,8 @@ private:
 
     void setUpEnvironment() {
         for (auto [name, relative] : {std::pair{"HOME", "home"}, {"XDG_DATA_HOME", "home/.local/share"},
-                                      {"XDG_CONFIG_HOME", "home/.config"}, {"XDG_DATA_DIRS", "system"},
+                                      {"XDG_CONFIG_HOME", "home/.config"}, {"XDG_CACHE_HOME", "home/.cache"},
+                                      {"XDG_DATA_DIRS", "system"},
                                       {"XDG_RUNTIME_DIR", "run"}}) {
             std::filesystem::create_directories(_tmp.file(relative));
             _env.push_back(std::make_unique<ScopedEnv>(name, _tmp.file(relative)));
@@ -178,14 +206,14 @@ private:
     bool _ok = false;
 };
 
-void BM_StartupToFirstPaintedPanel(benchmark::State& state) {
-    Desktop& desktop = Desktop::shared();
-    if (!desktop.ok()) {
-        state.SkipWithError(desktop.error().c_str());
-        return;
-    }
-    double iconsTotal = 0, peakMemory = 0;
+// Starts lumo once per iteration: the time to its first painted panel, and as counters the
+// times until the icons on screen and every icon of the group are painted, and the peak memory.
+// Arg 0: the icon cache as earlier runs left it; 1: emptied before each run.
+void measureStartups(benchmark::State& state, Desktop& desktop) {
+    const bool coldIconCache = state.range(0) == 1;
+    double iconsTotal = 0, visibleTotal = 0, peakMemory = 0;
     for (auto _ : state) {
+        if (coldIconCache) desktop.clearIconCache();
         double start = monotonicNow();
         pid_t pid = desktop.startLumo();
         if (!desktop.waitForEvent("icons-painted", 1, 60)) {
@@ -195,15 +223,42 @@ void BM_StartupToFirstPaintedPanel(benchmark::State& state) {
         }
         double firstPaint = traceTimes(desktop.tracePath(), "panel-painted").front();
         double iconsPainted = traceTimes(desktop.tracePath(), "icons-painted").front();
+        std::vector<double> visible = traceTimes(desktop.tracePath(), "visible-icons-painted");
         state.SetIterationTime(firstPaint - start);
         iconsTotal += iconsPainted - start;
+        visibleTotal += (visible.empty() ? iconsPainted : visible.front()) - start;
         peakMemory = std::max(peakMemory, peakMemoryMegabytes(pid));
         stopProgram(pid);
     }
+    state.counters["visible_icons_ms"] = 1000 * visibleTotal / double(state.iterations());
     state.counters["every_icon_ms"] = 1000 * iconsTotal / double(state.iterations());
     state.counters["peak_MB"] = peakMemory;
+    state.counters["apps"] = kApplications;
 }
-BENCHMARK(BM_StartupToFirstPaintedPanel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A first start: the welcome tour opens beside the panel.
+void BM_StartupToFirstPaintedPanel(benchmark::State& state) {
+    Desktop& desktop = Desktop::shared();
+    if (!desktop.ok()) {
+        state.SkipWithError(desktop.error().c_str());
+        return;
+    }
+    measureStartups(state, desktop);
+}
+BENCHMARK(BM_StartupToFirstPaintedPanel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every later start: the tour was paged to its end, the panel comes alone.
+void BM_LaterStartupToFirstPaintedPanel(benchmark::State& state) {
+    Desktop& desktop = Desktop::shared();
+    if (!desktop.ok()) {
+        state.SkipWithError(desktop.error().c_str());
+        return;
+    }
+    desktop.setTourDone(true);
+    measureStartups(state, desktop);
+    desktop.setTourDone(false);  // the benchmarks after this one start as they always did
+}
+BENCHMARK(BM_LaterStartupToFirstPaintedPanel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_HotKeyToFirstPaintedFrame(benchmark::State& state) {
     Desktop& desktop = Desktop::shared();

@@ -20,6 +20,7 @@
 #include "platform/linux/IconTheme.h"
 #include "platform/linux/IconThemeFollower.h"
 #include "platform/linux/IconThemeProvider.h"
+#include "catalog/IconCache.h"
 #include "platform/linux/InotifyDirectoryWatch.h"
 #include "support/KeyCodeTable.h"
 #include "platform/linux/LinuxWorkspace.h"
@@ -77,6 +78,7 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _bundleInfo = std::make_unique<DesktopEntryBundleInfo>(_entryReader, folders);
     _iconProvider = std::make_unique<IconThemeProvider>(_entryReader, nullptr);
     _iconThemeFollower = std::make_unique<IconThemeFollower>(*_iconProvider);
+    _iconCache = std::make_unique<IconCache>(IconCache::standardFolder());
     QIcon::setThemeName(QString::fromStdString(_iconThemeFollower->themeName()));
     _workspace = std::make_unique<LinuxWorkspace>();
     _watch = std::make_unique<InotifyDirectoryWatch>();
@@ -92,6 +94,7 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     services->bundleInfo = _bundleInfo.get();
     services->fileSystem = _fileSystem.get();
     services->iconProvider = _iconProvider.get();
+    services->iconCache = _iconCache.get();
     // Lumo in front is never "the application to hand the focus back to".
     services->ownApplicationPath = folders.pathForDesktopFileId(kOwnDesktopFileId).value_or("");
     _appManager = std::make_unique<LMAppManager>(services, CatalogFolders::standard(), userDefaults);
@@ -177,6 +180,7 @@ void InterfaceLayout::wireShellWindows() {
 
 InterfaceLayout::~InterfaceLayout() {
     NotificationCenter::defaultCenter().removeObserver(this);
+    NotificationCenter::defaultCenter().removeObserver(&_trace);
     // The icon workers use the icon provider and the records: they end before either goes.
     IconLoader::sharedIconLoader().cancelAllLoads();
     // The shell windows open the panels and the assistant: they let go of them first.
@@ -228,6 +232,9 @@ void InterfaceLayout::awakeFromNib() {
     if (_trace.enabled()) {
         _panelWindow->winId();  // creates the window that the observer watches; it owns the observer
         new WindowPresentationObserver(*_panelWindow->windowHandle(), [this] { _trace.panelPresented(); });
+        NotificationCenter::defaultCenter().addObserver(&_trace, kAppIconChangedNotification, [this](const Notification&) {
+            _trace.iconArrived(*_iconView, _panelWindow->isVisible());
+        });
     }
     grid.setMaxSizeProvider([this] { return _mainWindow->maxIconViewSize(); });
     grid.setPanelHider([this] { _mainWindow->hide(); });

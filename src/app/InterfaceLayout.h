@@ -21,6 +21,7 @@ class GridClicks;
 class GridCommands;
 class QtAlerts;
 class GridWidget;
+class IconCache;
 class IconGridPainter;
 class IconThemeFollower;
 class IconThemeProvider;
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<XdgFileSystem> _fileSystem;
     std::unique_ptr<DesktopEntryBundleInfo> _bundleInfo;
     std::unique_ptr<IconThemeProvider> _iconProvider;
+    std::unique_ptr<IconCache> _iconCache;
     std::unique_ptr<IconThemeFollower> _iconThemeFollower;
     std::unique_ptr<LinuxWorkspace> _workspace;
     std::unique_ptr<InotifyDirectoryWatch> _watch;

@@ -41,13 +41,35 @@ void StartupTrace::gridPainted(const LMIconView& view) {
     if (!enabled()) return;
     firstFrameOfShowing();
     if (_iconsReported || view.appsShown().isEmpty()) return;
+    if (!_visibleIconsReported) {
+        const Rect shown = view.visibleRect();
+        if (!iconsLoadedIn(view, &shown)) return;
+        write("visible-icons-painted");
+        _visibleIconsReported = true;
+    }
+    if (!iconsLoadedIn(view, nullptr)) return;
+    write("icons-painted");
+    _iconsReported = true;
+}
+
+void StartupTrace::iconArrived(const LMIconView& view, bool panelVisible) {
+    if (!enabled() || _iconsReported || !_visibleIconsReported || !panelVisible) return;
+    constexpr double kAfterLastArrival = 0.02;
+    _arrivalCheck.start(kAfterLastArrival, [this, &view] {
+        if (_iconsReported || !iconsLoadedIn(view, nullptr)) return;
+        write("icons-painted");
+        _iconsReported = true;
+    });
+}
+
+bool StartupTrace::iconsLoadedIn(const LMIconView& view, const Rect* part) {
     for (std::uint64_t row = 0; row < view.rowCount(); ++row)
         for (std::uint64_t col = 0; col < view.colCount(); ++col) {
             const LMApp* app = view.cellAt(row, col).app.get();
-            if (app && !app->hasLoadedIcon()) return;
+            if (!app || app->hasLoadedIcon()) continue;
+            if (!part || intersects(view.rectOfCellForRow(row, col), *part)) return false;
         }
-    write("icons-painted");
-    _iconsReported = true;
+    return true;
 }
 
 }  // namespace lumo

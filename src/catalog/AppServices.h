@@ -11,12 +11,14 @@ class Workspace;
 class BundleInfo;
 class FileSystem;
 class IconProvider;
+class IconCache;
 
 struct AppServices {
     Workspace* workspace = nullptr;
     BundleInfo* bundleInfo = nullptr;
     FileSystem* fileSystem = nullptr;
     IconProvider* iconProvider = nullptr;
+    IconCache* iconCache = nullptr;  // none: every icon is decoded from its file
     // Lumo's own application location, so that "the last active application" skips it.
     std::string ownApplicationPath;
 };

@@ -51,6 +51,11 @@ void IconHandOver::send(Task task, bool wait) {
     if (wait) waitFor(done);
 }
 
+void IconHandOver::sendPaced(Task task) {
+    const bool backlogged = pendingCount() >= kPacedBacklog;
+    send(std::move(task), backlogged);
+}
+
 void IconHandOver::postDelivery() {
     auto delivery = std::make_shared<PostedDelivery>(*this);
     RunLoop::main().performOnMain([delivery] { delivery->run(); }, false);

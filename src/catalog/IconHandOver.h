@@ -21,6 +21,12 @@ public:
     // From a thread other than the main one: `task` runs on the main thread. With
     // `wait`, returns once it has run, or once the main loop went away without running it.
     void send(Task task, bool wait);
+    // As send, waiting only when this many tasks or more wait to be taken already: the
+    // main thread then takes icons by the batch, and one frame shows many of them,
+    // instead of a round trip (and a repaint) per handful of icons. The tasks in
+    // flight stay bounded by the backlog and the senders.
+    static constexpr std::size_t kPacedBacklog = 64;
+    void sendPaced(Task task);
     // On the main thread: runs every task sent so far, in order; answers how many ran.
     std::size_t deliverPending();
     // Tasks sent and not run yet.

@@ -1,7 +1,9 @@
 #include "catalog/IconLoadOperation.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "catalog/IconCache.h"
 #include "catalog/IconHandOver.h"
 #include "catalog/IconLoader.h"
 #include "catalog/LMApp.h"
@@ -35,14 +37,17 @@ void resampleInto(const Bitmap& source, Bitmap& target) {
 }
 }  // namespace
 
-IconLoadOperation::IconLoadOperation(std::string path, const ColorSortParams& params, std::shared_ptr<LMApp> sender,
-                                     IconProvider* provider, IconHandOver& handOver)
+IconLoadOperation::IconLoadOperation(std::string path, const ColorSortParams& params, int leastHeldSize,
+                                     std::shared_ptr<LMApp> sender, IconProvider* provider, IconCache* cache,
+                                     IconHandOver& handOver)
     : _filePath(std::move(path)),
       _params(params),
       _appName(sender ? sender->name() : std::string()),
       _iconSize(std::min<std::uint64_t>(params.iconSize, kMaximumLoadedIconSize)),
+      _leastHeldSize(std::max(0, leastHeldSize)),
       _sender(std::move(sender)),
       _provider(provider),
+      _cache(cache),
       _handOver(handOver) {}
 
 std::shared_ptr<const Bitmap> IconLoadOperation::fitToSquare(const std::shared_ptr<const Bitmap>& icon, int size) {
@@ -53,30 +58,85 @@ std::shared_ptr<const Bitmap> IconLoadOperation::fitToSquare(const std::shared_p
     return fitted;
 }
 
+int IconLoadOperation::heldSize() const {
+    const int wanted = std::max(_leastHeldSize, IconLoader::sharedIconLoader().drawnIconSize());
+    return wanted > 0 ? std::min(wanted, int(kMaximumLoadedIconSize)) : int(_iconSize);
+}
+
 void IconLoadOperation::main() {
-    const int size = static_cast<int>(_iconSize);
-    std::shared_ptr<const Bitmap> icon = _provider ? _provider->iconForApplication(_filePath, size) : nullptr;
-    std::shared_ptr<LMApp> sender = _sender;
+    _heldSize = heldSize();
+    const int analysedSize = static_cast<int>(_iconSize);
+    // Read once at the larger of the two sizes, so that neither is enlarged from the other.
+    const int readSize = std::max(analysedSize, _heldSize);
+    const IconSource source = _provider ? _provider->iconSourceForApplication(_filePath, readSize) : IconSource{};
+    const std::optional<IconCacheKey> key = cacheKey(source);
+    if (key && deliverFromCache(*key)) return;
+
+    std::shared_ptr<const Bitmap> icon = decode(source, readSize);
     if (!icon || icon->isEmpty()) {
         // The running list asks again at each of its changes: a record's missing icon is
         // counted, and the first of all said in full, once.
-        if (sender->noteIconFailure() &&
+        if (_sender->noteIconFailure() &&
             IconLoader::sharedIconLoader().skipped().add("Skipped %s entries without an icon in all."))
             logFormat("%s Error loading icon for path: %s", kCompletionName, _filePath.c_str());
-        _handOver.send([sender] { sender->setIcon(nullptr); }, false);
+        deliverNothing();
         return;
     }
-    std::shared_ptr<const Bitmap> bitmap = fitToSquare(icon, size);
-    if (!bitmap) {
+    std::shared_ptr<const Bitmap> analysed = fitToSquare(icon, analysedSize);
+    std::shared_ptr<const Bitmap> held = _heldSize == analysedSize ? analysed : fitToSquare(icon, _heldSize);
+    if (!analysed || !held) {
         logFormat("Needed to resample the bitmap image, but couldn't create a new bitmap image in %s", __func__);
-        _handOver.send([sender] { sender->setIcon(nullptr); }, false);
+        deliverNothing();
         return;
     }
-    ImageRef image = Image::fromBitmap(bitmap, lastPathComponent(_filePath));
     auto colours = std::make_shared<AppColorState>();
-    colours->setColorSortParameters(_params, image, _appName);
-    // Waiting here keeps at most one rendered bitmap per worker in flight.
-    _handOver.send([sender, image, colours] { sender->setIcon(image, std::move(*colours)); }, true);
+    colours->setColorSortParameters(_params, Image::fromBitmap(analysed, lastPathComponent(_filePath)), _appName);
+    analysed.reset();  // only the held size stays
+    // The record takes the colours over on the main thread: the file gets a copy, written
+    // after the hand-over so that the icon is on its way meanwhile.
+    const std::vector<HCLColor> found = colours->hclColors()
+        ? std::vector<HCLColor>(colours->hclColors(), colours->hclColors() + std::max<std::int64_t>(0, colours->hclColorCount()))
+        : std::vector<HCLColor>();
+    deliver(held, std::move(colours));
+    if (key) _cache->store(*key, *held, found.data(), found.size());
+}
+
+std::optional<IconCacheKey> IconLoadOperation::cacheKey(const IconSource& source) const {
+    if (!_cache || source.empty()) return std::nullopt;
+    const std::optional<IconFileStamp> stamp = stampOfIconFile(source.file);
+    if (!stamp) return std::nullopt;
+    IconCacheKey key;
+    key.source = source;
+    key.stamp = *stamp;
+    key.pixelSize = _heldSize;
+    key.params = _params;
+    return key;
+}
+
+bool IconLoadOperation::deliverFromCache(const IconCacheKey& key) {
+    std::optional<CachedIcon> cached = _cache->lookup(key);
+    if (!cached) return false;
+    auto colours = std::make_shared<AppColorState>();
+    colours->restoreAnalysis(_params, std::move(cached->colors), _appName);
+    deliver(cached->bitmap, colours);
+    return true;
+}
+
+std::shared_ptr<const Bitmap> IconLoadOperation::decode(const IconSource& source, int size) const {
+    if (!_provider) return nullptr;
+    return source.empty() ? _provider->iconForApplication(_filePath, size) : _provider->iconFromSource(source, size);
+}
+
+void IconLoadOperation::deliverNothing() {
+    std::shared_ptr<LMApp> sender = _sender;
+    _handOver.send([sender] { sender->setIcon(nullptr); }, false);
+}
+
+void IconLoadOperation::deliver(const std::shared_ptr<const Bitmap>& held, std::shared_ptr<AppColorState> colours) {
+    std::shared_ptr<LMApp> sender = _sender;
+    ImageRef image = Image::fromBitmap(held, lastPathComponent(_filePath));
+    // Paced: a bounded number of icons, each at the size it is drawn, wait in flight.
+    _handOver.sendPaced([sender, image, colours] { sender->setIcon(image, std::move(*colours)); });
 }
 
 }  // namespace lumo

@@ -15,9 +15,10 @@ IconLoader& IconLoader::sharedIconLoader() {
     return *loader;
 }
 
-void IconLoader::loadIcon(const std::string& path, const ColorSortParams& params, std::shared_ptr<LMApp> sender,
-                          IconProvider* provider) {
-    auto operation = std::make_shared<IconLoadOperation>(path, params, std::move(sender), provider, _handOver);
+void IconLoader::loadIcon(const std::string& path, const ColorSortParams& params, int leastHeldSize,
+                          std::shared_ptr<LMApp> sender, IconProvider* provider, IconCache* cache) {
+    auto operation = std::make_shared<IconLoadOperation>(path, params, leastHeldSize, std::move(sender), provider,
+                                                         cache, _handOver);
     // A load queued while the bitmaps given up are kept for reuse keeps them until it ran.
     _queue.addOperation([operation, recycling = PixelBufferPool::shared().holdIfOpen()] { operation->main(); });
 }

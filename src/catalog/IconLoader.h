@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide icon queue: at most 8 loads at once, first in, first out.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace lumo {
 
 class LMApp;
 class IconProvider;
+class IconCache;
 
 class IconLoader {
 public:
@@ -28,9 +30,15 @@ public:
     // the rest counted until the catalog reports them (when the icons settle).
     SkipTally& skipped() { return _skipped; }
 
-    // Queues an IconLoadOperation for `path` whose result goes to `sender`'s setIcon.
-    void loadIcon(const std::string& path, const ColorSortParams& params, std::shared_ptr<LMApp> sender,
-                  IconProvider* provider);
+    // Queues an IconLoadOperation for `path` whose result goes to `sender`'s setIcon, its
+    // bitmap at least `leastHeldSize` pixels square (0: the size the grid draws at).
+    void loadIcon(const std::string& path, const ColorSortParams& params, int leastHeldSize,
+                  std::shared_ptr<LMApp> sender, IconProvider* provider, IconCache* cache);
+
+    // The size, in pixels, at which the grid draws the group on screen; the loads that run
+    // from now on keep their icons at least that large. 0 until a grid has said.
+    void setDrawnIconSize(int pixels) { _drawnIconSize = pixels; }
+    int drawnIconSize() const { return _drawnIconSize; }
 
     // Before the icon providers go (the program ends): drops the loads not started and
     // waits for the running ones, taking the icons they hand over meanwhile. Main thread only.
@@ -46,6 +54,7 @@ private:
     SkipTally _skipped;
     OperationQueue _queue;
     IconHandOver _handOver;
+    std::atomic<int> _drawnIconSize{0};
 };
 
 }  // namespace lumo

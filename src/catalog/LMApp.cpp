@@ -1,8 +1,10 @@
 #include "catalog/LMApp.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "catalog/CatalogNotifications.h"
+#include "catalog/IconLoadOperation.h"
 #include "catalog/IconLoader.h"
 #include "catalog/StandardPath.h"
 #include "platform/BundleInfo.h"
@@ -100,7 +102,24 @@ void LMApp::setIcon(ImageRef image, AppColorState&& analysed) {
     }
     _icon = std::move(image);
     _colorState = std::move(analysed);
+    // A group asked for a larger icon while this one was on its way.
+    if (_icon && heldIconSize() < _requiredIconSize) queueIconLoad();
     NotificationCenter::defaultCenter().post(kAppIconChangedNotification, this);
+}
+
+int LMApp::heldIconSize() const {
+    if (!hasLoadedIcon() || !_icon->bitmap()) return 0;
+    return _icon->bitmap()->width();
+}
+
+void LMApp::requireIconSize(int pixels) {
+    const int wanted = std::min(pixels, int(kMaximumLoadedIconSize));
+    if (wanted <= _requiredIconSize) return;
+    _requiredIconSize = wanted;
+    // Only an icon the queue loaded from the file is loaded again; until the first load
+    // was asked for (a file number known), the catalog's own load brings it.
+    if (_fileID != 0 && hasLoadedIcon() && heldIconSize() < wanted && _services && _services->iconProvider)
+        queueIconLoad();
 }
 
 void LMApp::noteContentStamp(std::uint64_t stamp) {
@@ -158,9 +177,14 @@ void LMApp::loadIconOfFile(const ColorSortParams& params, std::uint64_t fileNumb
     }
     _fileID = fileNumber;
     _colorSortParams = params;
+    queueIconLoad();
+}
+
+void LMApp::queueIconLoad() {
     LMAppRef self = weak_from_this().lock();
-    if (!self) return;  // only records owned by the catalog receive icons
-    IconLoader::sharedIconLoader().loadIcon(_path, params, self, _services->iconProvider);
+    if (!self || !_services) return;  // only records owned by the catalog receive icons
+    IconLoader::sharedIconLoader().loadIcon(_path, _colorSortParams, _requiredIconSize, self,
+                                            _services->iconProvider, _services->iconCache);
 }
 
 // ---- attributes ----

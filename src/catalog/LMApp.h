@@ -88,6 +88,12 @@ public:
     void resetIconToDot();
     void setIconParameters(const ColorSortParams& params);
     void loadIconWithParameters(const ColorSortParams& params);
+    // The side in pixels of the loaded icon's bitmap; 0 while there is none.
+    int heldIconSize() const;
+    // A group draws this record `pixels` large: an icon held smaller is loaded again at
+    // that size (from the icon cache when it has it). The record keeps the largest size
+    // asked for, so that a load already under way at a smaller size is followed by another.
+    void requireIconSize(int pixels);
     std::uint64_t fileID() const { return _fileID; }
     // The scan saw the item's content as `stamp` (FileSystem::contentStamp). A stamp other
     // than the last one means the entry was edited or replaced: its name, letters, keyword
@@ -162,6 +168,7 @@ private:
     std::optional<std::uint64_t> lookAtFile() const;
     // The icon load once the file is known to exist (the second half of loadIconWithParameters).
     void loadIconOfFile(const ColorSortParams& params, std::uint64_t fileNumber);
+    void queueIconLoad();
     void deliverLaunchFailure(long errorCode);
 
     std::string _path;
@@ -171,6 +178,7 @@ private:
     std::atomic<bool> _iconFailureNoted{false};  // until an icon loads or the entry changes
     std::shared_ptr<const std::string> _letters;  // replaced, never edited in place
     std::uint64_t _fileID = 0;
+    int _requiredIconSize = 0;  // the largest size a group asked for, in pixels
     std::uint64_t _contentStamp = 0;  // 0 until a scan saw the item
     bool _containsExcludedKeywords = false;
     ValueDict _attributes;

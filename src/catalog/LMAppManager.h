@@ -6,6 +6,8 @@
 // with didChangeValueForKey under the list's key.
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <set>
@@ -208,7 +210,14 @@ public:
     ColorSortParams iconParametersFromPreferences() const;
     void loadIconsForApps(const AppList& apps);
     void loadIconsForApps(const AppColumns& apps);
+    // Loads the records on screen first (as the shown-first source answers), then the
+    // group's list, then every other record, each once.
     void loadAllIconsPrioritizingGroup(std::int64_t group);
+    // Who tells which records are on screen now: the grid. Empty: none is known.
+    using ShownAppsSource = std::function<AppList()>;
+    void setShownAppsSource(ShownAppsSource source) { _shownAppsSource = std::move(source); }
+    // Every record of `lists` once: those on screen first, then the lists in order.
+    AppList shownFirst(std::initializer_list<const AppList*> lists) const;
     void clearIconsForAllApps();
     void appIconChanged(const Notification& notification);
     void sortIconColorTimerFire();
@@ -266,6 +275,7 @@ private:
     AppList _missingApps;
 
     OneShotTimer _sortColorTimer;
+    ShownAppsSource _shownAppsSource;
     ObserverTable _observerTable;  // registered by awakeFromNib, removed at destruction
     bool _awake = false;
 

@@ -66,20 +66,31 @@ void LMAppManager::loadAllIconsPrioritizingGroup(std::int64_t group) {
     if (group == AppGroup::Excluded || group == AppGroup::ExcludedFlat) first = &_excludedApps1D;
     if (group == AppGroup::Total || group == AppGroup::TotalFlat) first = &_allApps1D;
     if (group == AppGroup::Favorites || group == AppGroup::FavoritesFlat) first = &_userApps1D;
-    const AppList firstRecords = *first;
-    loadIconsForApps(firstRecords);
-    const AppPathSet done(firstRecords);
     AppList rest;
-    for (const auto& [path, app] : _everythingSet)
-        if (!done.containsPath(path)) rest.push_back(app);
-    loadIconsForApps(rest);
+    for (const auto& [path, app] : _everythingSet) rest.push_back(app);
+    loadIconsForApps(shownFirst({first, &rest}));
+}
+
+AppList LMAppManager::shownFirst(std::initializer_list<const AppList*> lists) const {
+    // One list in the order the icons should arrive: a record queued twice would be
+    // read twice, its first load not being done when the second is asked for.
+    AppPathSet queued;
+    AppList ordered;
+    const auto take = [&](const LMAppRef& app) {
+        if (app && !queued.contains(app)) queued.add(app), ordered.push_back(app);
+    };
+    if (_shownAppsSource)
+        for (const LMAppRef& app : _shownAppsSource()) take(app);
+    for (const AppList* list : lists)
+        for (const LMAppRef& app : *list) take(app);
+    return ordered;
 }
 
 void LMAppManager::clearIconsForAllApps() {
     // The reload makes the same bitmaps again: the ones given up here lend it their memory.
     const PixelBufferPool::Hold recycling = PixelBufferPool::shared().hold();
     for (const LMAppRef& app : _allApps1D) app->resetIconToDot();
-    loadIconsForApps(_allApps1D);
+    loadIconsForApps(shownFirst({&_allApps1D}));
 }
 
 void LMAppManager::appIconChanged(const Notification& notification) {

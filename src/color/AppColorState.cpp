@@ -53,6 +53,13 @@ void AppColorState::setColorSortParameters(const ColorSortParams& p, const Image
     if (pickAgain) pickAndSortColors(appName);
 }
 
+void AppColorState::restoreAnalysis(const ColorSortParams& params, HCLColorArray colors, const std::string& appName) {
+    _colorSortParams = params;
+    freeColorSortData();
+    setHCLColors(std::move(colors));
+    pickAndSortColors(appName);
+}
+
 void AppColorState::analyse(const ImageRef& icon) {
     ++_analysisCount;
     BitmapImageRepRef bitmap = bitmapImageRep(*icon);

@@ -30,6 +30,9 @@ public:
     // changed, picks again when any colour parameter changed, and otherwise only keeps
     // the icon size. `appName` names the application in log messages.
     void setColorSortParameters(const ColorSortParams& params, const ImageRef& icon, const std::string& appName);
+    // Takes `colors`, the result of an earlier analysis with `params` (kept by the icon
+    // cache), as if the analysis had just run, and picks from them.
+    void restoreAnalysis(const ColorSortParams& params, HCLColorArray colors, const std::string& appName);
     // Drops every colour result; the next analysis asks for six colours.
     void freeColorSortData();
     // Derives the sort value and the display colours from the held colours.

@@ -33,6 +33,8 @@ public:
     virtual Size maxIconViewSize() const = 0;
     // A point of the window in view coordinates.
     virtual Point convertFromWindow(Point windowPoint) const = 0;
+    // Device pixels per point where the view is drawn: icons are held that much larger.
+    virtual double backingScaleFactor() const { return 1.0; }
 
     virtual void setCursor(GridCursor cursor) = 0;
     virtual void beep() = 0;

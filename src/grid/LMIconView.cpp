@@ -89,6 +89,7 @@ void LMIconView::awakeFromNib() {
         _observerTable = vaneKeyPathObservers(_userDefaults);
         registerVaneKeyPathObservers(_observerTable);
         registerObservedObjectsAndKeyPaths();
+        if (_appManager) _appManager->setShownAppsSource([this] { return appsOnScreen(); });
         _observing = true;
     }
     updateColors();
@@ -99,6 +100,7 @@ void LMIconView::removeFromWindow() {
     NotificationCenter::defaultCenter().removeObserver(this);
     cancelFilterSubstringTimer();
     if (!_observing) return;
+    if (_appManager) _appManager->setShownAppsSource(nullptr);
     unregisterVaneKeyPathObservers(_observerTable);
     unregisterObservedObjectsAndKeyPaths();
     _observing = false;

@@ -139,6 +139,13 @@ public:
     void scrollByPage(int direction);
     void scrollToEnd(bool last);
 
+    // ---- the icons the grid needs ----
+    // The records whose cells are on screen now, in reading order of the table: their icons
+    // load first. Before the panel has a size, the part a fresh panel would show.
+    AppList appsOnScreen() const;
+    // The icon side in device pixels at which this layout draws.
+    int drawnIconPixels() const;
+
     // ---- the wheel ----
     void scrollWheel(const ScrollEvent& event);
     void scrollVertically(const ScrollEvent& event);
@@ -284,6 +291,10 @@ private:
     void dropIcon(const Coords& place, const ByteData& data);
     void dropFiles(const Coords& place, const DraggingInfo& drag);
     void launchWithOfferedFiles(const LMAppRef& app);
+
+    // Tells the catalog's icon loads how large this layout draws the icons.
+    void demandIconsAtDrawnSize();
+    Rect partOnScreen() const;
 
     // Scrolling helpers.
     bool handleScrollKey(char32_t key);

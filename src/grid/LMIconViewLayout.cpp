@@ -433,6 +433,7 @@ void LMIconView::resizeViewForced(bool forced) {
     const std::uint64_t columns = _colCount, rows = _rowCount, bunches = _bunchCount, cell = _cellWidth;
     _host->setNeedsDisplay();
     calcRowColCount();
+    demandIconsAtDrawnSize();
     _host->visibleRectDidChange();
     if (forced || columns != _colCount || rows != _rowCount || bunches != _bunchCount || cell != _cellWidth)
         postSubviewNeedsResizing();

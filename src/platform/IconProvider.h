@@ -8,12 +8,28 @@
 
 namespace lumo {
 
+// Where an application's icon is read from: the image file and the icon theme that
+// chose it. Empty when the provider cannot name a file (the icon is then never cached).
+struct IconSource {
+    std::string file;
+    std::string theme;
+    bool empty() const { return file.empty(); }
+};
+
 class IconProvider {
 public:
     virtual ~IconProvider() = default;
     // The icon of the application at `appPath`, `pixelSize` pixels square; null when it
     // has none. Called from the icon queue's worker threads, several at once.
     virtual std::shared_ptr<const Bitmap> iconForApplication(const std::string& appPath, int pixelSize) = 0;
+    // The file the icon of `appPath` at `pixelSize` would be read from, without reading it;
+    // empty when there is none or the provider does not read files. Any thread.
+    virtual IconSource iconSourceForApplication(const std::string& /*appPath*/, int /*pixelSize*/) { return {}; }
+    // The image of `source` fitted into a `pixelSize` square; null when it cannot be read.
+    // Any thread.
+    virtual std::shared_ptr<const Bitmap> iconFromSource(const IconSource& /*source*/, int /*pixelSize*/) {
+        return nullptr;
+    }
 };
 
 }  // namespace lumo

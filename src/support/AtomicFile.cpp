@@ -48,7 +48,7 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const std::string& bytes) {
+bool writeFileAtomically(const std::string& path, const std::string& bytes, WriteDurability durability) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(path);
@@ -57,7 +57,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     std::string tmpl = path + kTemporarySuffix;
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes) && (durability == WriteDurability::Unsynced || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(tmpl.c_str());

@@ -27,6 +27,11 @@ std::string dataHome() {
     return v.empty() ? homeFolder() + "/.local/share" : withoutTrailingSlash(v);
 }
 
+std::string cacheHome() {
+    std::string v = absoluteEnv("XDG_CACHE_HOME");
+    return v.empty() ? homeFolder() + "/.cache" : withoutTrailingSlash(v);
+}
+
 std::string configHome() {
     std::string v = absoluteEnv("XDG_CONFIG_HOME");
     return v.empty() ? homeFolder() + "/.config" : withoutTrailingSlash(v);

@@ -74,6 +74,7 @@ protected:
         _env.push_back(std::make_unique<ScopedEnv>("HOME", _tmp.file("home")));
         _env.push_back(std::make_unique<ScopedEnv>("XDG_DATA_HOME", _tmp.file("home/.local/share")));
         _env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", _tmp.file("home/.config")));
+        _env.push_back(std::make_unique<ScopedEnv>("XDG_CACHE_HOME", _tmp.file("home/.cache")));
         _env.push_back(std::make_unique<ScopedEnv>("XDG_DATA_DIRS", _tmp.file("system")));
         _env.push_back(std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", _tmp.file("run")));
         _env.push_back(std::make_unique<ScopedEnv>("QT_QPA_PLATFORM", "xcb"));

@@ -2,9 +2,14 @@
 // An icon provider that paints every icon one solid colour, answers nothing for
 // chosen paths, and can hold its callers at a gate so that a test sees how many
 // loads run at the same time and in which order they started.
+// An application given an icon file reads its icon from that file instead, as the
+// desktop's provider does: the file's first three bytes are the icon's colour. Its
+// reads are counted, so that a test sees which icons were decoded again.
 
 #include <algorithm>
 #include <condition_variable>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -35,6 +40,41 @@ public:
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) bitmap->setStraightPixel(x, y, 200, 40, 40, 255);
         return bitmap;
+    }
+
+    // Set while no load runs.
+    void setIconFile(const std::string& appPath, const std::string& file) {
+        std::lock_guard lock(_mutex);
+        _iconFiles[appPath] = file;
+    }
+    void setTheme(const std::string& theme) {
+        std::lock_guard lock(_mutex);
+        _theme = theme;
+    }
+
+    IconSource iconSourceForApplication(const std::string& appPath, int) override {
+        std::lock_guard lock(_mutex);
+        const auto found = _iconFiles.find(appPath);
+        return found == _iconFiles.end() ? IconSource{} : IconSource{found->second, _theme};
+    }
+
+    std::shared_ptr<const Bitmap> iconFromSource(const IconSource& source, int pixelSize) override {
+        {
+            std::lock_guard lock(_mutex);
+            _decoded.push_back(source.file);
+        }
+        char rgb[3] = {};
+        std::ifstream in(source.file, std::ios::binary);
+        if (!in.read(rgb, 3) || pixelSize <= 0) return nullptr;
+        auto bitmap = std::make_shared<Bitmap>(pixelSize, pixelSize);
+        for (int y = 0; y < pixelSize; ++y)
+            for (int x = 0; x < pixelSize; ++x)
+                bitmap->setStraightPixel(x, y, std::uint8_t(rgb[0]), std::uint8_t(rgb[1]), std::uint8_t(rgb[2]), 255);
+        return bitmap;
+    }
+    std::size_t decodeCount() const {
+        std::lock_guard lock(_mutex);
+        return _decoded.size();
     }
 
     void closeGate() {
@@ -72,6 +112,9 @@ private:
     int _active = 0, _peak = 0;
     std::vector<std::string> _started;
     std::vector<int> _sizes;
+    std::map<std::string, std::string> _iconFiles;
+    std::string _theme = "hicolor";
+    std::vector<std::string> _decoded;
 };
 
 }  // namespace lumo::testing

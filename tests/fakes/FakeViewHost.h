@@ -17,6 +17,7 @@ public:
     // ---- set by the test ----
     Size frame{0, 0};
     Size maxSize{1000, 1000};
+    double scale = 1;  // device pixels per point of the screen the grid is on
     std::function<Size()> maxSizeFrom;  // when set, asked instead of maxSize (e.g. the panel)
     Point windowOffset{0, 0};  // a window point minus this is the view point
     bool keyWindow = true;
@@ -64,6 +65,7 @@ public:
     Size frameSize() const override { return frame; }
     void visibleRectDidChange() override { ++visibleRectChanges; }
     Size maxIconViewSize() const override { return maxSizeFrom ? maxSizeFrom() : maxSize; }
+    double backingScaleFactor() const override { return scale; }
     Point convertFromWindow(Point p) const override { return Point{p.x - windowOffset.x, p.y - windowOffset.y}; }
     void setCursor(GridCursor cursor) override { cursors.push_back(cursor); }
     void beep() override { ++beeps; }

@@ -180,7 +180,7 @@ private:
         std::vector<std::string> args{xvfb, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
                                       "-screen", "0", screen, "-noreset"};
         if (!framebufferFolder.empty()) args.insert(args.end(), {"-fbdir", framebufferFolder});
-        _serverPid = startChild(args, {.environment = xvfb_detail::environmentWith({}), .keepFd = fds[1], .diesWithTest = true});
+        _serverPid = startChild(args, {.keepFd = fds[1], .diesWithTest = true});
         ::close(fds[1]);
         std::string number = readDisplayNumber(fds[0]);
         ::close(fds[0]);

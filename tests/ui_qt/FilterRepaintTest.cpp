@@ -1,14 +1,20 @@
 // A filter key repaints only the cells whose look it changed, and what is on screen
 // afterwards is pixel for pixel what a whole redraw gives. The grid is painted with
 // QPainter into an image the way the grid's widget paints: a partial repaint clears
-// and redraws just the asked-for region over the picture that was there.
+// and redraws just the asked-for region over the picture that was there. Then the
+// real widget: its paint event is handed just those cells.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 
+#include <cctype>
+#include <functional>
+
+#include "GridWidgetFixture.h"
 #include "QtTestApp.h"
 #include "fakes/GridFixture.h"
 #include "grid/IconGridPainter.h"
@@ -148,6 +154,53 @@ TEST_F(FilterRepaintTest, AKeyRepaintsTheCellsItChangedToTheWholeRedrawsPixels) 
             EXPECT_FALSE(changed.isEmpty()) << c.what << ": the case must change something";
         }
     }
+}
+
+// The real widget: what its paint event is handed after a filter key is the cells the
+// key turned, not the whole grid nor their bounding box.
+class FilterRepaintWidgetTest : public testing::GridWidgetFixture {
+protected:
+    FilterRepaintWidgetTest() {
+        all = apps(kNames);
+        scanFound({all});
+        showInWidget(AppGroup::TotalFlat);
+        widget.setPainter([this](Canvas&, const std::vector<Rect>& dirty) {
+            for (const Rect& r : dirty) painted += widgetRectFromView(r, widget.height()).toAlignedRect();
+        });
+        QApplication::processEvents();
+    }
+    QRegion cellsOf(const std::function<bool(const std::string&)>& which) const {
+        QRegion cells;
+        for (const LMAppRef& app : all)
+            if (which(app->name()))
+                cells += widgetRectFromView(shown->rectOfApp(app.get()), widget.height()).toAlignedRect();
+        return cells;
+    }
+    void type(const std::u32string& text) {
+        for (char32_t c : text) shown->handleKeyDown(key(c));
+    }
+
+    AppList all;
+    QRegion painted;
+};
+
+TEST_F(FilterRepaintWidgetTest, ThePaintEventGetsTheTurnedCellsOnly) {
+    type(U"ra");
+    QApplication::processEvents();
+    painted = QRegion();
+    type(U"v");
+    QApplication::processEvents();
+    ASSERT_EQ(shown->filterSubstring(), "rav");
+    const auto lower = [](std::string s) {
+        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const QRegion turned = cellsOf([&](const std::string& name) {
+        const std::string n = lower(name);
+        return n.find("ra") != std::string::npos && n.find("rav") == std::string::npos;
+    });
+    ASSERT_FALSE(turned.isEmpty());
+    EXPECT_EQ(painted, turned);
 }
 
 }  // namespace

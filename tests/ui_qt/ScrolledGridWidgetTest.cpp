@@ -8,10 +8,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include "QtTestApp.h"
-#include "fakes/GridFixture.h"
+#include "GridWidgetFixture.h"
 #include "support/Canvas.h"
-#include "ui/qt/GridWidget.h"
 
 namespace lumo {
 namespace {
@@ -20,23 +18,13 @@ using testing::qtTestApp;
 
 constexpr Size kPanelRoom{400, 300};
 
-class ScrolledGridWidgetTest : public testing::GridFixture {
+class ScrolledGridWidgetTest : public testing::GridWidgetFixture {
 protected:
     ScrolledGridWidgetTest() {
         all = numberedApps(3000);
         scanFound({all});
         widget.setMaxSizeProvider([] { return kPanelRoom; });
-        shown = std::make_unique<LMIconView>(catalog.get(), &widget, prefs);
-        widget.setIconView(shown.get());
-        shown->awakeFromNib();
-        shown->setGroupToShow(AppGroup::TotalFlat);
-        const Size size = shown->visibleSize();
-        widget.resize(int(size.width), int(size.height));
-        widget.show();  // a hidden widget hears of its new size only when shown
-    }
-    ~ScrolledGridWidgetTest() override {
-        widget.setIconView(nullptr);
-        shown.reset();
+        showInWidget(AppGroup::TotalFlat);
     }
     void moveTo(QPointF at) {
         QMouseEvent move(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -52,9 +40,6 @@ protected:
         return row * shown->colCount() + column;
     }
 
-    QApplication& app = qtTestApp();  // before any widget
-    GridWidget widget;
-    std::unique_ptr<LMIconView> shown;
     AppList all;
 };
 

@@ -95,6 +95,10 @@ TEST_F(WelcomeWindowTest, AMissingDocumentIsLoggedAndTheWindowStaysHidden) {
     EXPECT_TRUE(log.contains("PDF not found for welcome window"));
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.hasDocument());
+    // The PDF engine starts with a document only: a Lumo whose tour is done never pays for it.
+    EXPECT_EQ(window.pdfView(), nullptr);
+    EXPECT_EQ(window.currentPageIndex(), 0);
+    window.goToPageIndex(2);  // no view to page: nothing happens
 }
 
 }  // namespace

@@ -13,16 +13,22 @@ IconThemeProvider::IconThemeProvider(std::shared_ptr<DesktopEntryReader> reader,
       _theme(theme ? std::move(theme) : IconTheme::forEnvironment("hicolor")) {}
 
 std::shared_ptr<const Bitmap> IconThemeProvider::iconForApplication(const std::string& appPath, int pixelSize) {
-    if (pixelSize <= 0) return nullptr;
-    std::shared_ptr<const DesktopEntry> entry = _reader->read(appPath);
-    if (entry->iconReference.empty()) return nullptr;
-    const std::string file = iconFile(entry->iconReference, pixelSize);
-    return file.empty() ? nullptr : renderIconFile(file, pixelSize);
+    return iconFromSource(iconSourceForApplication(appPath, pixelSize), pixelSize);
 }
 
-std::string IconThemeProvider::iconFile(const std::string& reference, int pixelSize) {
-    if (reference.front() == '/') return reference;
-    return theme()->findIcon(reference, pixelSize);
+IconSource IconThemeProvider::iconSourceForApplication(const std::string& appPath, int pixelSize) {
+    if (pixelSize <= 0) return {};
+    std::shared_ptr<const DesktopEntry> entry = _reader->read(appPath);
+    if (entry->iconReference.empty()) return {};
+    const std::shared_ptr<IconTheme> chosen = theme();
+    const std::string& reference = entry->iconReference;
+    std::string file = reference.front() == '/' ? reference : chosen->findIcon(reference, pixelSize);
+    if (file.empty()) return {};
+    return {std::move(file), chosen->themeName()};
+}
+
+std::shared_ptr<const Bitmap> IconThemeProvider::iconFromSource(const IconSource& source, int pixelSize) {
+    return source.empty() ? nullptr : renderIconFile(source.file, pixelSize);
 }
 
 void IconThemeProvider::setTheme(std::shared_ptr<IconTheme> theme) {

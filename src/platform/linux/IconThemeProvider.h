@@ -18,6 +18,8 @@ public:
     IconThemeProvider(std::shared_ptr<DesktopEntryReader> reader, std::shared_ptr<IconTheme> theme);
 
     std::shared_ptr<const Bitmap> iconForApplication(const std::string& appPath, int pixelSize) override;
+    IconSource iconSourceForApplication(const std::string& appPath, int pixelSize) override;
+    std::shared_ptr<const Bitmap> iconFromSource(const IconSource& source, int pixelSize) override;
 
     // The user chose another theme: loads from now on look there. Safe while loads run.
     void setTheme(std::shared_ptr<IconTheme> theme);
@@ -28,8 +30,6 @@ public:
     static std::shared_ptr<const Bitmap> renderIconFile(const std::string& file, int pixelSize);
 
 private:
-    std::string iconFile(const std::string& reference, int pixelSize);
-
     std::shared_ptr<DesktopEntryReader> _reader;
     mutable std::mutex _themeMutex;
     std::shared_ptr<IconTheme> _theme;

@@ -53,6 +53,7 @@ public:
     Size frameSize() const override { return {double(width()), double(height())}; }
     void visibleRectDidChange() override;
     Size maxIconViewSize() const override { return _maxSize ? _maxSize() : Size(); }
+    double backingScaleFactor() const override { return devicePixelRatioF(); }
     Point convertFromWindow(Point windowPoint) const override;
     void setCursor(GridCursor cursor) override;
     void beep() override;

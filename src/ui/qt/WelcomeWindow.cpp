@@ -22,9 +22,45 @@
 
 namespace lumo {
 
-WelcomeWindow::WelcomeWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), _document(new QPdfDocument(this)) {
+WelcomeWindow::WelcomeWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName("LumoWelcome");
+    _prevButton = new QPushButton(tr("Previous"), this);
+    _nextButton = new QPushButton(tr("Next"), this);
+    _nextButton->setDefault(true);
+    _stepLabel = new QLabel(this);
+    _stepLabel->setAlignment(Qt::AlignCenter);
+    _stepLabel->setMinimumWidth(80);
+    connect(_nextButton, &QPushButton::clicked, this, [this] {
+        if (_next) _next();
+    });
+    connect(_prevButton, &QPushButton::clicked, this, [this] {
+        if (_previous) _previous();
+    });
+    _buttonBar = new QWidget(this);
+    auto* buttons = new QHBoxLayout(_buttonBar);
+    buttons->setContentsMargins(14, 8, 14, 10);
+    buttons->addWidget(_prevButton);
+    buttons->addStretch();
+    buttons->addWidget(_stepLabel);
+    buttons->addStretch();
+    buttons->addWidget(_nextButton);
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(1, 1, 1, 1);  // room for the border of a frameless window
+    _layout->setSpacing(0);
+    _layout->addWidget(_buttonBar);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+}
+
+WelcomeWindow::~WelcomeWindow() {
+    if (_pdfView) _pdfView->setDocument(nullptr);
+}
+
+// The PDF engine starts with the first document the window shows. Set up with the window,
+// at every start, it kept 1.5 MB of its code and tables resident in a Lumo whose tour was
+// long done.
+void WelcomeWindow::createDocumentView() {
+    if (_pdfView) return;
+    _document = new QPdfDocument(this);
     _pdfView = new QPdfView(this);
     _pdfView->setPageMode(QPdfView::PageMode::SinglePage);
     _pdfView->setZoomMode(QPdfView::ZoomMode::Custom);
@@ -44,41 +80,10 @@ WelcomeWindow::WelcomeWindow(QWidget* parent)
     // thread would outlive the view (Qt 6.4 never deletes it).
     if (auto* renderer = _pdfView->findChild<QPdfPageRenderer*>())
         renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
-
-    _prevButton = new QPushButton(tr("Previous"), this);
-    _nextButton = new QPushButton(tr("Next"), this);
-    _nextButton->setDefault(true);
-    _stepLabel = new QLabel(this);
-    _stepLabel->setAlignment(Qt::AlignCenter);
-    _stepLabel->setMinimumWidth(80);
-    connect(_nextButton, &QPushButton::clicked, this, [this] {
-        if (_next) _next();
-    });
-    connect(_prevButton, &QPushButton::clicked, this, [this] {
-        if (_previous) _previous();
-    });
     connect(_pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, [this] {
         if (_pageChanged) _pageChanged();
     });
-
-    _buttonBar = new QWidget(this);
-    auto* buttons = new QHBoxLayout(_buttonBar);
-    buttons->setContentsMargins(14, 8, 14, 10);
-    buttons->addWidget(_prevButton);
-    buttons->addStretch();
-    buttons->addWidget(_stepLabel);
-    buttons->addStretch();
-    buttons->addWidget(_nextButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);  // room for the border of a frameless window
-    layout->setSpacing(0);
-    layout->addWidget(_pdfView, 1);
-    layout->addWidget(_buttonBar);
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
-}
-
-WelcomeWindow::~WelcomeWindow() {
-    _pdfView->setDocument(nullptr);
+    _layout->insertWidget(0, _pdfView, 1);
 }
 
 void WelcomeWindow::setStepActions(std::function<void()> next, std::function<void()> previous) {
@@ -87,9 +92,10 @@ void WelcomeWindow::setStepActions(std::function<void()> next, std::function<voi
 }
 
 int WelcomeWindow::loadDocument(const std::string& name) {
-    _document->close();
+    if (_document) _document->close();
     std::string path = pathForResource(name, "pdf");
     if (path.empty() || !QFileInfo::exists(QString::fromStdString(path))) return 0;
+    createDocumentView();
     if (_document->load(QString::fromStdString(path)) != QPdfDocument::Error::None) return 0;
     setWindowTitle(QString::fromStdString(name));
     fitToPage();
@@ -97,7 +103,7 @@ int WelcomeWindow::loadDocument(const std::string& name) {
 }
 
 bool WelcomeWindow::hasDocument() const {
-    return _document->status() == QPdfDocument::Status::Ready && _document->pageCount() > 0;
+    return _document && _document->status() == QPdfDocument::Status::Ready && _document->pageCount() > 0;
 }
 
 void WelcomeWindow::fitToPage() {
@@ -109,9 +115,11 @@ void WelcomeWindow::fitToPage() {
            std::max(kMinimumHeight, page.height() + _buttonBar->sizeHint().height() + 2));
 }
 
-int WelcomeWindow::currentPageIndex() const { return _pdfView->pageNavigator()->currentPage(); }
+int WelcomeWindow::currentPageIndex() const { return _pdfView ? _pdfView->pageNavigator()->currentPage() : 0; }
 
-void WelcomeWindow::goToPageIndex(int index) { _pdfView->pageNavigator()->jump(index, QPointF(), 1.0); }
+void WelcomeWindow::goToPageIndex(int index) {
+    if (_pdfView) _pdfView->pageNavigator()->jump(index, QPointF(), 1.0);
+}
 
 void WelcomeWindow::setStepText(const std::string& text) { _stepLabel->setText(QString::fromStdString(text)); }
 

@@ -13,6 +13,7 @@ class QLabel;
 class QPdfDocument;
 class QPdfView;
 class QPushButton;
+class QVBoxLayout;
 
 namespace lumo {
 
@@ -46,7 +47,7 @@ public:
     QPushButton* nextButton() const { return _nextButton; }
     QPushButton* prevButton() const { return _prevButton; }
     QLabel* stepLabel() const { return _stepLabel; }
-    QPdfView* pdfView() const { return _pdfView; }
+    QPdfView* pdfView() const { return _pdfView; }  // none before the first document
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,11 +55,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createDocumentView();
     void fitToPage();
     void centreOnScreen();
 
-    QPdfDocument* _document;
-    QPdfView* _pdfView;
+    QPdfDocument* _document = nullptr;
+    QPdfView* _pdfView = nullptr;
+    QVBoxLayout* _layout = nullptr;
     QWidget* _buttonBar = nullptr;
     QPushButton* _nextButton;
     QPushButton* _prevButton;
