@@ -75,4 +75,22 @@ inline double changedShare(const std::string& before, const std::string& after, 
     return r.exitCode == 0 && !r.output.empty() ? std::stod(r.output) : -1;
 }
 
+// The whole screen as it shows now, saved at `path`.
+inline std::string screenshot(const std::string& path) {
+    runCommand({"import", "-window", "root", path});
+    return path;
+}
+
+// A screenshot (`stem`-N.png) once the panel has stopped changing (icons still arriving change it).
+inline std::string settledShot(const std::string& stem, const Geometry& panel) {
+    std::string last = screenshot(stem + "-0.png"), now;
+    for (int i = 1; i < 60; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        now = screenshot(stem + "-" + std::to_string(i) + ".png");
+        if (changedShare(last, now, panel) < 0.001) break;
+        last = now;
+    }
+    return now;
+}
+
 }  // namespace lumo::testing

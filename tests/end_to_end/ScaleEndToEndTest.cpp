@@ -28,21 +28,9 @@ protected:
                 << "\n";
         }
     }
-    std::string screenshot(const std::string& name) {
-        std::string path = _tmp.file(name);
-        runCommand({"import", "-window", "root", path});
-        return path;
-    }
-    // A screenshot once the panel has stopped changing (icons still arriving change it).
+    std::string screenshot(const std::string& name) { return testing::screenshot(_tmp.file(name)); }
     std::string settledShot(const std::string& name, const Geometry& panel) {
-        std::string last = screenshot(name + "-0.png"), now;
-        for (int i = 1; i < 60; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            now = screenshot(name + "-" + std::to_string(i) + ".png");
-            if (changedShare(last, now, panel) < 0.001) break;
-            last = now;
-        }
-        return now;
+        return testing::settledShot(_tmp.file(name), panel);
     }
     // A settled screenshot once at least `minimum` strongly coloured pixels are in the panel: the
     // icons load in the catalog's order, the last ones late in a slow (sanitizer) build.
