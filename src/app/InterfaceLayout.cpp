@@ -169,6 +169,7 @@ void InterfaceLayout::buildPreferencePanels() {
 
 void InterfaceLayout::buildWelcomeAssistant() {
     _welcomeWindow = std::make_unique<WelcomeWindow>();
+    _welcomeWindow->setPanel(_panelWindow.get());
     _welcome = std::make_unique<LMWelcomeAssistant>(*_welcomeWindow, _userDefaults);
     _welcomeWindow->setStepActions([this] { _welcome->showNextStep(); }, [this] { _welcome->showPreviousStep(); });
 }

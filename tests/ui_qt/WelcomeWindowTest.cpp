@@ -89,6 +89,51 @@ TEST_F(WelcomeWindowTest, EscapeDeleteAndCtrlWCloseTheWindowAtTheRememberedPage)
     }
 }
 
+TEST_F(WelcomeWindowTest, ReturnAndSpacePressNext) {
+    addMadeResourceFolder(kMadeResources);
+    open();
+    ASSERT_TRUE(window.isVisible());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window.pdfView(), &enter);
+    EXPECT_EQ(counter(), "2 of 6") << "Return";
+    EXPECT_EQ(window.focusWidget(), window.nextButton()) << "the keyboard is with Next, for Space";
+    EXPECT_EQ(window.pdfView()->focusPolicy(), Qt::NoFocus);
+}
+
+// Where the window goes: beside the panel, never over it where there is room, and on a
+// small screen shrunk to fit its available area with its button row in sight.
+TEST_F(WelcomeWindowTest, OpensBesideThePanelAndFitsTheAvailableArea) {
+    addMadeResourceFolder(kMadeResources);
+    QWidget panel;
+    panel.setGeometry(20, 20, 120, 100);
+    panel.show();
+    window.setPanel(&panel);
+    open();
+    ASSERT_TRUE(window.isVisible());
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_FALSE(window.frameGeometry().intersects(panel.frameGeometry()))
+        << "the window covers the panel on a screen with room beside it";
+    EXPECT_TRUE(available.contains(window.frameGeometry()));
+    window.close();
+
+    struct Case {
+        const char* what;
+        QRect area;
+    } cases[] = {{"640x480", QRect(0, 0, 640, 480)}, {"640x480 under a top bar", QRect(0, 24, 640, 456)},
+                 {"smaller than the smallest window", QRect(0, 0, 300, 280)}};
+    panel.setGeometry(160, 120, 320, 240);
+    for (const Case& c : cases) {
+        window.placeWithin(c.area);
+        const QRect frame(window.pos(), window.size());
+        EXPECT_TRUE(c.area.contains(frame)) << c.what << ": the window is at " << frame.x() << "," << frame.y()
+                                            << " " << frame.width() << "x" << frame.height();
+        window.show();
+        const QRect next(window.nextButton()->mapTo(&window, QPoint(0, 0)), window.nextButton()->size());
+        EXPECT_TRUE(window.rect().contains(next)) << c.what << ": Next is cut off";
+        window.close();
+    }
+}
+
 TEST_F(WelcomeWindowTest, AMissingDocumentIsLoggedAndTheWindowStaysHidden) {
     LogCapture log;
     assistant.openWithPDFName("No Such Document");

@@ -23,4 +23,34 @@ void placeBesidePanel(QWidget& window, const QWidget* panel) {
     else if (below + kTitleBar + size.height() <= room.bottom()) window.move(x, below);
 }
 
+namespace {
+QRect clampedInto(QRect window, const QRect& area) {
+    window.moveLeft(std::clamp(window.left(), area.left(), std::max(area.left(), area.right() + 1 - window.width())));
+    window.moveTop(std::clamp(window.top(), area.top(), std::max(area.top(), area.bottom() + 1 - window.height())));
+    return window;
+}
+
+int overlapArea(const QRect& a, const QRect& b) {
+    const QRect both = a.intersected(b);
+    return both.isEmpty() ? 0 : both.width() * both.height();
+}
+}  // namespace
+
+QPoint besidePanel(const QRect& panel, QSize size, const QRect& area) {
+    constexpr int kGap = 12;
+    const QPoint centred(panel.left() + (panel.width() - size.width()) / 2,
+                         panel.top() + (panel.height() - size.height()) / 2);
+    // In the order of preference; each is kept inside the area, which may push it over the panel.
+    const QRect sides[] = {
+        clampedInto(QRect(QPoint(panel.right() + 1 + kGap, centred.y()), size), area),
+        clampedInto(QRect(QPoint(panel.left() - kGap - size.width(), centred.y()), size), area),
+        clampedInto(QRect(QPoint(centred.x(), panel.bottom() + 1 + kGap), size), area),
+        clampedInto(QRect(QPoint(centred.x(), panel.top() - kGap - size.height()), size), area),
+    };
+    const QRect* best = &sides[0];
+    for (const QRect& side : sides)
+        if (overlapArea(side, panel) < overlapArea(*best, panel)) best = &side;
+    return best->topLeft();
+}
+
 }  // namespace lumo

@@ -4,6 +4,10 @@
 // would open under it. A dialog goes just above the panel, or below it when there
 // is no room above, centred on it.
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 class QWidget;
 
 namespace lumo {
@@ -11,5 +15,11 @@ namespace lumo {
 // Moves `window` (not shown yet, its size known) beside `panel`; nothing when the
 // panel is not visible or there is room neither above nor below it.
 void placeBesidePanel(QWidget& window, const QWidget* panel);
+
+// Where a window of `size` goes beside `panel` (frames, in screen pixels) within `area`, the
+// screen's available area: to the right of the panel, else to its left, below or above it,
+// whichever side has room; where none has, wherever it covers the least of the panel. Always
+// inside `area` (a window larger than it is shrunk first by its owner).
+QPoint besidePanel(const QRect& panel, QSize size, const QRect& area);
 
 }  // namespace lumo

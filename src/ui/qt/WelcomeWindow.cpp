@@ -13,11 +13,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "catalog/CatalogResources.h"
+#include "ui/qt/BesidePanel.h"
+#include "ui/qt/NativeWindowMapping.h"
 #include "ui/qt/SheetDialog.h"
 
 namespace lumo {
@@ -68,6 +72,8 @@ void WelcomeWindow::createDocumentView() {
     _pdfView->setPageSpacing(0);
     _pdfView->setDocumentMargins(QMargins(0, 0, 0, 0));
     _pdfView->setFrameShape(QFrame::NoFrame);
+    // Nothing to scroll or select: the keyboard stays with the buttons, so that Space presses one.
+    _pdfView->setFocusPolicy(Qt::NoFocus);
     // One page a step, the window fitted to it: nothing to scroll.
     _pdfView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _pdfView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -98,7 +104,7 @@ int WelcomeWindow::loadDocument(const std::string& name) {
     createDocumentView();
     if (_document->load(QString::fromStdString(path)) != QPdfDocument::Error::None) return 0;
     setWindowTitle(QString::fromStdString(name));
-    fitToPage();
+    fitToPage(availableArea());
     return _document->pageCount();
 }
 
@@ -106,13 +112,36 @@ bool WelcomeWindow::hasDocument() const {
     return _document && _document->status() == QPdfDocument::Status::Ready && _document->pageCount() > 0;
 }
 
-void WelcomeWindow::fitToPage() {
-    // The view shows a page at the screen's resolution, never zoomed: the window fits it.
-    QSizeF points = _document->pagePointSize(0);
-    double pixelsPerPoint = (screen() ? screen()->logicalDotsPerInch() : 96.0) / 72.0;
-    QSize page(qCeil(points.width() * pixelsPerPoint), qCeil(points.height() * pixelsPerPoint));
-    resize(std::max(kMinimumWidth, page.width() + 2),
-           std::max(kMinimumHeight, page.height() + _buttonBar->sizeHint().height() + 2));
+void WelcomeWindow::fitToPage(const QRect& area) {
+    if (!_document || _document->pageCount() == 0) return;
+    // The view shows a page at the screen's resolution, and the window fits it; only a screen
+    // too small for that shows the page smaller.
+    const QSizeF points = _document->pagePointSize(0);
+    const double pixelsPerPoint = (screen() ? screen()->logicalDotsPerInch() : 96.0) / 72.0;
+    const QSizeF page = points * pixelsPerPoint;
+    const QSize chrome(2, _buttonBar->sizeHint().height() + 2);  // the border and the button row
+    double zoom = 1.0;
+    if (!area.isEmpty() && !page.isEmpty())
+        zoom = std::min({1.0, (area.width() - chrome.width()) / page.width(), (area.height() - chrome.height()) / page.height()});
+    _pdfView->setZoomFactor(std::max(0.1, zoom));
+    const QSize shown(qCeil(page.width() * zoom) + chrome.width(), qCeil(page.height() * zoom) + chrome.height());
+    // The smallest size gives way too on a screen smaller than it.
+    QSize smallest(kMinimumWidth, kMinimumHeight);
+    if (!area.isEmpty()) smallest = smallest.boundedTo(area.size());
+    setMinimumSize(smallest);
+    resize(shown.expandedTo(smallest));
+}
+
+QRect WelcomeWindow::availableArea() const {
+    const QScreen* target = _panel && _panel->isVisible() && _panel->screen() ? _panel->screen() : screen();
+    if (!target) target = QGuiApplication::primaryScreen();
+    return target ? target->availableGeometry() : QRect();
+}
+
+void WelcomeWindow::placeWithin(const QRect& area) {
+    fitToPage(area);
+    if (_panel && _panel->isVisible()) move(besidePanel(_panel->frameGeometry(), size(), area));
+    else move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 }
 
 int WelcomeWindow::currentPageIndex() const { return _pdfView ? _pdfView->pageNavigator()->currentPage() : 0; }
@@ -130,21 +159,39 @@ void WelcomeWindow::setNextTitle(const std::string& title) {
 void WelcomeWindow::setPreviousEnabled(bool enabled) { _prevButton->setEnabled(enabled); }
 
 void WelcomeWindow::bringWindowToFront() {
-    if (!isVisible()) centreOnScreen();
+    if (!isVisible()) placeWithin(availableArea());
     // The panel floats above managed windows: the assistant floats above it.
     showAboveThePanel(this);
+    if (_nextButton->isEnabled()) _nextButton->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void WelcomeWindow::centreOnScreen() {
-    QScreen* target = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!target) return;
-    QRect area = target->availableGeometry();
-    move(area.center().x() - width() / 2, area.center().y() - height() / 2);
+void WelcomeWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Its window exists now; installing again is harmless.
+    if (windowHandle()) windowHandle()->installEventFilter(this);
+}
+
+bool WelcomeWindow::eventFilter(QObject* watched, QEvent* event) {
+    // No window manager raises this window or gives it the focus when it is clicked (it
+    // bypasses the manager to stay above the panel): a click does both itself, or the window
+    // would stay under the one clicked before it.
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress) {
+        raise();
+        if (QGuiApplication::focusWindow() != windowHandle())
+            NativeWindowMapping::focus(*this, std::uint32_t(static_cast<QMouseEvent*>(event)->timestamp()));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WelcomeWindow::keyPressEvent(QKeyEvent* event) {
     // Keys the view and the buttons leave alone come here.
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // Return presses the highlighted button, as in any dialog (this window is not a QDialog).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !ctrl) {
+        event->accept();
+        if (_nextButton->isEnabled()) _nextButton->click();
+        return;
+    }
     const bool closes = (ctrl && event->key() == Qt::Key_W) || (!ctrl && event->key() == Qt::Key_Delete) ||
                         event->key() == Qt::Key_Escape;
     if (!closes) return QWidget::keyPressEvent(event);

@@ -28,6 +28,13 @@ public:
     // Run as the window closes, to give the focus back to the panel.
     void setFocusReturn(std::function<void()> focusReturn) { _focusReturn = std::move(focusReturn); }
 
+    // The panel the window opens beside.
+    void setPanel(const QWidget* panel) { _panel = panel; }
+    // Sizes the window to fit `area` (a small screen shows the page smaller, the buttons
+    // always in sight) and moves it beside the panel within it, or to its centre when the
+    // panel is hidden.
+    void placeWithin(const QRect& area);
+
     // The buttons' actions (the assistant's next and previous steps).
     void setStepActions(std::function<void()> next, std::function<void()> previous);
 
@@ -53,11 +60,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createDocumentView();
-    void fitToPage();
-    void centreOnScreen();
+    void fitToPage(const QRect& area);
+    QRect availableArea() const;
 
     QPdfDocument* _document = nullptr;
     QPdfView* _pdfView = nullptr;
@@ -69,6 +78,7 @@ private:
     std::function<void()> _pageChanged;
     std::function<void()> _next, _previous;
     std::function<void()> _focusReturn;
+    const QWidget* _panel = nullptr;
 };
 
 }  // namespace lumo
