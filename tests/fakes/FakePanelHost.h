@@ -39,6 +39,7 @@ public:
     void orderFront() override {
         visible = true;
         framesOrderedFront.push_back(_frame);
+        if (whenOrderedFront) whenOrderedFront();
     }
     void orderOut() override { visible = false; }
     void makeKeyAndMain(bool main) override {
@@ -60,6 +61,7 @@ public:
 
     Rect _frame;
     std::vector<Rect> framesOrderedFront;  // the frame at each showing
+    std::function<void()> whenOrderedFront;  // looks at the world as the panel appears
     double _opacity = 1;
     bool visible = false, isKey = false, isMain = false, raised = false;
     Rect visibleFrame{0, 0, 1440, 875};
