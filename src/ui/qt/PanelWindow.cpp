@@ -85,6 +85,13 @@ void PanelWindow::setGridWidget(QWidget* grid, double top, double bottom, double
     placeChildren();
 }
 
+void PanelWindow::setGridSideMargins(double left, double right) {
+    if (left == _left && right == _right) return;
+    _left = left;
+    _right = right;
+    placeChildren();
+}
+
 void PanelWindow::setOverlay(OverlayWidget* overlay) {
     _overlay = overlay;
     overlay->setParent(this);

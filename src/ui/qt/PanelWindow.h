@@ -76,6 +76,7 @@ public:
     Rect screenVisibleFrame() const override;
     Rect screenFrame() const override;
     Rect firstScreenVisibleFrame() const override;
+    void setGridSideMargins(double left, double right) override;
     // The overlay is a child laid over the grid: it moves and resizes with it, and is
     // kept out of sight while the frame changes.
     void setOverlayOpacity(double opacity) override;
