@@ -110,6 +110,58 @@ TEST_F(PanelEndToEnd, GroupBarOverlayLabelAndFilterString) {
     EXPECT_FALSE(childHasEnded(_lumo)) << log();
 }
 
+// How many separate marks of light letters a strip of the screenshot holds, left to right:
+// columns that hold a light pixel, counted as runs.
+int lightRunsInStrip(const std::string& shot, int x, int y, int width, int height) {
+    std::ostringstream crop, scale;
+    crop << width << "x" << height << "+" << x << "+" << y;
+    scale << width << "x1!";
+    CommandResult r = runCommand({"convert", shot, "-crop", crop.str(), "+repage", "-colorspace", "gray", "-threshold",
+                                  "75%", "-filter", "box", "-resize", scale.str(), "-threshold", "0", "-depth", "8",
+                                  "-compress", "none", "pgm:-"});
+    std::istringstream pixels(r.output);
+    std::string magic;
+    int w = 0, h = 0, maxValue = 0;
+    pixels >> magic >> w >> h >> maxValue;
+    int runs = 0;
+    bool inRun = false;
+    for (int value = 0; pixels >> value;) {
+        if (value > 0 && !inRun) ++runs;
+        inRun = value > 0;
+    }
+    return runs;
+}
+
+class OneAppEndToEnd : public PanelEndToEnd {
+protected:
+    void SetUp() override {
+        PanelEndToEnd::SetUp();
+        if (IsSkipped()) return;
+        std::filesystem::remove_all(_tmp.file("system/applications"));
+        std::filesystem::create_directories(_tmp.file("system/applications"));
+        writeApplication(_tmp, "zebra-paint", "Zebra Paint", "red-yellow", _marker);
+    }
+};
+
+// One application makes a grid of one icon; the panel around it still shows the group bar's
+// five letters whole between the close and gear buttons.
+TEST_F(OneAppEndToEnd, TheGroupBarShowsAllFiveLettersInAOneAppPanel) {
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    waitFor(panelIsOpaque, 5);
+    const Geometry panel = settledPanelGeometry();
+    ASSERT_GT(panel.width, 0);
+    // Out of the way of the bar: no button is hovered.
+    runCommand({"xdotool", "mousemove", "5", "5"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string shot = std::string(LUMO_BINARY_DIR) + "/lumo-one-app-panel.png";
+    runCommand({"import", "-window", "root", shot});
+    // The strip between the close and the gear button, as tall as the bar.
+    EXPECT_EQ(lightRunsInStrip(shot, panel.x + 34, panel.y + 12, panel.width - 68, 16), 5)
+        << "panel " << panel.width << " wide; see " << shot;
+    EXPECT_FALSE(childHasEnded(_lumo)) << log();
+}
+
 // Whether the panel lies wholly on a screen of `width` x `height`.
 bool panelOnScreen(int width, int height) {
     Geometry g = panelGeometry();
