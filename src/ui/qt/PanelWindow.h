@@ -40,7 +40,7 @@ public:
 
     // The grid widget, placed inside the panel at these margins (points).
     void setGridWidget(QWidget* grid, double top, double bottom, double left, double right);
-    // The overlay, laid exactly over the grid, and the group bar; `barRelayout` runs when
+    // The overlay, laid over the grid and the panel's sides beside it, and the group bar; `barRelayout` runs when
     // the panel's width changes, so that the bar chooses its labels again.
     void setOverlay(OverlayWidget* overlay);
     void setGroupBar(StatsControlWidget* bar, std::function<void()> barRelayout);
