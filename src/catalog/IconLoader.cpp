@@ -23,6 +23,16 @@ void IconLoader::loadIcon(const std::string& path, const ColorSortParams& params
     _queue.addOperation([operation, recycling = PixelBufferPool::shared().holdIfOpen()] { operation->main(); });
 }
 
+bool IconLoader::takeIconsUntilQueueEmpty(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (_queue.operationCount() > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        if (_handOver.deliverPending() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    _handOver.deliverPending();
+    return _queue.operationCount() == 0;
+}
+
 void IconLoader::cancelAllLoads() {
     _queue.cancelAllOperations();
     // A running load ends by handing its icon over and, for most, waiting until it is taken.

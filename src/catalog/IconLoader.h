@@ -40,6 +40,11 @@ public:
     void setDrawnIconSize(int pixels) { _drawnIconSize = pixels; }
     int drawnIconSize() const { return _drawnIconSize; }
 
+    // On the main thread: takes the icons handed over until every queued load is done, or
+    // `seconds` have passed; true when the queue ran empty. A panel about to show waits so
+    // for the icons on screen, which the catalog queues first.
+    bool takeIconsUntilQueueEmpty(double seconds);
+
     // Before the icon providers go (the program ends): drops the loads not started and
     // waits for the running ones, taking the icons they hand over meanwhile. Main thread only.
     void cancelAllLoads();

@@ -24,7 +24,8 @@ LMAppManager::LMAppManager(std::shared_ptr<const AppServices> services, CatalogF
                            Preferences& preferences)
     : _services(services ? std::move(services) : std::make_shared<const AppServices>()),
       _folders(std::move(folders)),
-      _userDefaults(&preferences) {
+      _userDefaults(&preferences),
+      _iconBacklog([this](const LMAppRef& app) { app->setIconParameters(_iconParams); }) {
     defineObserverMethods();
     if (LMAppRef front = activeApp()) _frontApps.push_back(front);
 }

@@ -17,6 +17,7 @@
 
 #include "catalog/AppServices.h"
 #include "catalog/DiscoveryQuery.h"
+#include "catalog/IconLoadBacklog.h"
 #include "catalog/LMApp.h"
 #include "catalog/ScopeStampCheck.h"
 #include "color/ColorSortParams.h"
@@ -208,8 +209,14 @@ public:
 
     // ---- icons ----
     ColorSortParams iconParametersFromPreferences() const;
+    // Queues a first batch of the loads at once and the rest from later turns of the run loop.
     void loadIconsForApps(const AppList& apps);
     void loadIconsForApps(const AppColumns& apps);
+    // Records whose icon load is not queued yet.
+    std::size_t iconLoadsWaiting() const { return _iconBacklog.waitingCount(); }
+    // Before the panel first shows: takes the icons of the loads queued so far (the records
+    // on screen among them) as they arrive, for at most `seconds`. True when all came.
+    bool waitForQueuedIcons(double seconds);
     // Loads the records on screen first (as the shown-first source answers), then the
     // group's list, then every other record, each once.
     void loadAllIconsPrioritizingGroup(std::int64_t group);
@@ -218,6 +225,8 @@ public:
     void setShownAppsSource(ShownAppsSource source) { _shownAppsSource = std::move(source); }
     // Every record of `lists` once: those on screen first, then the lists in order.
     AppList shownFirst(std::initializer_list<const AppList*> lists) const;
+    // Those records in that order, the ones on screen queued at once, the rest in batches.
+    void loadIconsShownFirst(std::initializer_list<const AppList*> lists);
     void clearIconsForAllApps();
     void appIconChanged(const Notification& notification);
     void sortIconColorTimerFire();
@@ -275,6 +284,8 @@ private:
     AppList _missingApps;
 
     OneShotTimer _sortColorTimer;
+    ColorSortParams _iconParams;  // of the latest load, for the records it left waiting
+    IconLoadBacklog _iconBacklog;
     ShownAppsSource _shownAppsSource;
     ObserverTable _observerTable;  // registered by awakeFromNib, removed at destruction
     bool _awake = false;

@@ -15,7 +15,6 @@ namespace lumo {
 namespace {
 constexpr double kColorSortDelay = 1.0;
 constexpr std::int64_t kColorSortOrder = 2;
-constexpr std::size_t kRecordsBetweenHandOvers = 32;
 
 // The icon size is the grid's setting; a catalog used without a grid still reads
 // the table's default rather than a size of 0.
@@ -43,16 +42,14 @@ ColorSortParams LMAppManager::iconParametersFromPreferences() const {
 
 void LMAppManager::loadIconsForApps(const AppList& apps) {
     if (apps.empty()) return;
-    const ColorSortParams params = iconParametersFromPreferences();
+    _iconParams = iconParametersFromPreferences();
     // A copy: a record's icon step may post notifications whose observers edit lists.
     const AppList records = apps;
-    std::size_t done = 0;
-    for (const LMAppRef& app : records) {
-        if (app) app->setIconParameters(params);
-        // Thousands of records take the main thread a while; the workers that have their
-        // first icons ready meanwhile hand them over now instead of waiting to the end.
-        if (++done % kRecordsBetweenHandOvers == 0) IconLoader::sharedIconLoader().handOver().deliverPending();
-    }
+    _iconBacklog.load(records, 0);
+}
+
+bool LMAppManager::waitForQueuedIcons(double seconds) {
+    return IconLoader::sharedIconLoader().takeIconsUntilQueueEmpty(seconds);
 }
 
 void LMAppManager::loadIconsForApps(const AppColumns& apps) {
@@ -68,7 +65,7 @@ void LMAppManager::loadAllIconsPrioritizingGroup(std::int64_t group) {
     if (group == AppGroup::Favorites || group == AppGroup::FavoritesFlat) first = &_userApps1D;
     AppList rest;
     for (const auto& [path, app] : _everythingSet) rest.push_back(app);
-    loadIconsForApps(shownFirst({first, &rest}));
+    loadIconsShownFirst({first, &rest});
 }
 
 AppList LMAppManager::shownFirst(std::initializer_list<const AppList*> lists) const {
@@ -86,11 +83,19 @@ AppList LMAppManager::shownFirst(std::initializer_list<const AppList*> lists) co
     return ordered;
 }
 
+void LMAppManager::loadIconsShownFirst(std::initializer_list<const AppList*> lists) {
+    const AppList ordered = shownFirst(lists);
+    if (ordered.empty()) return;
+    const std::size_t onScreen = _shownAppsSource ? _shownAppsSource().size() : 0;
+    _iconParams = iconParametersFromPreferences();
+    _iconBacklog.load(ordered, onScreen);
+}
+
 void LMAppManager::clearIconsForAllApps() {
     // The reload makes the same bitmaps again: the ones given up here lend it their memory.
     const PixelBufferPool::Hold recycling = PixelBufferPool::shared().hold();
     for (const LMAppRef& app : _allApps1D) app->resetIconToDot();
-    loadIconsForApps(shownFirst({&_allApps1D}));
+    loadIconsShownFirst({&_allApps1D});
 }
 
 void LMAppManager::appIconChanged(const Notification& notification) {

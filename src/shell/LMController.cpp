@@ -122,12 +122,21 @@ void LMController::applicationWillFinishLaunching() {
     setupEventTap();
 }
 
+namespace {
+constexpr double kLaunchIconWaitSeconds = 0.5;
+}  // namespace
+
 void LMController::applicationDidFinishLaunching() {
     _finishedLaunching = true;
     // The catalog first: the panel's first frame is then already the finished panel, at the
     // size and place of its grid, instead of an empty default-sized window that jumps later.
     rescanAllApps(false);
-    if (_userDefaults.boolForKey(kShowWindowAtLaunchKey)) applicationOpenUntitledFile();
+    if (_userDefaults.boolForKey(kShowWindowAtLaunchKey)) {
+        // The records on screen were queued first, the rest wait their turn: the first
+        // frame then has its icons, and a slow disk delays it only so long.
+        _appManager.waitForQueuedIcons(kLaunchIconWaitSeconds);
+        applicationOpenUntitledFile();
+    }
     std::int64_t launches = _userDefaults.integerForKey(kApplicationLaunchCountKey);
     if (launches == 0) _appManager.autoExcludeDockApps(false, true);
     showStartUpAccessWarning();

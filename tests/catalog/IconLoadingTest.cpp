@@ -16,6 +16,7 @@
 #include "support/Log.h"
 #include "support/NotificationCenter.h"
 #include "support/PixelBufferPool.h"
+#include "support/PreferenceKeys.h"
 #include "support/ThreadPriority.h"
 
 namespace lumo::testing {
@@ -260,6 +261,69 @@ TEST_F(IconLoading, IconsReadyDuringALongLoadAreHandedOverBeforeItEnds) {
     EXPECT_GT(withIcons, 0) << "handed over during the load, before the run loop ran";
     drainIconQueue();
     for (const LMAppRef& app : apps) EXPECT_TRUE(app->hasLoadedIcon());
+}
+
+// A catalog of thousands is queued in turns of the run loop: the records on screen
+// (even more than a batch of them) and a first batch at once, the rest behind them in
+// order, each once, with whatever else waits for the loop (a frame) let through between.
+TEST_F(IconLoading, ALongLoadQueuesWhatIsOnScreenAtOnceAndTheRestInLaterTurns) {
+    LMAppManager& cat = catalog();
+    AppList apps;
+    for (int i = 0; i < 700; ++i) apps.push_back(cat.appForPath(bundle("App" + std::to_string(i) + ".app")));
+    cat.setAllApps({apps});
+    const AppList onScreen(apps.end() - 300, apps.end());
+    cat.setShownAppsSource([&] { return onScreen; });
+
+    cat.loadAllIconsPrioritizingGroup(AppGroup::Total);
+    EXPECT_EQ(cat.iconLoadsWaiting(), 400u) << "the 300 on screen are queued at once";
+    ASSERT_TRUE(cat.waitForQueuedIcons(10));  // no turn of the loop meanwhile: the rest waits
+    for (const LMAppRef& app : onScreen) EXPECT_TRUE(app->hasLoadedIcon()) << app->path();
+    for (std::size_t i = 0; i < 400; ++i) EXPECT_FALSE(apps[i]->hasLoadedIcon()) << apps[i]->path();
+    std::size_t waitingWhenAFrameRan = 0;
+    loop.performOnMain([&] { waitingWhenAFrameRan = cat.iconLoadsWaiting(); }, false);
+    drainIconQueue();
+    EXPECT_GT(waitingWhenAFrameRan, 0u) << "a frame posted meanwhile runs before the last batch";
+    EXPECT_LT(waitingWhenAFrameRan, 400u) << "and after the first";
+
+    std::vector<std::string> started = icons.started(), expected;
+    for (const LMAppRef& app : apps) expected.push_back(app->path());
+    std::sort(started.begin(), started.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(started, expected) << "each once";
+    for (const LMAppRef& app : apps) EXPECT_TRUE(app->hasLoadedIcon()) << app->path();
+    cat.setShownAppsSource(nullptr);
+}
+
+// The records still waiting are queued with the parameters of the newest load, not
+// the ones current when they were first asked for, and keep their place.
+TEST_F(IconLoading, RecordsLeftWaitingTakeTheNewestParameters) {
+    LMAppManager& cat = catalog();
+    AppList apps;
+    for (int i = 0; i < 600; ++i) apps.push_back(cat.appForPath(bundle("App" + std::to_string(i) + ".app")));
+    prefs.setInteger(kMaximumIconSizeKey, 32);
+    cat.loadIconsForApps(apps);
+    const std::size_t waiting = cat.iconLoadsWaiting();
+    ASSERT_EQ(waiting, apps.size() - IconLoadBacklog::kRecordsPerBatch);
+    prefs.setInteger(kMaximumIconSizeKey, 64);
+    cat.loadIconsForApps(apps);
+    EXPECT_EQ(cat.iconLoadsWaiting(), waiting) << "none waits twice";
+    drainIconQueue();
+    for (const LMAppRef& app : apps) {
+        ASSERT_TRUE(app->hasLoadedIcon());
+        EXPECT_EQ(app->colorSortParams().iconSize, 64u) << app->path();
+    }
+    EXPECT_EQ(icons.started().size(), 2 * IconLoadBacklog::kRecordsPerBatch + waiting)
+        << "the first batch twice, the waiting ones once";
+}
+
+// The catalog may go while records wait for their turn (the program quits at start-up).
+TEST_F(IconLoading, ACatalogGoneBeforeItsNextTurnQueuesNoMore) {
+    AppList apps;
+    for (int i = 0; i < 600; ++i) apps.push_back(catalog().appForPath(bundle("App" + std::to_string(i) + ".app")));
+    catalog().loadIconsForApps(apps);
+    manager.reset();
+    drainIconQueue();
+    EXPECT_EQ(icons.started().size(), IconLoadBacklog::kRecordsPerBatch);
 }
 
 TEST_F(IconLoading, LoadAllPrioritizesTheGroupOnScreen) {

@@ -36,7 +36,11 @@ protected:
 
     // Waits for every queued icon load and its hand-over to the main thread.
     void drainIconQueue() {
-        loop.runUntil([] { return IconLoader::sharedIconLoader().queue().operationCount() == 0; });
+        // The records still to be queued come in later turns of the loop, which runUntil runs.
+        loop.runUntil([this] {
+            return IconLoader::sharedIconLoader().queue().operationCount() == 0 &&
+                   (!manager || manager->iconLoadsWaiting() == 0);
+        });
         loop.runPending();
     }
     // The catalog goes with no icon load left that could still reach it.

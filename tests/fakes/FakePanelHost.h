@@ -39,6 +39,7 @@ public:
     void orderFront() override {
         visible = true;
         framesOrderedFront.push_back(_frame);
+        if (whenOrderedFront) whenOrderedFront();
     }
     void orderOut() override { visible = false; }
     void makeKeyAndMain(bool main) override {
@@ -50,6 +51,10 @@ public:
     Rect screenFrame() const override { return fullFrame; }
     Rect firstScreenVisibleFrame() const override { return firstVisibleFrame; }
     void fadeGrid(double opacity, double seconds, Ease) override { gridFades.push_back({opacity, seconds}); }
+    void setGridSideMargins(double left, double right) override {
+        gridLeft = left;
+        gridRight = right;
+    }
     void setOverlayOpacity(double o) override { overlayOpacity = o; }
     void setOverlayFrame(const Rect& f) override { overlayFrame = f; }
     void setButtonImages(const std::string& close, const std::string& gear) override {
@@ -60,11 +65,13 @@ public:
 
     Rect _frame;
     std::vector<Rect> framesOrderedFront;  // the frame at each showing
+    std::function<void()> whenOrderedFront;  // looks at the world as the panel appears
     double _opacity = 1;
     bool visible = false, isKey = false, isMain = false, raised = false;
     Rect visibleFrame{0, 0, 1440, 875};
     Rect fullFrame{0, 0, 1440, 900};
     Rect firstVisibleFrame;
+    double gridLeft = -1, gridRight = -1;  // -1 until the panel places the grid
     double overlayOpacity = 1;
     Rect overlayFrame;
     std::string closeImage, gearImage;

@@ -64,6 +64,32 @@ TEST_F(LMControllerTest, TheFirstShowingAtLaunchIsAlreadyTheFinishedPanel) {
     EXPECT_EQ(first.size, panel->frameFittingGridSize(grid->visibleSize()).size);
 }
 
+// A catalog larger than the screen: the panel first appears once the icons on
+// screen are in, before the records off screen are even queued, and those follow.
+TEST_F(LMControllerTest, ThePanelAppearsWithItsIconsOnScreenBeforeTheRestAreIn) {
+    gridHost.maxSize = Size(400, 300);
+    grid->awakeFromNib();  // the grid tells the catalog which records are on screen
+    ValueArray stored;
+    for (int i = 0; i < 1500; ++i) stored.emplace_back(bundle("App" + std::to_string(i) + ".app"));
+    writeFile(folders().user, "AllApplications.plist", Value::array({Value(stored)}));
+    std::size_t shownWithoutIcon = 0, shown = 0, waiting = 0;
+    panelHost.whenOrderedFront = [&] {
+        const AppList onScreen = grid->appsOnScreen();
+        shown = onScreen.size();
+        for (const LMAppRef& app : onScreen) shownWithoutIcon += app->hasLoadedIcon() ? 0 : 1;
+        waiting = catalog().iconLoadsWaiting();
+    };
+    controller->applicationDidFinishLaunching();
+    panelHost.whenOrderedFront = nullptr;
+    ASSERT_EQ(panelHost.framesOrderedFront.size(), 1u);
+    ASSERT_GT(shown, 0u);
+    EXPECT_LT(shown, stored.size()) << "the grid scrolls";
+    EXPECT_EQ(shownWithoutIcon, 0u) << "of " << shown << " on screen";
+    EXPECT_GT(waiting, 0u) << "the first frame does not wait for the icons off screen";
+    drainIconQueue();
+    for (const LMAppRef& app : catalog().allApps1D()) EXPECT_TRUE(app->hasLoadedIcon()) << app->path();
+}
+
 TEST_F(LMControllerTest, AMovedPanelStaysThirtySecondsAfterLumoLosesTheFocus) {
     controller->applicationDidFinishLaunching();
     panelHost._frame = Rect(0, 0, 300, 200);  // far from the centre of the screen
