@@ -228,12 +228,22 @@ Rect LMIconOverlayView::bounds() const {
 LMIconOverlayView::LabelLayout LMIconOverlayView::layoutLabel(const Measure& measure) const {
     LabelLayout layout;
     layout.lines = splitLines(labelText());
-    const Size text = measureLines(measure, layout.lines, _mediumAttribs);
+    const Rect b = bounds();
+    Size text = measureLines(measure, layout.lines, _mediumAttribs);
     layout.lineHeight = layout.lines.empty() ? 0 : text.height / double(layout.lines.size());
+    // A long label wider than the overlay loses the middle of its path, never its start or
+    // its file name; the name alone is short enough to stand whole.
+    if (_showLongLabel && !layout.lines.empty() && text.width + layout.lineHeight > b.width()) {
+        layout.lines.front() = shortenInTheMiddle(layout.lines.front(), b.width() - layout.lineHeight,
+                                                  [&](const std::string& s) { return measure(s, _mediumAttribs); });
+        text = measureLines(measure, layout.lines, _mediumAttribs);
+    }
     // A pill as tall as the text and one point more, with half a line's height of room at each end.
     const Size pill{text.width + layout.lineHeight, text.height + 1};
-    const Rect icon = insetRect(_selectedAppRect, -kIconInset, -kIconInset);
-    const Rect b = bounds();
+    const Point grid = _host.gridOrigin();
+    const Rect inOverlay(_selectedAppRect.minX() + grid.x, _selectedAppRect.minY() + grid.y, _selectedAppRect.width(),
+                         _selectedAppRect.height());
+    const Rect icon = insetRect(inOverlay, -kIconInset, -kIconInset);
     const Side side = chooseSide(pill, icon, b, _groupOrientation, _tabletMode, _tabletHandedness);
     layout.pill = placeLabel(pill, icon, side, b);
     return layout;
@@ -321,6 +331,22 @@ std::string LMIconOverlayView::shortenFromFront(const std::string& text, double 
         shortened = kEllipsis + fromCodePoints(rest);
     }
     return shortened;
+}
+
+std::string LMIconOverlayView::shortenInTheMiddle(const std::string& path, double maxWidth, const TextMeasurer& measure) {
+    if (measure(path).width <= maxWidth) return path;
+    std::u32string text = toCodePoints(path);
+    const std::size_t slash = path.rfind('/');
+    // The file name stays whole; the cut starts right after the first folder's name.
+    const std::size_t nameStart = slash == std::string::npos ? text.size() : toCodePoints(path.substr(0, slash)).size();
+    const std::size_t firstFolderEnd = std::min(nameStart, std::u32string_view(text).find(U'/', 1));
+    const std::size_t cut = firstFolderEnd < nameStart ? firstFolderEnd + 1 : firstFolderEnd;
+    std::u32string head = text.substr(0, cut), tail = text.substr(cut);
+    auto joined = [&] { return fromCodePoints(head) + kEllipsis + fromCodePoints(tail); };
+    // Drop the folders after the start first, then, when even that is too wide, the start's end.
+    while (tail.size() > text.size() - nameStart && measure(joined()).width > maxWidth) tail.erase(0, 1);
+    while (head.size() > 1 && measure(joined()).width > maxWidth) head.pop_back();
+    return joined();
 }
 
 LMIconOverlayView::FilterLayout LMIconOverlayView::layoutFilter(const Measure& measure) const {

@@ -66,6 +66,9 @@ public:
                            bool tabletMode, std::int64_t tabletHandedness);
     // The pill against `r` on `side`, then kept inside `bounds` (without rounding).
     static Rect placeLabel(Size pill, const Rect& r, Side side, const Rect& bounds);
+    // A path shortened in the middle ("/tmp/…/alpha-calc") until it is no wider than `maxWidth`:
+    // its start and its file name stay.
+    static std::string shortenInTheMiddle(const std::string& path, double maxWidth, const TextMeasurer& measure);
     // `text` shortened from the front ("…" and the end of it) until it is no wider than `maxWidth`.
     static std::string shortenFromFront(const std::string& text, double maxWidth, const TextMeasurer& measure);
 

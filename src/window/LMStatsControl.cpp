@@ -257,6 +257,17 @@ void LMStatsControl::frameDidChange() {
     _pointerInside.fill(false);
 }
 
+double LMStatsControl::minimumSuperviewWidth() {
+    // Before the layout is loaded the bar's place in its superview is not known yet.
+    if (!_observing) return 0;
+    const LabelForm shown = _labelForm;
+    setLabelForm(LabelForm::Tiny);
+    const double tiny = double(calcButtonsTotalWidth());
+    setLabelForm(shown);
+    calcButtonsTotalWidth();  // the drawn labels' rectangles again
+    return _host.frame().minX() + tiny + double(_rightMargin);
+}
+
 // ---- colours and drawing ----
 
 void LMStatsControl::updateColors() {

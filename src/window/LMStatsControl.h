@@ -71,6 +71,10 @@ public:
     bool handleKeyUp(const KeyEvent&) { return false; }
     std::int64_t calcButtonsTotalWidth();
     void frameDidChange();
+    // The narrowest superview that still shows every tiny label whole, with the room the
+    // layout keeps left and right of the bar (for the panel's close and gear buttons).
+    // Tiny labels carry no count, so this does not change as the catalog does.
+    double minimumSuperviewWidth();
     void updateColors();
     void drawRect(Canvas& canvas) const;
 

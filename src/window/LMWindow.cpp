@@ -149,16 +149,27 @@ Size LMWindow::maxIconViewSize() const {
             visible.height() - kScreenInset - double(_margins.top) - double(_margins.bottom) - kScreenInset};
 }
 
+double LMWindow::minimumWidth() const { return _statsControl ? std::ceil(_statsControl->minimumSuperviewWidth()) : 0; }
+
 Rect LMWindow::frameFittingGridSize(Size grid) const {
-    Rect frame(0, 0, std::round(grid.width + double(_margins.left + _margins.right)),
-               std::round(grid.height + double(_margins.top + _margins.bottom)));
+    const double needed = std::round(grid.width + double(_margins.left + _margins.right));
+    Rect frame(0, 0, std::max(needed, minimumWidth()), std::round(grid.height + double(_margins.top + _margins.bottom)));
     if (!_host.isVisible()) return frame;
     frame = centerRect(frame, _host.frame());
     return keepInside(frame, _host.screenVisibleFrame());
 }
 
+void LMWindow::placeGrid(double gridWidth, double frameWidth) {
+    const double needed = std::round(gridWidth + double(_margins.left + _margins.right));
+    const double spare = std::max(0.0, frameWidth - needed);
+    const double leftShare = std::floor(spare / 2);
+    _host.setGridSideMargins(double(_margins.left) + leftShare, double(_margins.right) + spare - leftShare);
+}
+
 void LMWindow::subviewDidResize() {
-    Rect frame = frameFittingGridSize(_iconView ? _iconView->visibleSize() : Size());
+    const Size grid = _iconView ? _iconView->visibleSize() : Size();
+    Rect frame = frameFittingGridSize(grid);
+    placeGrid(grid.width, frame.width());
     _host.setOverlayOpacity(0);
     NotificationCenter::defaultCenter().post(kWindowWillResizeNotification, this);
     if (_useCoreAnimation) {

@@ -70,7 +70,10 @@ public:
     void subviewDidResize();
     // The frame the panel takes around a grid of `gridSize`: centred on the current frame
     // and kept inside the screen while visible, at the origin otherwise.
+    // It is never narrower than the group bar needs to show its tiny labels whole beside the
+    // close and gear buttons; the grid is centred in the width to spare.
     Rect frameFittingGridSize(Size gridSize) const;
+    double minimumWidth() const;
     double animationResizeTime(const Rect& newFrame) const;
     void screenParametersDidChange();
     void slideOnscreen();
@@ -107,6 +110,8 @@ public:
 
 private:
 
+    // Where the grid sits across a panel of `frameWidth`: the side margins share what is to spare.
+    void placeGrid(double gridWidth, double frameWidth);
     // Counts show and hide calls: a fade that returns to find a newer call leaves the panel to it.
     std::uint64_t beginTransition();
     bool isCurrentTransition(std::uint64_t transition) const { return transition == _transition; }

@@ -19,8 +19,11 @@ public:
     // below redraws too.
     virtual void setNeedsDisplayInRect(const Rect& rect) = 0;
     virtual Size measureText(const std::string& text, const TextAttributes& attributes) = 0;
-    // The overlay covers the grid exactly: this is the grid's size too.
+    // The overlay covers the grid's height and reaches past its sides to the panel's, so that
+    // a label beside an icon near the grid's edge stays whole; gridOrigin is where the grid's
+    // origin lies in the overlay.
     virtual Size boundsSize() const = 0;
+    virtual Point gridOrigin() const = 0;
     // Fades the whole overlay out over `seconds` without blocking, hides it at the end and
     // then calls `finished`; `drawn` is where the overlay has anything to fade. A new fade
     // replaces a running one.

@@ -47,6 +47,10 @@ public:
     // the cross-fade around an animated resize.
     virtual void fadeGrid(double opacity, double seconds, Ease ease) = 0;
 
+    // The room left and right of the grid inside the panel: the layout's side margins, or
+    // more when the panel is wider than the grid needs (the grid is then centred).
+    virtual void setGridSideMargins(double left, double right) = 0;
+
     // The overlay window that follows the panel.
     virtual void setOverlayOpacity(double opacity) = 0;
     virtual void setOverlayFrame(const Rect& frame) = 0;

@@ -23,6 +23,10 @@ struct WindowPlace {
     // The grid's cells are 68 points with a 14-point border around the grid: the centre of
     // the cell in `column` and `rowFromBottom` (0 is the bottom row).
     int cellX(int column) const { return x + 60 + 68 * column; }
+    // A group of few icons makes a panel wider than its grid, the grid in the middle: the
+    // centre of the cell in `column` of a grid `columns` wide (one bunch), from the panel's centre.
+    int cellX(int column, int columns) const { return x + width / 2 + 34 * (2 * column - (columns - 1)); }
+    int gridRight(int columns) const { return x + width / 2 + (24 + 68 * columns) / 2; }
     int cellY(int rowFromBottom) const { return bottom() - 60 - 68 * rowFromBottom; }
 };
 
@@ -103,13 +107,13 @@ TEST_F(LumoDragEndToEnd, IconsFromTotalIntoFavouritesAndANewBunchThenFilesFromAn
 
     // Zebra Paint, bottom right, rests on the group bar's F button until the favourites show,
     // then goes to the strip right of their bunch: a new bunch.
-    const int fromX = panel->cellX(1), fromY = panel->cellY(0);
+    const int fromX = panel->cellX(1, 2), fromY = panel->cellY(0);
     pressAt(fromX, fromY);
     glideTo(fromX, fromY, panel->x + 123, panel->y + 20);
     runCommand({"xdotool", "sleep", "1.2"});
     std::optional<WindowPlace> favourites = panelPlace();
     ASSERT_TRUE(favourites);
-    const int stripX = favourites->x + favourites->width - 14 - 6;
+    const int stripX = favourites->gridRight(1) - 6;
     glideTo(panel->x + 123, panel->y + 20, stripX, favourites->cellY(0));
     runCommand({"import", "-window", "root", std::string(LUMO_BINARY_DIR) + "/lumo-icon-drag.png"});
     release();
@@ -242,7 +246,7 @@ TEST_F(LumoDragEndToEnd, ExcludeFromTheMenuThenIncludeFromTheExcludedGroup) {
     std::optional<WindowPlace> panel = panelPlace();
     ASSERT_TRUE(panel);
     const std::string excluded = catalogFile(_tmp, "ExcludedApplications.plist");
-    chooseFirstMenuEntryAt(panel->cellX(0), panel->cellY(1));  // "Exclude" for Alpha Calculator
+    chooseFirstMenuEntryAt(panel->cellX(0, 2), panel->cellY(1));  // "Exclude" for Alpha Calculator
     EXPECT_TRUE(waitFor([&] { return readFile(excluded).find("alpha-calculator") != std::string::npos; }, 5))
         << readFile(excluded) << log();
 
@@ -250,10 +254,11 @@ TEST_F(LumoDragEndToEnd, ExcludeFromTheMenuThenIncludeFromTheExcludedGroup) {
     pointerTo(panel->x + 97, panel->y + 20);
     runCommand({"xdotool", "click", "1", "sleep", "0.6"});
     ASSERT_TRUE(waitFor([&] { return (panel = panelPlace()).has_value(); }, 5));
-    pointerTo(panel->cellX(0), panel->cellY(0), 0.3);
+    // Excluded holds Alpha Calculator alone.
+    pointerTo(panel->cellX(0, 1), panel->cellY(0), 0.3);
     runCommand({"xdotool", "click", "3", "sleep", "0.6"});
     runCommand({"import", "-window", "root", std::string(LUMO_BINARY_DIR) + "/lumo-menu.png"});
-    pointerTo(panel->cellX(0) + 30, panel->cellY(0) + 10, 0.2);
+    pointerTo(panel->cellX(0, 1) + 30, panel->cellY(0) + 10, 0.2);
     runCommand({"xdotool", "click", "1", "sleep", "0.5"});  // "Include"
     EXPECT_TRUE(waitFor([&] { return readFile(excluded).find("alpha-calculator") == std::string::npos; }, 5))
         << readFile(excluded) << log();

@@ -2,6 +2,10 @@
 // and Tab change the group on screen, typed letters show as the filter string,
 // and resting on an icon shows its label.
 
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
 #include "end_to_end/LumoFixture.h"
 #include "end_to_end/PanelOnScreen.h"
 
@@ -108,6 +112,130 @@ TEST_F(PanelEndToEnd, GroupBarOverlayLabelAndFilterString) {
     const long whiteBefore = pixelsBetween(rested, panel, 0.97, 1.0), whiteAfter = pixelsBetween(shot, panel, 0.97, 1.0);
     EXPECT_GT(whiteAfter - whiteBefore, 400) << "no filter string: " << whiteBefore << " -> " << whiteAfter;
     EXPECT_FALSE(childHasEnded(_lumo)) << log();
+}
+
+// How many separate marks of light letters a strip of the screenshot holds, left to right:
+// columns that hold a light pixel, counted as runs.
+int lightRunsInStrip(const std::string& shot, int x, int y, int width, int height) {
+    std::ostringstream crop, scale;
+    crop << width << "x" << height << "+" << x << "+" << y;
+    scale << width << "x1!";
+    CommandResult r = runCommand({"convert", shot, "-crop", crop.str(), "+repage", "-colorspace", "gray", "-threshold",
+                                  "75%", "-filter", "box", "-resize", scale.str(), "-threshold", "0", "-depth", "8",
+                                  "-compress", "none", "pgm:-"});
+    std::istringstream pixels(r.output);
+    std::string magic;
+    int w = 0, h = 0, maxValue = 0;
+    pixels >> magic >> w >> h >> maxValue;
+    int runs = 0;
+    bool inRun = false;
+    for (int value = 0; pixels >> value;) {
+        if (value > 0 && !inRun) ++runs;
+        inRun = value > 0;
+    }
+    return runs;
+}
+
+// The panel's pixels of the label's pale pill (every channel in 0.78..0.96), row by row from the top.
+std::vector<std::vector<bool>> palePixels(const std::string& shot, const Geometry& g) {
+    CommandResult r = runCommand({"convert", shot, "-crop", cropOf(g), "+repage", "-fx",
+                                  "(r>=0.78&&g>=0.78&&b>=0.78&&r<=0.96&&g<=0.96&&b<=0.96)?1:0", "-colorspace", "gray",
+                                  "-depth", "8", "-compress", "none", "pgm:-"});
+    std::istringstream in(r.output);
+    std::string magic;
+    int w = 0, h = 0, maxValue = 0;
+    in >> magic >> w >> h >> maxValue;
+    std::vector<std::vector<bool>> rows(std::size_t(std::max(0, h)), std::vector<bool>(std::size_t(std::max(0, w))));
+    for (auto& row : rows)
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            int value = 0;
+            in >> value;
+            row[x] = value > 0;
+        }
+    return rows;
+}
+
+// The pill in those pixels: its leftmost and rightmost columns, how tall it is there, and
+// how tall it is at most.
+struct PillShape {
+    int left = -1, right = -1, leftEndHeight = 0, rightEndHeight = 0, height = 0;
+};
+
+PillShape pillShape(const std::vector<std::vector<bool>>& pale) {
+    PillShape pill;
+    if (pale.empty()) return pill;
+    std::vector<int> columns(pale.front().size());
+    for (const auto& row : pale)
+        for (std::size_t x = 0; x < row.size(); ++x) columns[x] += row[x] ? 1 : 0;
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+        if (columns[x] == 0) continue;
+        if (pill.left < 0) pill.left = int(x);
+        pill.right = int(x);
+        pill.height = std::max(pill.height, columns[x]);
+    }
+    if (pill.left < 0) return pill;
+    pill.leftEndHeight = columns[std::size_t(pill.left)];
+    pill.rightEndHeight = columns[std::size_t(pill.right)];
+    return pill;
+}
+
+class OneAppEndToEnd : public PanelEndToEnd {
+protected:
+    void SetUp() override {
+        PanelEndToEnd::SetUp();
+        if (IsSkipped()) return;
+        std::filesystem::remove_all(_tmp.file("system/applications"));
+        std::filesystem::create_directories(_tmp.file("system/applications"));
+        writeApplication(_tmp, "zebra-paint", "Zebra Paint", "red-yellow", _marker);
+    }
+};
+
+// One application makes a grid of one icon; the panel around it still shows the group bar's
+// five letters whole between the close and gear buttons.
+TEST_F(OneAppEndToEnd, TheGroupBarShowsAllFiveLettersInAOneAppPanel) {
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    waitFor(panelIsOpaque, 5);
+    const Geometry panel = settledPanelGeometry();
+    ASSERT_GT(panel.width, 0);
+    // Out of the way of the bar: no button is hovered.
+    runCommand({"xdotool", "mousemove", "5", "5"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string shot = std::string(LUMO_BINARY_DIR) + "/lumo-one-app-panel.png";
+    runCommand({"import", "-window", "root", shot});
+    // The strip between the close and the gear button, as tall as the bar.
+    EXPECT_EQ(lightRunsInStrip(shot, panel.x + 34, panel.y + 12, panel.width - 68, 16), 5)
+        << "panel " << panel.width << " wide; see " << shot;
+    EXPECT_FALSE(childHasEnded(_lumo)) << log();
+}
+
+// Resting on the one icon turns its name into the long path, which is wider than the panel:
+// the pill is shortened to fit, both its rounded ends inside the panel, none cut flat.
+TEST_F(OneAppEndToEnd, TheLongLabelOfAOneAppPanelFitsInsideIt) {
+    startLumo();
+    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
+    waitFor(panelIsOpaque, 5);
+    const Geometry panel = settledPanelGeometry();
+    ASSERT_GT(panel.width, 0);
+    runCommand({"xdotool", "mousemove", std::to_string(panel.x + panel.width / 2), std::to_string(panel.y + 40 + 12 + 30)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+    const std::string shot = std::string(LUMO_BINARY_DIR) + "/lumo-one-app-label.png";
+    runCommand({"import", "-window", "root", shot});
+    // Below the group bar, whose selected button is pale too.
+    Geometry belowBar = panel;
+    belowBar.y += 36;
+    belowBar.height -= 36;
+    const PillShape pill = pillShape(palePixels(shot, belowBar));
+    SCOPED_TRACE(::testing::Message() << "pill " << pill.left << ".." << pill.right << " of " << panel.width
+                                      << ", ends " << pill.leftEndHeight << "/" << pill.rightEndHeight << ", height "
+                                      << pill.height);
+    ASSERT_GE(pill.left, 0) << "no label pill; see " << shot;
+    EXPECT_GT(pill.left, 4) << "see " << shot;
+    EXPECT_LT(pill.right, panel.width - 5) << "see " << shot;
+    EXPECT_GT(pill.right - pill.left, panel.width / 2) << "the long path, not the name";
+    // A rounded end is lower than the pill's middle; an end cut by an edge is as tall.
+    EXPECT_LT(pill.leftEndHeight, pill.height / 2) << "left end cut; see " << shot;
+    EXPECT_LT(pill.rightEndHeight, pill.height / 2) << "right end cut; see " << shot;
 }
 
 // Whether the panel lies wholly on a screen of `width` x `height`.

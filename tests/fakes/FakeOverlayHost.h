@@ -32,6 +32,8 @@ public:
         return approximateTextSize(text, attributes);
     }
     Size boundsSize() const override { return size; }
+    Point gridOrigin() const override { return origin; }
+    Point origin;
     void startFadeOut(double seconds, const Rect& drawn, std::function<void()> finished) override {
         fading = true;
         fadeArea = drawn;

@@ -50,6 +50,10 @@ public:
     Rect screenFrame() const override { return fullFrame; }
     Rect firstScreenVisibleFrame() const override { return firstVisibleFrame; }
     void fadeGrid(double opacity, double seconds, Ease) override { gridFades.push_back({opacity, seconds}); }
+    void setGridSideMargins(double left, double right) override {
+        gridLeft = left;
+        gridRight = right;
+    }
     void setOverlayOpacity(double o) override { overlayOpacity = o; }
     void setOverlayFrame(const Rect& f) override { overlayFrame = f; }
     void setButtonImages(const std::string& close, const std::string& gear) override {
@@ -65,6 +69,7 @@ public:
     Rect visibleFrame{0, 0, 1440, 875};
     Rect fullFrame{0, 0, 1440, 900};
     Rect firstVisibleFrame;
+    double gridLeft = -1, gridRight = -1;  // -1 until the panel places the grid
     double overlayOpacity = 1;
     Rect overlayFrame;
     std::string closeImage, gearImage;

@@ -125,6 +125,60 @@ TEST_F(LMIconOverlayViewTest, APillPushedPastAnEdgeIsMovedBackInsideTheGrid) {
               Rect(-28, 10, 96, 17));
 }
 
+TEST_F(LMIconOverlayViewTest, ALongPathLosesItsMiddleButKeepsItsStartAndFileName) {
+    auto measure = [](const std::string& s) { return tenPerCharacter(s, {}); };
+    const std::string path = "/tmp/walk/w1/system/applications/alpha-calc";
+    struct Case {
+        double width;
+        std::string shown;
+    } cases[] = {
+        {1000, path},
+        {200, "/tmp/\u2026ons/alpha-calc"},
+        {170, "/tmp/\u2026/alpha-calc"},
+        {150, "/tm\u2026/alpha-calc"},
+        {50, "/\u2026/alpha-calc"},  // the file name is kept even when it cannot fit
+    };
+    for (const Case& c : cases) EXPECT_EQ(LMIconOverlayView::shortenInTheMiddle(path, c.width, measure), c.shown) << c.width;
+    EXPECT_EQ(LMIconOverlayView::shortenInTheMiddle("/caf\u00e9/th\u00e9/\u00e9t\u00e9", 110, measure), "/caf\u00e9/\u2026/\u00e9t\u00e9")
+        << "cut by characters, not bytes";
+    EXPECT_EQ(LMIconOverlayView::shortenInTheMiddle("alpha-calculator", 80, measure), "alpha-c\u2026") << "no folder at all";
+}
+
+// A narrow panel (one or two icons): the overlay reaches past the grid to the panel's sides,
+// and neither the name nor the long path passes its edges.
+TEST_F(LMIconOverlayViewTest, InANarrowPanelTheLabelStaysWholeInsideTheOverlay) {
+    overlayHost.size = {174, 96};
+    overlayHost.origin = {48, 0};  // a grid 78 wide, centred
+    const Rect icon(6, 12, 66, 72);  // in the grid's coordinates
+    LMAppRef deep = catalog->appForPath("/tmp/walk/w1/system/applications/alpha-calc.desktop");
+    LMAppRef term = app("Hold Term");
+    const struct {
+        const char* what;
+        LMAppRef record;
+        bool rested;
+    } cases[] = {{"the name", term, false}, {"the long path", deep, true}};
+    for (const auto& c : cases) {
+        select(c.record, icon);
+        if (c.rested) loop.advance(LMIconOverlayView::kLongLabelDelay + 0.1);
+        const Rect area = overlay->labelArea();
+        EXPECT_GE(area.minX(), -1) << c.what;
+        EXPECT_LE(area.maxX(), overlayHost.size.width + 1) << c.what;
+        EXPECT_GT(area.maxX(), icon.maxX() + overlayHost.origin.x) << c.what << ": beside the icon where it is in the overlay";
+        RecordingCanvas canvas;
+        overlay->drawRect(canvas);
+        auto texts = canvas.all<canvas_op::Text>();
+        ASSERT_FALSE(texts.empty()) << c.what;
+        const std::string& first = texts[0].text;
+        if (c.rested) {
+            EXPECT_EQ(first.rfind("/tmp/", 0), 0u) << first;
+            EXPECT_NE(first.find("\u2026"), std::string::npos) << first;
+            EXPECT_EQ(first.substr(first.size() - 11), "/alpha-calc") << first;
+        } else {
+            EXPECT_EQ(first, "Hold Term") << "a name is never cut";
+        }
+    }
+}
+
 TEST_F(LMIconOverlayViewTest, TheLongLabelIsThePathAndTheVersionLine) {
     const std::string path = "/usr/share/applications/org.example.Paint.desktop";
     const std::string p = "/usr/share/applications/org.example.Paint";

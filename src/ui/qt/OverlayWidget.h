@@ -28,6 +28,8 @@ public:
     void setNeedsDisplayInRect(const Rect& rect) override;
     Size measureText(const std::string& text, const TextAttributes& attributes) override;
     Size boundsSize() const override { return {double(width()), double(height())}; }
+    Point gridOrigin() const override { return _gridOrigin; }
+    void setGridOrigin(Point origin) { _gridOrigin = origin; }
     void startFadeOut(double seconds, const Rect& drawn, std::function<void()> finished) override;
     void stopFadeOut() override;
 
@@ -36,6 +38,7 @@ protected:
 
 private:
     LMIconOverlayView* _view = nullptr;
+    Point _gridOrigin;
     QVariantAnimation _fade;
     std::function<void()> _fadeFinished;
     QRect _fadeRegion;  // widget coordinates

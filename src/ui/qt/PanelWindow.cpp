@@ -85,6 +85,13 @@ void PanelWindow::setGridWidget(QWidget* grid, double top, double bottom, double
     placeChildren();
 }
 
+void PanelWindow::setGridSideMargins(double left, double right) {
+    if (left == _left && right == _right) return;
+    _left = left;
+    _right = right;
+    placeChildren();
+}
+
 void PanelWindow::setOverlay(OverlayWidget* overlay) {
     _overlay = overlay;
     overlay->setParent(this);
@@ -107,7 +114,12 @@ void PanelWindow::setButtonActions(std::function<void()> close, std::function<vo
 void PanelWindow::placeChildren() {
     QRect grid(int(_left), int(_top), std::max(0, int(width() - _left - _right)), std::max(0, int(height() - _top - _bottom)));
     if (_grid) _grid->setGeometry(grid);
-    if (_overlay) _overlay->setGeometry(grid);
+    if (_overlay) {
+        // As tall as the grid, as wide as the panel's body inside its rounded edge.
+        const int inset = std::min(int(kButtonInset), grid.x());
+        _overlay->setGeometry(inset, grid.y(), std::max(0, width() - 2 * inset), grid.height());
+        _overlay->setGridOrigin({double(grid.x() - inset), 0});
+    }
     _closeButton->move(kButtonInset, kBarTop + (kBarHeight - PanelButton::kSide) / 2);
     _gearButton->move(width() - kButtonInset - PanelButton::kSide, kBarTop + (kBarHeight - PanelButton::kSide) / 2);
     if (_bar) {

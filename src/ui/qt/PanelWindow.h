@@ -40,7 +40,7 @@ public:
 
     // The grid widget, placed inside the panel at these margins (points).
     void setGridWidget(QWidget* grid, double top, double bottom, double left, double right);
-    // The overlay, laid exactly over the grid, and the group bar; `barRelayout` runs when
+    // The overlay, laid over the grid and the panel's sides beside it, and the group bar; `barRelayout` runs when
     // the panel's width changes, so that the bar chooses its labels again.
     void setOverlay(OverlayWidget* overlay);
     void setGroupBar(StatsControlWidget* bar, std::function<void()> barRelayout);
@@ -76,6 +76,7 @@ public:
     Rect screenVisibleFrame() const override;
     Rect screenFrame() const override;
     Rect firstScreenVisibleFrame() const override;
+    void setGridSideMargins(double left, double right) override;
     // The overlay is a child laid over the grid: it moves and resizes with it, and is
     // kept out of sight while the frame changes.
     void setOverlayOpacity(double opacity) override;
