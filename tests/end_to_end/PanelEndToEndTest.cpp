@@ -8,6 +8,7 @@
 
 #include "end_to_end/LumoFixture.h"
 #include "end_to_end/PanelOnScreen.h"
+#include "fakes/PollWithBackOff.h"
 
 namespace lumo {
 namespace {
@@ -94,13 +95,16 @@ TEST_F(PanelEndToEnd, GroupBarOverlayLabelAndFilterString) {
     // resting on it for two seconds turns the name into the longer path.
     panel = settledPanelGeometry();
     const std::string unpointed = screenshot("unpointed.png");
-    runCommand({"xdotool", "mousemove", std::to_string(panel.x + 14 + 12 + 30), std::to_string(panel.y + 40 + 12 + 30)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::string pointed = screenshot("pointed.png");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    const std::string rested = screenshot("rested.png");
     const long noPill = pixelsBetween(unpointed, panel, 0.78, 0.96);
-    const long namePill = pixelsBetween(pointed, panel, 0.78, 0.96), pathPill = pixelsBetween(rested, panel, 0.78, 0.96);
+    runCommand({"xdotool", "mousemove", std::to_string(panel.x + 14 + 12 + 30), std::to_string(panel.y + 40 + 12 + 30)});
+    // A slow build may draw the name late; it is looked for until shortly before the
+    // two seconds after which it grows into the path.
+    long namePill = 0, pathPill = 0;
+    pollWithBackOff([&] { return (namePill = pixelsBetween(screenshot("pointed.png"), panel, 0.78, 0.96)) - noPill > 300; },
+                    std::chrono::milliseconds(1500), std::chrono::milliseconds(50), std::chrono::milliseconds(200));
+    pollWithBackOff([&] { return (pathPill = pixelsBetween(screenshot("rested.png"), panel, 0.78, 0.96)) - namePill > 300; },
+                    std::chrono::seconds(6), std::chrono::milliseconds(200), std::chrono::milliseconds(500));
+    const std::string rested = screenshot("rested.png");
     EXPECT_GT(namePill - noPill, 300) << "no label pill: " << noPill << " -> " << namePill;
     EXPECT_GT(pathPill - namePill, 300) << "the label did not grow into the path: " << namePill << " -> " << pathPill;
 
