@@ -32,13 +32,9 @@ struct WindowPlace {
 
 // Where a window of that exact name is on screen; nullopt while it is not mapped.
 std::optional<WindowPlace> windowPlace(const std::string& name) {
-    CommandResult r = runCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$", "getwindowgeometry",
-                                  "--shell"});
-    WindowPlace place;
-    if (r.exitCode != 0 || std::sscanf(r.output.c_str(), "WINDOW=%*d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &place.x,
-                                       &place.y, &place.width, &place.height) != 4)
-        return std::nullopt;
-    return place;
+    const std::optional<Geometry> g = windowGeometryNamed(name);
+    if (!g) return std::nullopt;
+    return WindowPlace{g->x, g->y, g->width, g->height};
 }
 
 std::optional<WindowPlace> panelPlace() { return windowPlace("Lumo Main"); }

@@ -3,6 +3,8 @@
 // counts of its pixels in a screenshot.
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,21 +17,29 @@ struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-inline Geometry panelGeometry() {
-    CommandResult r = runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Lumo Main$", "getwindowgeometry",
+// Where the mapped window of that exact name is on screen (the first, when several
+// are); nullopt while none is.
+inline std::optional<Geometry> windowGeometryNamed(const std::string& name) {
+    CommandResult r = runCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$", "getwindowgeometry",
                                   "--shell"});
+    if (r.exitCode != 0) return std::nullopt;
     Geometry g;
+    int found = 0;
     std::istringstream lines(r.output);
-    std::string line;
-    while (std::getline(lines, line)) {
-        auto value = [&](const char* key) { return std::stoi(line.substr(std::string(key).size())); };
-        if (line.rfind("X=", 0) == 0) g.x = value("X=");
-        else if (line.rfind("Y=", 0) == 0) g.y = value("Y=");
-        else if (line.rfind("WIDTH=", 0) == 0) g.width = value("WIDTH=");
-        else if (line.rfind("HEIGHT=", 0) == 0) g.height = value("HEIGHT=");
+    for (std::string line; std::getline(lines, line) && found < 4;) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        int* into = key == "X" ? &g.x : key == "Y" ? &g.y : key == "WIDTH" ? &g.width : key == "HEIGHT" ? &g.height : nullptr;
+        if (!into) continue;
+        *into = std::atoi(line.c_str() + eq + 1);
+        ++found;
     }
+    if (found < 4) return std::nullopt;
     return g;
 }
+
+inline Geometry panelGeometry() { return windowGeometryNamed("Lumo Main").value_or(Geometry{}); }
 
 // Pixels of the panel in a screenshot whose every channel lies in [low, high] (0..1).
 inline long pixelsBetween(const std::string& shot, const Geometry& g, double low, double high) {

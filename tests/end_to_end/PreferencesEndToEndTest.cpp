@@ -5,45 +5,21 @@
 #include <sstream>
 
 #include "end_to_end/LumoFixture.h"
+#include "end_to_end/PanelOnScreen.h"
 
 namespace lumo {
 namespace {
 
 using namespace lumo::testing;
 
-struct WindowGeometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The geometry of the visible window with this exact name, if there is one.
-std::optional<WindowGeometry> windowNamed(const std::string& name) {
-    CommandResult found = runCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"});
-    if (found.exitCode != 0 || found.output.empty()) return std::nullopt;
-    std::string id = found.output.substr(0, found.output.find('\n'));
-    CommandResult shell = runCommand({"xdotool", "getwindowgeometry", "--shell", id});
-    WindowGeometry g;
-    std::istringstream lines(shell.output);
-    for (std::string line; std::getline(lines, line);) {
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = line.substr(0, eq);
-        int value = std::atoi(line.c_str() + eq + 1);
-        if (key == "X") g.x = value;
-        else if (key == "Y") g.y = value;
-        else if (key == "WIDTH") g.width = value;
-        else if (key == "HEIGHT") g.height = value;
-    }
-    return g;
-}
-
-bool isShown(const std::string& name) { return windowNamed(name).has_value(); }
+bool isShown(const std::string& name) { return windowGeometryNamed(name).has_value(); }
 
 // The window's geometry once it stays the same for a moment (the panel fits itself to
 // the grid while the first scan comes in).
-std::optional<WindowGeometry> settledWindowNamed(const std::string& name) {
-    std::optional<WindowGeometry> last;
+std::optional<Geometry> settledWindowNamed(const std::string& name) {
+    std::optional<Geometry> last;
     waitFor([&] {
-        std::optional<WindowGeometry> now = windowNamed(name);
+        std::optional<Geometry> now = windowGeometryNamed(name);
         bool same = now && last && now->x == last->x && now->y == last->y && now->width == last->width &&
                     now->height == last->height;
         last = now;
@@ -54,7 +30,7 @@ std::optional<WindowGeometry> settledWindowNamed(const std::string& name) {
 }
 
 // Clicks at a point given from the top-left corner of a window.
-void clickIn(const WindowGeometry& window, int x, int y) {
+void clickIn(const Geometry& window, int x, int y) {
     runCommand({"xdotool", "mousemove", std::to_string(window.x + x), std::to_string(window.y + y)});
     runCommand({"xdotool", "click", "1"});
 }
@@ -83,7 +59,7 @@ TEST_F(PreferencesEndToEnd, TheFirstStartPagesThroughTheWelcomeAssistant) {
     writePreferences({});
     startLumo();
     ASSERT_TRUE(waitFor([] { return isShown("Welcome to Lumo"); }, 20)) << "no welcome window\n" << log();
-    WindowGeometry welcome = *windowNamed("Welcome to Lumo");
+    Geometry welcome = *windowGeometryNamed("Welcome to Lumo");
     EXPECT_GE(welcome.width, 320);
     EXPECT_LE(welcome.width, 1280);
     EXPECT_LE(welcome.height, 800);
@@ -110,7 +86,7 @@ TEST_F(PreferencesEndToEnd, AWindowColourAndAHotKeyChosenInThePreferencesTakeEff
     ASSERT_TRUE(waitFor(panelHasTheFocus, 10));
     // The gear button at the right end of the group bar, and its menu.
     waitFor(panelIsOpaque, 5);
-    std::optional<WindowGeometry> shown = settledWindowNamed("Lumo Main");
+    std::optional<Geometry> shown = settledWindowNamed("Lumo Main");
     ASSERT_TRUE(shown);
     clickIn(*shown, shown->width - 21, 20);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -118,12 +94,12 @@ TEST_F(PreferencesEndToEnd, AWindowColourAndAHotKeyChosenInThePreferencesTakeEff
     runCommand({"xdotool", "key", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(waitFor([] { return isShown("Lumo Preferences"); }, 10)) << "the gear opened no preferences\n" << log();
     waitFor(panelIsOpaque, 5);
-    WindowGeometry panel = *windowNamed("Lumo Main");
+    Geometry panel = *windowGeometryNamed("Lumo Main");
     // The panel's body above the sheet (which hangs below the group bar's strip).
     const int bodyX = panel.x + panel.width / 2, bodyY = panel.y + 5;
     Rgb before = pixelAt(bodyX, bodyY);
     EXPECT_LT(before.blue, 60) << "the panel is not the default black to begin with";
-    WindowGeometry sheet = *windowNamed("Lumo Preferences");
+    Geometry sheet = *windowGeometryNamed("Lumo Preferences");
     EXPECT_LE(sheet.x + sheet.width, 1280);
     EXPECT_LE(sheet.y + sheet.height, 800);
     screenshot("lumo-preferences.png");
@@ -131,7 +107,7 @@ TEST_F(PreferencesEndToEnd, AWindowColourAndAHotKeyChosenInThePreferencesTakeEff
     // The window colour: its well, then a blue of the picker's basic colours, then OK.
     clickIn(sheet, 246, 67);
     ASSERT_TRUE(waitFor([] { return isShown("Select Color"); }, 10)) << "the colour well opened no picker";
-    WindowGeometry picker = *windowNamed("Select Color");
+    Geometry picker = *windowGeometryNamed("Select Color");
     clickIn(picker, 80, 90);
     EXPECT_TRUE(waitFor([&] {
         Rgb now = pixelAt(bodyX, bodyY);
@@ -158,7 +134,7 @@ TEST_F(PreferencesEndToEnd, AWindowColourAndAHotKeyChosenInThePreferencesTakeEff
     runCommand({"xdotool", "key", "super+shift+Tab"});
     EXPECT_TRUE(waitFor(panelIsMapped, 10)) << "the new hot key did not show the panel";
     waitFor(panelIsOpaque, 5);
-    panel = *windowNamed("Lumo Main");
+    panel = *windowGeometryNamed("Lumo Main");
     Rgb after = pixelAt(panel.x + panel.width / 2, panel.y + 5);
     EXPECT_GT(after.blue, after.red + 80) << "the colour did not last";
     screenshot("lumo-panel-recoloured.png");
