@@ -1,16 +1,17 @@
 #include "grid/CellTable.h"
 
+#include <algorithm>
+
 namespace lumo {
 
 appInfo& CellTable::writable(std::uint64_t row, std::uint64_t column) {
-    std::unique_ptr<Row>& cells = _rows[row];
-    if (!cells) cells = std::make_unique<Row>();
-    return (*cells)[column];
+    Row& cells = _rows[row];
+    if (column >= cells.size()) cells.resize(column + 1);
+    return cells[column];
 }
 
 void CellTable::erase() {
-    for (std::unique_ptr<Row>& cells : _rows)
-        if (cells) cells->fill(appInfo{});
+    for (Row& cells : _rows) std::fill(cells.begin(), cells.end(), appInfo{});
 }
 
 const appInfo& CellTable::emptyCell() {
