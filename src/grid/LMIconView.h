@@ -301,6 +301,8 @@ private:
     void narrowToScreen(Size area);
     void narrowColumnBands(Size cell, double width);
     void scrollSingleMatchIntoView();
+    // The one application the filter keeps; null when it keeps none or several.
+    const LMApp* singleKeyFilteredApp() const;
 
     // Filter helpers.
     // Which cells on screen fail the filter, taken before the filter string changes so
