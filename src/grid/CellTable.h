@@ -7,6 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "grid/AppInfo.h"
@@ -24,11 +27,25 @@ public:
     // Every cell empty again; the rows made so far are kept for the next layout.
     void erase();
 
+    // The first cell, row after row, of the `rows` x `columns` in use that holds `app`.
+    // Every arriving icon asks for its cell, thousands in a row at start-up: from the
+    // third question after the table or its size changed, the answers come from an index
+    // of the records made then, instead of a walk through the cells each time (a layout
+    // asked once or twice, after a key, keeps its walk that stops at the cell).
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> firstCellOf(const LMApp* app, std::uint64_t rows,
+                                                                       std::uint64_t columns) const;
+
 private:
     using Row = std::vector<appInfo>;
     static const appInfo& emptyCell();
+    void index(std::uint64_t rows, std::uint64_t columns) const;
+    std::optional<std::uint32_t> walkTo(const LMApp* app, std::uint64_t rows, std::uint64_t columns) const;
 
     std::array<Row, kLookupTableSize> _rows;
+    mutable std::unordered_map<const LMApp*, std::uint32_t> _cellOfRecord;  // row * kLookupTableSize + column
+    mutable bool _indexCurrent = false;
+    mutable int _walksSinceChange = 0;
+    mutable std::uint64_t _indexedRows = 0, _indexedColumns = 0;
 };
 
 }  // namespace lumo
