@@ -80,8 +80,29 @@ void LaterFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The overlay's filter string as a key redraws it: large letters over a blurred shadow.
+void FilterString(benchmark::State& state) {
+    app();
+    QImage target(600, 300, QImage::Format_ARGB32_Premultiplied);
+    TextAttributes letters;
+    letters.pointSize = 72;
+    letters.color = Color::white();
+    letters.shadowColor = Color::black();
+    letters.shadowBlur = 3;
+    letters.shadowOffset = {0, -2};
+    const char* const strings[] = {"r", "ra", "r"};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        QPainter painter(&target);
+        QPainterCanvas canvas(painter, target.height());
+        canvas.drawText(strings[i++ % 3], Point{100, 100}, letters);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(FilterString)->Unit(benchmark::kMicrosecond);
 // 400 icons: a full panel of 20 x 20 on a large screen.
 BENCHMARK(FirstFrame)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(LaterFrame)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
