@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "support/Image.h"
+#include "support/PreferenceKeys.h"
+#include "support/PreferenceTable.h"
+#include "support/Preferences.h"
+#include "window/LMBkgndView.h"
 #include "ui/qt/QPainterCanvas.h"
 #include "ui/qt/ScaledBitmapCache.h"
 
@@ -100,8 +104,28 @@ void FilterString(benchmark::State& state) {
     }
 }
 
+// The part of the panel's body under the filter string, repainted at every key.
+void PanelBodyPart(benchmark::State& state) {
+    app();
+    Preferences store;
+    store.registerDefaults(defaultsRegisteredBy(Registrar::Panel));
+    store.setBool(kDrawWindowBorderKey, true);
+    LMBkgndView body(store, [] {});
+    QImage target(1200, 760, QImage::Format_ARGB32_Premultiplied);
+    const Rect bounds(0, 0, 1200, 760), part(480, 300, 240, 160);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(QRect(480, 300, 240, 160));
+        QPainterCanvas canvas(painter, target.height());
+        body.drawRect(canvas, bounds, part);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(PanelBodyPart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FilterString)->Unit(benchmark::kMicrosecond);
 // 400 icons: a full panel of 20 x 20 on a large screen.
 BENCHMARK(FirstFrame)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
