@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "support/Image.h"
+#include "support/PreferenceKeys.h"
+#include "support/PreferenceTable.h"
+#include "support/Preferences.h"
+#include "window/LMBkgndView.h"
 #include "ui/qt/QPainterCanvas.h"
 #include "ui/qt/ScaledBitmapCache.h"
 
@@ -95,8 +99,49 @@ void FrameOfIconsAtTheirDrawnSize(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The overlay's filter string as a key redraws it: large letters over a blurred shadow.
+void FilterString(benchmark::State& state) {
+    app();
+    QImage target(600, 300, QImage::Format_ARGB32_Premultiplied);
+    TextAttributes letters;
+    letters.pointSize = 72;
+    letters.color = Color::white();
+    letters.shadowColor = Color::black();
+    letters.shadowBlur = 3;
+    letters.shadowOffset = {0, -2};
+    const char* const strings[] = {"r", "ra", "r"};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        QPainter painter(&target);
+        QPainterCanvas canvas(painter, target.height());
+        canvas.drawText(strings[i++ % 3], Point{100, 100}, letters);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+// The part of the panel's body under the filter string, repainted at every key.
+void PanelBodyPart(benchmark::State& state) {
+    app();
+    Preferences store;
+    store.registerDefaults(defaultsRegisteredBy(Registrar::Panel));
+    store.setBool(kDrawWindowBorderKey, true);
+    LMBkgndView body(store, [] {});
+    QImage target(1200, 760, QImage::Format_ARGB32_Premultiplied);
+    const Rect bounds(0, 0, 1200, 760), part(480, 300, 240, 160);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(QRect(480, 300, 240, 160));
+        QPainterCanvas canvas(painter, target.height());
+        body.drawRect(canvas, bounds, part);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(PanelBodyPart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FilterString)->Unit(benchmark::kMicrosecond);
 // 400 icons: a full panel of 20 x 20 on a large screen.
 BENCHMARK(FirstFrame)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(LaterFrame)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
