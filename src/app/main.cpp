@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         case lumo::CommandLine::Action::Help: std::fputs(lumo::usageText().c_str(), stdout); return 0;
         case lumo::CommandLine::Action::Version: std::fputs(lumo::versionText().c_str(), stdout); return 0;
         case lumo::CommandLine::Action::Unknown:
-            std::fprintf(stderr, "lumo: unknown option %s\n%s", command.unknownOption.c_str(), lumo::usageText().c_str());
+            std::fprintf(stderr, "lumo: %s\n%s", command.mistake.c_str(), lumo::usageText().c_str());
             return 2;
         case lumo::CommandLine::Action::Set: return lumo::runSetCommand(command.assignments, hasDisplay());
         case lumo::CommandLine::Action::Run:

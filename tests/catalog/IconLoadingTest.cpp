@@ -424,6 +424,16 @@ TEST_F(IconLoading, ParametersComeFromThePreferences) {
     EXPECT_TRUE(set.sortGrayBySecColor);
 }
 
+// A hand-edited file can hold a size the preferences never offer: icons are still
+// loaded, at the smallest size the grid draws.
+TEST_F(IconLoading, ASizeBelowTheSmallestLoadsTheSmallest) {
+    LMAppManager& cat = catalog();
+    for (std::int64_t stored : {-3, 0, 15}) {
+        prefs.setInteger("maximumIconSize", stored);
+        EXPECT_EQ(cat.iconParametersFromPreferences().iconSize, 16u) << stored;
+    }
+}
+
 class ColourResort : public CatalogFixture {};
 
 TEST_F(ColourResort, OneSortOneSecondAfterTheLastIconChange) {
