@@ -102,13 +102,19 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
-    const std::vector<std::string> files = lumo::RunningInstance::filesFromArguments(arguments);
+    const std::vector<std::string> given = lumo::RunningInstance::filesFromArguments(arguments);
+    std::vector<std::string> missing;
+    const std::vector<std::string> files = lumo::RunningInstance::existingFiles(given, missing);
+    for (const std::string& file : missing) std::fprintf(stderr, "lumo: %s: there is no such file\n", file.c_str());
+    // Asked to open only files that are not there, Lumo has nothing to offer: no panel of faded icons.
+    if (!given.empty() && files.empty()) return 1;
+    const int filesStatus = missing.empty() ? 0 : 1;
     lumo::SingleInstance instance(lumo::SingleInstance::defaultSocketPath());
     if (!instance.claim()) {
         // A second start is a click on Lumo's icon, or files opened with Lumo: the running
         // Lumo shows its panel (or hides it) or offers the files to its applications.
         lumo::RunningInstance::sendToRunning(instance.socketPath(), files);
-        return 0;
+        return filesStatus;
     }
 
     lumo::installOffscreenImageRenderer();
