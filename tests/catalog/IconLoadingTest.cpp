@@ -155,8 +155,27 @@ TEST_F(IconLoading, ManyEntriesWithoutAnIconAreOneExampleAndOneCount) {
     EXPECT_EQ(log.count("Error loading icon for path"), 1u) << "one example";
     EXPECT_EQ(log.count("Skipped"), 0u) << "the count waits for the icons to settle";
     loop.advance(1.0);
-    EXPECT_EQ(log.count("Skipped 300 entries without an icon in all."), 1u);
+    EXPECT_EQ(log.count("300 applications have no icon and are shown with a placeholder."), 1u);
     for (const LMAppRef& app : apps) EXPECT_EQ(app->icon(), LMApp::notFoundImage());
+}
+
+// At a start the stored catalog's records and the scan's can both load the icon of one
+// application: the count is of applications.
+TEST_F(IconLoading, TwoRecordsOfOneApplicationWithoutAnIconCountOnce) {
+    IconLoader::sharedIconLoader().skipped().report();  // what earlier tests left uncounted
+    LogCapture log;
+    std::vector<std::string> paths = {bundle("Bare.app"), bundle("Plain.app")};
+    icons.withoutIcon.insert(paths.begin(), paths.end());
+    std::vector<LMAppRef> apps;
+    for (int copy = 0; copy < 2; ++copy)
+        for (const std::string& path : paths) {
+            apps.push_back(record(path));
+            apps.back()->setIconParameters(params(32));
+        }
+    drainIconQueue();
+    IconLoader::sharedIconLoader().skipped().report();
+    EXPECT_EQ(log.count("2 applications have no icon and are shown with a placeholder."), 1u);
+    EXPECT_EQ(log.count("Error loading icon for path"), 1u);
 }
 
 TEST_F(IconLoading, EmptyBitmapCannotBeMade) {
