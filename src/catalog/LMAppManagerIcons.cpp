@@ -2,6 +2,8 @@
 // the colour re-sort one second after the last icon changed (when the icons
 // that could not be loaded are reported too, counted in one line).
 
+#include <algorithm>
+
 #include "catalog/AppPathSet.h"
 #include "catalog/IconLoader.h"
 #include "catalog/LMAppManager.h"
@@ -18,10 +20,13 @@ constexpr double kColorSortDelay = 1.0;
 constexpr std::int64_t kColorSortOrder = 2;
 
 // The icon size is the grid's setting; a catalog used without a grid still reads
-// the table's default rather than a size of 0.
+// the table's default rather than a size of 0. A size below the smallest the grid
+// draws (a hand-edited -3) would load no icon at all: it is raised to that one. The
+// loader caps large sizes itself.
 std::int64_t maximumIconSize(const Preferences& prefs) {
     const Value& value = prefs.objectForKey(kMaximumIconSizeKey);
-    if (value.isNumber()) return value.toInteger();
+    const auto smallest = static_cast<std::int64_t>(preferenceRangeFor(kMaximumIconSizeKey)->lowest);
+    if (value.isNumber()) return std::max(value.toInteger(), smallest);
     for (const PreferenceRow& row : preferenceTable())
         if (row.key == kMaximumIconSizeKey) return row.defaultValue.toInteger();
     return 0;

@@ -25,7 +25,8 @@ bool showsFavorites(std::int64_t group) { return group == AppGroup::Favorites ||
 
 void IconGridPainter::drawRect(Canvas& canvas, const Rect& dirtyRect, const std::vector<Rect>& rectsBeingDrawn) const {
     const Rect bounds(Point{0, 0}, _host.frameSize());
-    drawBackground(canvas, bounds, rectsBeingDrawn);
+    // The frame is the part on screen; a scrolled view shows another part than its bottom.
+    drawBackground(canvas, _view.visibleRect(), rectsBeingDrawn);
     if (_isBusyScanning) {
         drawScanningText(canvas, bounds);
         return;

@@ -6,6 +6,9 @@
 
 #include "fakes/GridFixture.h"
 #include "fakes/NotificationRecorder.h"
+#include "grid/IconGridPainter.h"
+#include "support/PreferenceTable.h"
+#include "support/RecordingCanvas.h"
 
 namespace lumo::testing {
 namespace {
@@ -163,6 +166,27 @@ TEST_F(ScrolledGridTest, ScrollKeysMoveByPagesAndToTheEnds) {
         EXPECT_EQ(view->scrollOffset().y, c.expected) << c.what;
         EXPECT_EQ(view->filterSubstring(), "") << c.what;
         if (c.from != c.expected) { EXPECT_GT(host.visibleRectChanges, 0) << c.what << ": the bars follow"; }
+    }
+}
+
+// The darker body behind the icons covers what is on screen wherever the view is
+// scrolled, not the bottom screenful of the view.
+TEST_F(ScrolledGridTest, TheBackgroundFillsThePartOnScreenWhereverItIsScrolled) {
+    prefs.registerDefaults(defaultsRegisteredBy(Registrar::Panel));
+    showFlat(3000);
+    IconGridPainter painter(*view, host);
+    const double end = view->scrollRange().height;
+    ASSERT_GT(end, 0);
+    for (double offset : {0.0, std::round(end / 2), end}) {
+        view->scrollToOffset(Point{0, offset});
+        const Rect shown = view->visibleRect();
+        RecordingCanvas canvas;
+        painter.drawRect(canvas, shown);
+        const std::vector<canvas_op::FillPath> fills = canvas.all<canvas_op::FillPath>();
+        ASSERT_FALSE(fills.empty()) << offset;
+        EXPECT_EQ(fills.front().path, Path().addRoundedRect(shown, IconGridPainter::kBackgroundCornerRadius,
+                                                            IconGridPainter::kBackgroundCornerRadius))
+            << "scrolled " << offset << " from the top";
     }
 }
 
