@@ -16,7 +16,7 @@ struct IconSource {
     std::string theme;
     // What the application gives as its icon (a name or a path), for telling the user why
     // none was found: empty when it gives none, nothing when the provider does not say.
-    std::optional<std::string> named;
+    std::optional<std::string> named = std::nullopt;
     bool empty() const { return file.empty(); }
 };
 
