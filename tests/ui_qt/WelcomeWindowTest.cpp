@@ -116,6 +116,18 @@ TEST_F(WelcomeWindowTest, OpensBesideThePanelAndFitsTheAvailableArea) {
     EXPECT_TRUE(available.contains(window.frameGeometry()));
     window.close();
 
+    // A screen of the common size with the panel in its middle: no side holds the page at
+    // its size, and the window is shown smaller beside the panel rather than over its buttons.
+    panel.setGeometry(478, 293, 324, 214);
+    const QRect common(0, 0, 1280, 800);
+    window.placeWithin(common);
+    const QRect beside(window.pos(), window.size());
+    EXPECT_FALSE(beside.intersects(panel.frameGeometry()))
+        << "the window covers the panel at " << beside.x() << "," << beside.y() << " " << beside.width() << "x"
+        << beside.height();
+    EXPECT_TRUE(common.contains(beside));
+    EXPECT_GE(beside.width(), WelcomeWindow::kMinimumWidth);
+
     struct Case {
         const char* what;
         QRect area;

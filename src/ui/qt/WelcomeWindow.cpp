@@ -140,8 +140,16 @@ QRect WelcomeWindow::availableArea() const {
 
 void WelcomeWindow::placeWithin(const QRect& area) {
     fitToPage(area);
-    if (_panel && _panel->isVisible()) move(besidePanel(_panel->frameGeometry(), size(), area));
-    else move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    if (!_panel || !_panel->isVisible()) {
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        return;
+    }
+    const QRect panel = _panel->frameGeometry();
+    // The page shown smaller beside the panel rather than over its buttons; only where even
+    // the smallest window finds no room does it cover the least of the panel.
+    const QRect room = roomBesidePanel(panel, size(), QSize(kMinimumWidth, kMinimumHeight), area);
+    if (!room.isEmpty() && room != area) fitToPage(room);
+    move(besidePanel(panel, size(), area));
 }
 
 int WelcomeWindow::currentPageIndex() const { return _pdfView ? _pdfView->pageNavigator()->currentPage() : 0; }
