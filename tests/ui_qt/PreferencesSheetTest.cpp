@@ -108,6 +108,20 @@ TEST_F(PreferencesSheetTest, AControlChangedSetsItsKeyAndAKeyChangedElsewhereSho
     EXPECT_EQ(sheet().appRemoverLabel()->text(), "Sweeper");
 }
 
+TEST_F(PreferencesSheetTest, TheTrayClickChoiceIsOnlyOfferedWhileThereIsATrayItem) {
+    build();
+    QCheckBox* clickToggles = nullptr;
+    for (QCheckBox* box : sheet().findChildren<QCheckBox*>())
+        if (box->text().contains("click on the tray item")) clickToggles = box;
+    ASSERT_NE(clickToggles, nullptr);
+    EXPECT_TRUE(clickToggles->isEnabled());
+    prefs.setBool("showAppInStatusBar", false);
+    EXPECT_FALSE(clickToggles->isEnabled());
+    EXPECT_TRUE(prefs.boolForKey("statusBarTogglesWindow")) << "turning the tray item off lost the choice";
+    prefs.setBool("showAppInStatusBar", true);
+    EXPECT_TRUE(clickToggles->isEnabled());
+}
+
 TEST_F(PreferencesSheetTest, TheColourWellPicksLiveAndCancelTakesItBack) {
     build();
     ColorWell* well = sheet().windowColorWell();
