@@ -27,6 +27,7 @@
 #include "ui/qt/AbovePanelFileDialog.h"
 #include "ui/qt/PanelWindow.h"
 #include "ui/qt/QtAlerts.h"
+#include "ui/qt/SheetDialog.h"
 #include "window/LMWindow.h"
 
 // Qt's X11 platform opens the accessibility bus through libdbus, which keeps one
@@ -160,6 +161,30 @@ TEST_F(DialogsOverPanel, AnAlertStaysAboveThePanelShownOrRaisedWhileItWaits) {
 
     EXPECT_TRUE(runQtUntil([&] { return placeOf(*panel) == static_cast<long>(rootStack().size()) - 1; }))
         << "the panel is not on top again once the alert is answered";
+}
+
+// Alerts one after the other (a setting that asks for a restart, then the warning that only
+// the hot key is left) over the preferences sheet: the sheet comes back above the panel
+// with the keys, though the second alert opened while the first still had them.
+TEST_F(DialogsOverPanel, AfterAlertsOneAfterTheOtherTheSheetIsBackOnTopWithTheFocus) {
+    SheetDialog sheet(panel.get(), "Lumo Preferences");
+    sheet.resize(260, 160);
+    sheet.attach(20);
+    ASSERT_TRUE(runQtUntil([&] { return sheet.isActiveWindow() && placeOf(sheet) > placeOf(*panel); }));
+
+    QtAlerts alerts;
+    for (const char* message : {"You must restart Lumo for this option to take effect.",
+                                "You only have access to Lumo using the following hot key:"}) {
+        whenDialogIsUp<QMessageBox>([&](QMessageBox& alert) {
+            EXPECT_TRUE(runQtUntil([&] { return placeOf(alert) > placeOf(sheet) && placeOf(sheet) > placeOf(*panel); }))
+                << message << ": the alert is not above the sheet, or the sheet not above the panel";
+        });
+        alerts.runModal(Alert{message, "", {"Ok"}, AlertStyle::Informational});
+    }
+
+    EXPECT_TRUE(runQtUntil([&] { return sheet.isActiveWindow(); })) << "the keys went to no window of the sheet";
+    EXPECT_GT(placeOf(sheet), placeOf(*panel));
+    sheet.detach();
 }
 
 TEST_F(DialogsOverPanel, AFileChooserIsAFramedDialogInTheHomeFolderAboveThePanel) {

@@ -95,7 +95,18 @@ void FloatingUnderDialog::release() {
     if (!open.empty()) open.back()->keepUnder();
     else
         for (QWidget* window : floatingWindows()) window->raise();
-    if (_focused && _focused->isVisible()) _focused->activateWindow();
+    if (QWidget* focus = focusAfter()) focus->activateWindow();
+}
+
+QWidget* FloatingUnderDialog::focusAfter() const {
+    if (_focused && _focused->isVisible()) return _focused;
+    // Opened while another dialog had the focus (alerts one after the other): the topmost
+    // of the panel, its sheets and pickers, the one the user can type into. The tray item
+    // and the hot spot's highlight, not tool windows, never take the focus.
+    QWidget* topmost = nullptr;
+    for (QWidget* window : floatingWindows())
+        if (window->windowType() == Qt::Tool) topmost = window;
+    return topmost;
 }
 
 bool FloatingUnderDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -23,7 +23,8 @@ public:
     explicit FloatingUnderDialog(QWidget& dialog);
     ~FloatingUnderDialog() override;
 
-    // Floats Lumo's windows on top again and gives the focus back to the one that had it.
+    // Floats Lumo's windows on top again and gives the focus back to the one that had it
+    // (the topmost, when none had it).
     // Called before the dialog goes: asked for after, the focus would come later than the
     // window manager's own choice and stay with no window of Lumo's. Once only.
     void release();
@@ -37,6 +38,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window to type into once the dialog is answered.
+    QWidget* focusAfter() const;
+
     QPointer<QWidget> _dialog;
     QPointer<QWidget> _focused;
     std::uint32_t _frame = 0;  // the window manager's frame around the dialog, once known
