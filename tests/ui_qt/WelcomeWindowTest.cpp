@@ -114,6 +114,10 @@ TEST_F(WelcomeWindowTest, OpensBesideThePanelAndFitsTheAvailableArea) {
     EXPECT_FALSE(window.frameGeometry().intersects(panel.frameGeometry()))
         << "the window covers the panel on a screen with room beside it";
     EXPECT_TRUE(available.contains(window.frameGeometry()));
+    // The first scan finds more applications and the panel grows under the open window.
+    panel.setGeometry(20, 20, 300, 200);
+    EXPECT_FALSE(window.frameGeometry().intersects(panel.frameGeometry()))
+        << "the panel grew under the window, which stayed where it was";
     window.close();
 
     // A screen of the common size with the panel in its middle: no side holds the page at

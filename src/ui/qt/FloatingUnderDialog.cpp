@@ -92,9 +92,12 @@ void FloatingUnderDialog::release() {
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
     auto& open = openDialogs();
     open.erase(std::remove(open.begin(), open.end(), this), open.end());
-    if (!open.empty()) open.back()->keepUnder();
-    else
-        for (QWidget* window : floatingWindows()) window->raise();
+    if (!open.empty()) {
+        // An older dialog still waits (a chooser under an alert): it keeps them under it, and the keys.
+        open.back()->keepUnder();
+        return;
+    }
+    for (QWidget* window : floatingWindows()) window->raise();
     if (QWidget* focus = focusAfter()) focus->activateWindow();
 }
 

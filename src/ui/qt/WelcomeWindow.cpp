@@ -179,7 +179,17 @@ void WelcomeWindow::showEvent(QShowEvent* event) {
     if (windowHandle()) windowHandle()->installEventFilter(this);
 }
 
+void WelcomeWindow::setPanel(QWidget* panel) {
+    if (_panel) _panel->removeEventFilter(this);
+    _panel = panel;
+    if (_panel) _panel->installEventFilter(this);
+}
+
 bool WelcomeWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The panel refits its grid as the first scan finds applications: keep off it. The window
+    // bypasses the window manager, so no user has moved it since.
+    const bool panelChanged = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (watched == _panel && panelChanged && isVisible()) placeWithin(availableArea());
     // No window manager raises this window or gives it the focus when it is clicked (it
     // bypasses the manager to stay above the panel): a click does both itself, or the window
     // would stay under the one clicked before it.
