@@ -61,6 +61,17 @@ std::vector<std::string> RunningInstance::filesFromArguments(const std::vector<s
     return files;
 }
 
+std::vector<std::string> RunningInstance::existingFiles(const std::vector<std::string>& files,
+                                                       std::vector<std::string>& missing) {
+    std::vector<std::string> existing;
+    for (const std::string& file : files) {
+        const bool local = file.starts_with('/');
+        if (local && !QFileInfo::exists(QString::fromStdString(file))) missing.push_back(file);
+        else existing.push_back(file);
+    }
+    return existing;
+}
+
 bool RunningInstance::sendToRunning(const std::string& socketPath, const std::vector<std::string>& files) {
     if (files.empty()) return SingleInstance::sendToRunning(socketPath, kReopenMessage);
     std::string lines;

@@ -22,6 +22,11 @@ public:
     // The files of this start's command line, as absolute paths (addresses with a scheme
     // stay as they are); options, which start with "-", are left out, except after "--".
     static std::vector<std::string> filesFromArguments(const std::vector<std::string>& arguments);
+    // `files` without the local ones that do not exist, which go to `missing`: offering
+    // the applications a file that is not there would only fade them all. Addresses
+    // with a scheme are kept; only the application they go to can tell.
+    static std::vector<std::string> existingFiles(const std::vector<std::string>& files,
+                                                  std::vector<std::string>& missing);
     // A later start: hands `files` (or, with none, a reopen) to the running Lumo. False
     // when none answers.
     static bool sendToRunning(const std::string& socketPath, const std::vector<std::string>& files);

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         case lumo::CommandLine::Action::Help: std::fputs(lumo::usageText().c_str(), stdout); return 0;
         case lumo::CommandLine::Action::Version: std::fputs(lumo::versionText().c_str(), stdout); return 0;
         case lumo::CommandLine::Action::Unknown:
-            std::fprintf(stderr, "lumo: unknown option %s\n%s", command.unknownOption.c_str(), lumo::usageText().c_str());
+            std::fprintf(stderr, "lumo: %s\n%s", command.mistake.c_str(), lumo::usageText().c_str());
             return 2;
         case lumo::CommandLine::Action::Set: return lumo::runSetCommand(command.assignments, hasDisplay());
         case lumo::CommandLine::Action::Run:
@@ -102,13 +102,19 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
-    const std::vector<std::string> files = lumo::RunningInstance::filesFromArguments(arguments);
+    const std::vector<std::string> given = lumo::RunningInstance::filesFromArguments(arguments);
+    std::vector<std::string> missing;
+    const std::vector<std::string> files = lumo::RunningInstance::existingFiles(given, missing);
+    for (const std::string& file : missing) std::fprintf(stderr, "lumo: %s: there is no such file\n", file.c_str());
+    // Asked to open only files that are not there, Lumo has nothing to offer: no panel of faded icons.
+    if (!given.empty() && files.empty()) return 1;
+    const int filesStatus = missing.empty() ? 0 : 1;
     lumo::SingleInstance instance(lumo::SingleInstance::defaultSocketPath());
     if (!instance.claim()) {
         // A second start is a click on Lumo's icon, or files opened with Lumo: the running
         // Lumo shows its panel (or hides it) or offers the files to its applications.
         lumo::RunningInstance::sendToRunning(instance.socketPath(), files);
-        return 0;
+        return filesStatus;
     }
 
     lumo::installOffscreenImageRenderer();
