@@ -11,6 +11,7 @@
 #include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "support/PreferenceTable.h"
+#include "support/RunLoop.h"
 
 namespace lumo {
 
@@ -104,9 +105,23 @@ void LMAppManager::clearIconsForAllApps() {
 }
 
 void LMAppManager::appIconChanged(const Notification& notification) {
-    _sortColorTimer.cancel();
-    if (!notification.object) return;
-    _sortColorTimer.start(kColorSortDelay, [this] { sortIconColorTimerFire(); });
+    if (!notification.object) {
+        _sortColorTimer.cancel();
+        return;
+    }
+    _lastIconChange = RunLoop::main().now();
+    // Thousands of icons arrive in a row at start-up: setting the timer again for each
+    // cost more than taking the icon.
+    if (!_sortColorTimer.isPending()) _sortColorTimer.start(kColorSortDelay, [this] { colorSortTimerDue(); });
+}
+
+void LMAppManager::colorSortTimerDue() {
+    const double quiet = RunLoop::main().now() - _lastIconChange;
+    if (quiet < kColorSortDelay) {
+        _sortColorTimer.start(kColorSortDelay - quiet, [this] { colorSortTimerDue(); });
+        return;
+    }
+    sortIconColorTimerFire();
 }
 
 void LMAppManager::sortIconColorTimerFire() {

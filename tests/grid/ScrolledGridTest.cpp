@@ -258,6 +258,30 @@ TEST_F(ScrolledGridTest, ASingleMatchIsScrolledOnScreen) {
     EXPECT_EQ(appUnder(Point{zebra.midX(), zebra.midY()}), all.back());
 }
 
+TEST_F(ScrolledGridTest, TwoMatchesOrNoneLeaveTheViewWhereItIs) {
+    // Both matches of "paint" are off screen, one near the middle and one at the end.
+    AppList list = numberedApps(4999);
+    list.push_back(app("Oil Paint"));
+    for (const LMAppRef& a : numberedApps(4999, 5000)) list.push_back(a);
+    list.push_back(app("Zebra Paint"));
+    all = list;
+    scanFound({list});
+    struct Case {
+        const char* what;
+        std::u32string typed;
+    };
+    for (const Case& c : {Case{"two matches", U"paint"}, Case{"no match", U"qqq"}}) {
+        SCOPED_TRACE(c.what);
+        makeView(AppGroup::TotalFlat);
+        ASSERT_TRUE(view->isScrollable());
+        type(c.typed);
+        EXPECT_EQ(view->scrollOffset(), (Point{0, 0}));
+    }
+    makeView(AppGroup::TotalFlat);
+    type(U"oil");  // the witness: one match is scrolled to
+    EXPECT_GT(view->scrollOffset().y, 0);
+}
+
 TEST_F(ScrolledGridTest, AnotherGroupOpensAtItsTop) {
     scanFound({numberedApps(6000), numberedApps(6000, 6000)});
     makeView(AppGroup::TotalFlat);
