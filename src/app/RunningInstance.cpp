@@ -15,6 +15,16 @@ namespace lumo {
 namespace {
 // The running instance drops a connection whose line is longer than this (SingleInstance).
 constexpr std::size_t kLongestSentLine = 4000;
+
+// Lumo's own options have two dashes; one dash is the toolkit's, before a "--".
+bool holdsToolkitOptions(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") return false;
+        if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-') return true;
+    }
+    return false;
+}
 }  // namespace
 
 void RunningInstance::handleMessage(const std::string& line) {
@@ -59,6 +69,12 @@ std::vector<std::string> RunningInstance::filesFromArguments(const std::vector<s
         else files.push_back(QFileInfo(argument).absoluteFilePath().toStdString());
     }
     return files;
+}
+
+bool RunningInstance::handOverBeforeDisplay(const std::vector<std::string>& arguments, const std::string& socketPath) {
+    if (holdsToolkitOptions(arguments) || !SingleInstance::isRunning(socketPath)) return false;
+    sendToRunning(socketPath, filesFromArguments(arguments));
+    return true;
 }
 
 bool RunningInstance::sendToRunning(const std::string& socketPath, const std::vector<std::string>& files) {

@@ -25,6 +25,11 @@ public:
     // A later start: hands `files` (or, with none, a reopen) to the running Lumo. False
     // when none answers.
     static bool sendToRunning(const std::string& socketPath, const std::vector<std::string>& files);
+    // A later start, before it opens the display: when a Lumo runs, hands it the files of
+    // `arguments` (or a reopen) and answers true. False when none runs, and when the
+    // arguments hold the toolkit's own options (-display NAME...): only the toolkit can
+    // tell their values from files, so that start hands over once it has one.
+    static bool handOverBeforeDisplay(const std::vector<std::string>& arguments, const std::string& socketPath);
 
 private:
     void handOnPendingFiles();

@@ -82,7 +82,13 @@ int main(int argc, char** argv) {
                              "(DISPLAY is not set).\n");
         return 1;
     }
-    if (toggle && lumo::SingleInstance::sendToRunning(lumo::SingleInstance::defaultSocketPath(), "toggle")) return 0;
+    const std::string socketPath = lumo::SingleInstance::defaultSocketPath();
+    if (toggle && lumo::SingleInstance::sendToRunning(socketPath, "toggle")) return 0;
+    // A later start that opened the display would cost the user its connection and make
+    // the X server and the compositor follow its windows, just as the running Lumo redraws
+    // its panel for what the start brought (xcompmgr can leave that redraw unshown then).
+    if (!toggle && lumo::RunningInstance::handOverBeforeDisplay(std::vector<std::string>(argv, argv + argc), socketPath))
+        return 0;
     // The icon queue's eight workers would each grow an allocation arena of their own,
     // every one holding freed room that the others cannot use; two arenas serve them
     // as well (they allocate a few times per icon).
@@ -103,7 +109,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
     const std::vector<std::string> files = lumo::RunningInstance::filesFromArguments(arguments);
-    lumo::SingleInstance instance(lumo::SingleInstance::defaultSocketPath());
+    lumo::SingleInstance instance(socketPath);
     if (!instance.claim()) {
         // A second start is a click on Lumo's icon, or files opened with Lumo: the running
         // Lumo shows its panel (or hides it) or offers the files to its applications.
