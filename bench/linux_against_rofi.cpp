@@ -81,7 +81,10 @@ public:
     FakeInput() : _x(xcb_connect(nullptr, nullptr)), _symbols(xcb_key_symbols_alloc(_x)) {
         free(xcb_xfixes_query_version_reply(_x, xcb_xfixes_query_version(_x, 4, 0), nullptr));
         xcb_xfixes_hide_cursor(_x, root());
-        sync();
+        // The server's first key from XTEST switches the core keyboard over to the XTEST
+        // device, and every client then reloads its keymap (several milliseconds): a Shift
+        // sent before any launcher runs keeps that out of the first launcher's first key.
+        press({0xffe1});
     }
     ~FakeInput() {
         xcb_key_symbols_free(_symbols);

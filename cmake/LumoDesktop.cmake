@@ -17,7 +17,18 @@ if(TARGET lumo_linux)
 endif()
 
 set(CMAKE_AUTOMOC ON)
-lumo_add_layer(qt src/ui/qt PUBLIC_DEPS lumo_shell lumo_linux Qt6::PdfWidgets Qt6::Pdf Qt6::Widgets Qt6::Gui Qt6::Core)
+lumo_add_layer(qt src/ui/qt PUBLIC_DEPS lumo_shell lumo_linux Qt6::Widgets Qt6::Gui Qt6::Core)
+include(GNUInstallDirs)
+# The welcome window's page view: Qt Pdf and what it links, opened when the first
+# document is shown (ui/qt/DocumentPageView.h). Built beside the program.
+add_library(lumo_document_view MODULE ${CMAKE_SOURCE_DIR}/src/ui/qt/pdf/PdfPageView.cpp)
+set_target_properties(lumo_document_view PROPERTIES OUTPUT_NAME lumo-document-view
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} CXX_VISIBILITY_PRESET hidden)
+target_include_directories(lumo_document_view PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(lumo_document_view PRIVATE Qt6::PdfWidgets Qt6::Pdf Qt6::Widgets)
+target_compile_definitions(lumo_qt PRIVATE LUMO_MODULE_BUILD_DIR="${CMAKE_BINARY_DIR}"
+                                           LUMO_INSTALL_LIBDIR="${CMAKE_INSTALL_LIBDIR}")
+add_dependencies(lumo_qt lumo_document_view)
 # GIO headers use "signals" as a name: Qt code here writes Q_SIGNALS, Q_SLOTS and Q_EMIT.
 get_target_property(_type lumo_qt TYPE)
 if(_type STREQUAL "STATIC_LIBRARY")
@@ -35,12 +46,13 @@ if(app_sources)
 endif()
 set(CMAKE_AUTOMOC OFF)
 
-# cmake --install: the program, its resources in share/lumo (where an installed lumo
-# looks beside its bin folder), its desktop entry and its icon.
-include(GNUInstallDirs)
+# cmake --install: the program, its document module in lib/lumo (where an installed lumo
+# looks beside its bin folder), its resources in share/lumo (likewise), its desktop entry
+# and its icon.
 if(TARGET lumo)
   install(TARGETS lumo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+install(TARGETS lumo_document_view LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/lumo)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lumo
         PATTERN lumo.desktop EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/lumo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

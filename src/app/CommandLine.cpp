@@ -12,10 +12,11 @@ CommandLine CommandLine::parse(int argc, char** argv) {
         if (argument == "--version") return {Action::Version, {}, {}};
         if (argument == "--toggle") line.action = Action::Toggle;
         else if (argument == "--set") line.action = Action::Set;
-        else if (argument.starts_with("--")) return {Action::Unknown, argument, {}};
+        else if (argument.starts_with("--")) return {Action::Unknown, "unknown option " + argument, {}};
         else if (line.action == Action::Set) line.assignments.push_back(argument);
     }
-    if (line.action == Action::Set && line.assignments.empty()) return {Action::Unknown, "--set", {}};
+    if (line.action == Action::Set && line.assignments.empty())
+        return {Action::Unknown, "--set needs the settings to change, each as KEY=VALUE (windowAlpha=0.9)", {}};
     return line;
 }
 

@@ -10,7 +10,7 @@ namespace lumo {
 struct CommandLine {
     enum class Action { Run, Toggle, Help, Version, Set, Unknown };
     Action action = Action::Run;
-    std::string unknownOption;  // the option that made the action Unknown
+    std::string mistake;  // what made the action Unknown, for the user ("unknown option --x")
     std::vector<std::string> assignments;  // --set KEY=VALUE...: the settings to change
 
     static CommandLine parse(int argc, char** argv);

@@ -1,5 +1,7 @@
 #include "app/RunningInstance.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -15,16 +17,6 @@ namespace lumo {
 namespace {
 // The running instance drops a connection whose line is longer than this (SingleInstance).
 constexpr std::size_t kLongestSentLine = 4000;
-
-// Lumo's own options have two dashes; one dash is the toolkit's, before a "--".
-bool holdsToolkitOptions(const std::vector<std::string>& arguments) {
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--") return false;
-        if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-') return true;
-    }
-    return false;
-}
 }  // namespace
 
 void RunningInstance::handleMessage(const std::string& line) {
@@ -71,10 +63,36 @@ std::vector<std::string> RunningInstance::filesFromArguments(const std::vector<s
     return files;
 }
 
-bool RunningInstance::handOverBeforeDisplay(const std::vector<std::string>& arguments, const std::string& socketPath) {
-    if (holdsToolkitOptions(arguments) || !SingleInstance::isRunning(socketPath)) return false;
-    sendToRunning(socketPath, filesFromArguments(arguments));
-    return true;
+std::vector<std::string> RunningInstance::existingFiles(const std::vector<std::string>& files,
+                                                       std::vector<std::string>& missing) {
+    std::vector<std::string> existing;
+    for (const std::string& file : files) {
+        const bool local = file.starts_with('/');
+        if (local && !QFileInfo::exists(QString::fromStdString(file))) missing.push_back(file);
+        else existing.push_back(file);
+    }
+    return existing;
+}
+
+RunningInstance::FilesToOpen RunningInstance::filesToOpen(const std::vector<std::string>& arguments) {
+    const std::vector<std::string> given = filesFromArguments(arguments);
+    std::vector<std::string> missing;
+    FilesToOpen opened;
+    opened.files = existingFiles(given, missing);
+    for (const std::string& file : missing) std::fprintf(stderr, "lumo: %s: there is no such file\n", file.c_str());
+    opened.noneThere = !given.empty() && opened.files.empty();
+    opened.status = missing.empty() ? 0 : 1;
+    return opened;
+}
+
+// Lumo's own options have two dashes.
+bool RunningInstance::holdsToolkitOptions(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") return false;
+        if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-') return true;
+    }
+    return false;
 }
 
 bool RunningInstance::sendToRunning(const std::string& socketPath, const std::vector<std::string>& files) {

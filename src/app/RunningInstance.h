@@ -22,14 +22,26 @@ public:
     // The files of this start's command line, as absolute paths (addresses with a scheme
     // stay as they are); options, which start with "-", are left out, except after "--".
     static std::vector<std::string> filesFromArguments(const std::vector<std::string>& arguments);
+    // `files` without the local ones that do not exist, which go to `missing`: offering
+    // the applications a file that is not there would only fade them all. Addresses
+    // with a scheme are kept; only the application they go to can tell.
+    static std::vector<std::string> existingFiles(const std::vector<std::string>& files,
+                                                  std::vector<std::string>& missing);
     // A later start: hands `files` (or, with none, a reopen) to the running Lumo. False
     // when none answers.
     static bool sendToRunning(const std::string& socketPath, const std::vector<std::string>& files);
-    // A later start, before it opens the display: when a Lumo runs, hands it the files of
-    // `arguments` (or a reopen) and answers true. False when none runs, and when the
-    // arguments hold the toolkit's own options (-display NAME...): only the toolkit can
-    // tell their values from files, so that start hands over once it has one.
-    static bool handOverBeforeDisplay(const std::vector<std::string>& arguments, const std::string& socketPath);
+    // What a start was given to open: the files of `arguments` that are there (each one
+    // that is not is said on standard error), whether it was given files and none is
+    // there, and the status the start ends with (1 when any was missing).
+    struct FilesToOpen {
+        std::vector<std::string> files;
+        bool noneThere = false;
+        int status = 0;
+    };
+    static FilesToOpen filesToOpen(const std::vector<std::string>& arguments);
+    // Whether `arguments` hold the toolkit's own options (one dash, before any "--", as
+    // in -display NAME): only the toolkit can tell their values from files.
+    static bool holdsToolkitOptions(const std::vector<std::string>& arguments);
 
 private:
     void handOnPendingFiles();

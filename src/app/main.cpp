@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         case lumo::CommandLine::Action::Help: std::fputs(lumo::usageText().c_str(), stdout); return 0;
         case lumo::CommandLine::Action::Version: std::fputs(lumo::versionText().c_str(), stdout); return 0;
         case lumo::CommandLine::Action::Unknown:
-            std::fprintf(stderr, "lumo: unknown option %s\n%s", command.unknownOption.c_str(), lumo::usageText().c_str());
+            std::fprintf(stderr, "lumo: %s\n%s", command.mistake.c_str(), lumo::usageText().c_str());
             return 2;
         case lumo::CommandLine::Action::Set: return lumo::runSetCommand(command.assignments, hasDisplay());
         case lumo::CommandLine::Action::Run:
@@ -87,8 +87,13 @@ int main(int argc, char** argv) {
     // A later start that opened the display would cost the user its connection and make
     // the X server and the compositor follow its windows, just as the running Lumo redraws
     // its panel for what the start brought (xcompmgr can leave that redraw unshown then).
-    if (!toggle && lumo::RunningInstance::handOverBeforeDisplay(std::vector<std::string>(argv, argv + argc), socketPath))
-        return 0;
+    const std::vector<std::string> commandLine(argv, argv + argc);
+    if (!toggle && !lumo::RunningInstance::holdsToolkitOptions(commandLine) && lumo::SingleInstance::isRunning(socketPath)) {
+        const lumo::RunningInstance::FilesToOpen opened = lumo::RunningInstance::filesToOpen(commandLine);
+        if (opened.noneThere) return 1;
+        lumo::RunningInstance::sendToRunning(socketPath, opened.files);
+        return opened.status;
+    }
     // The icon queue's eight workers would each grow an allocation arena of their own,
     // every one holding freed room that the others cannot use; two arenas serve them
     // as well (they allocate a few times per icon).
@@ -108,13 +113,17 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
-    const std::vector<std::string> files = lumo::RunningInstance::filesFromArguments(arguments);
+    const lumo::RunningInstance::FilesToOpen opened = lumo::RunningInstance::filesToOpen(arguments);
+    // Asked to open only files that are not there, Lumo has nothing to offer: no panel of faded icons.
+    if (opened.noneThere) return 1;
+    const std::vector<std::string>& files = opened.files;
+    const int filesStatus = opened.status;
     lumo::SingleInstance instance(socketPath);
     if (!instance.claim()) {
         // A second start is a click on Lumo's icon, or files opened with Lumo: the running
         // Lumo shows its panel (or hides it) or offers the files to its applications.
         lumo::RunningInstance::sendToRunning(instance.socketPath(), files);
-        return 0;
+        return filesStatus;
     }
 
     lumo::installOffscreenImageRenderer();

@@ -14,6 +14,9 @@ namespace lumo {
 
 namespace {
 
+// What waits for the writer at most: a few hundred icons at the sizes the grid draws.
+constexpr std::size_t kMostBytesWaitingToBeWritten = 2u * 1024 * 1024;
+
 // A temporary file older than this was left by a write that never finished (a
 // write takes milliseconds); younger ones may belong to another Lumo writing now.
 constexpr auto kAbandonedAfter = std::chrono::hours(1);
@@ -28,7 +31,13 @@ bool isAbandonedTemporary(const std::filesystem::directory_entry& entry) {
 
 }  // namespace
 
-IconCache::IconCache(std::string folder) : _folder(std::move(folder)), _iconFolder(_folder + "/icons") {}
+IconCache::IconCache(std::string folder)
+    : _folder(std::move(folder)),
+      _iconFolder(_folder + "/icons"),
+      _writer([](const std::string& file,
+                 const std::string& bytes) { return writeFileAtomically(file, bytes, WriteDurability::Unsynced); },
+              [this](const std::string& file) { logWriteFailure(file + " could not be written"); },
+              kMostBytesWaitingToBeWritten) {}
 
 std::string IconCache::standardFolder() { return xdg::cacheHome() + "/lumo"; }
 
@@ -37,7 +46,9 @@ std::string IconCache::fileFor(const IconCacheKey& key) const {
 }
 
 std::optional<CachedIcon> IconCache::lookup(const IconCacheKey& key) const {
-    const std::optional<std::string> bytes = readWholeFile(fileFor(key));
+    const std::string file = fileFor(key);
+    std::optional<std::string> bytes = _writer.waiting(file);
+    if (!bytes) bytes = readWholeFile(file);
     if (!bytes) return std::nullopt;
     return decodeIconCacheFile(*bytes, key.text(), key.pixelSize);
 }
@@ -46,9 +57,11 @@ void IconCache::store(const IconCacheKey& key, const Bitmap& bitmap, const HCLCo
                       std::uint64_t colorCount) {
     std::call_once(_prepared, [this] { _folderUsable = prepareFolder(); });
     if (!_folderUsable) return;
-    const std::string file = fileFor(key);
-    if (!writeFileAtomically(file, encodeIconCacheFile(key.text(), bitmap, colors, colorCount), WriteDurability::Unsynced))
-        logWriteFailure(file + " could not be written");
+    std::string file = fileFor(key);
+    std::string bytes = encodeIconCacheFile(key.text(), bitmap, colors, colorCount);
+    if (_writer.give(std::move(file), std::move(bytes))) return;
+    // The writer is that far behind: this thread writes the file itself.
+    if (!writeFileAtomically(file, bytes, WriteDurability::Unsynced)) logWriteFailure(file + " could not be written");
 }
 
 bool IconCache::prepareFolder() {

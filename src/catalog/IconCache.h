@@ -6,8 +6,9 @@
 // Every file is checked against its key and its checksum when it is read: a
 // damaged, truncated or outdated one is simply decoded again and replaced. Files
 // are written whole under a temporary name and renamed, so two Lumos writing the
-// same icon at once leave one whole file. A folder that cannot be written is said
-// once; Lumo then decodes as if there were no cache. Safe from any thread.
+// same icon at once leave one whole file, written on a thread of the cache's own
+// (IconCacheWriter). A folder that cannot be written is said once; Lumo then
+// decodes as if there were no cache. Safe from any thread.
 
 #include <atomic>
 #include <mutex>
@@ -16,6 +17,7 @@
 
 #include "catalog/IconCacheFile.h"
 #include "catalog/IconCacheKey.h"
+#include "catalog/IconCacheWriter.h"
 
 namespace lumo {
 
@@ -28,7 +30,10 @@ public:
 
     std::optional<CachedIcon> lookup(const IconCacheKey& key) const;
     // Keeps `bitmap` (square, key.pixelSize) and `colors` for `key`; a failure is logged once.
+    // The file is written soon after; a lookup meanwhile finds the icon already.
     void store(const IconCacheKey& key, const Bitmap& bitmap, const HCLColor* colors, std::uint64_t colorCount);
+    // Returns once the files of every icon stored so far are written.
+    void finishWrites() { _writer.finish(); }
 
     // The file that holds the icon of `key`.
     std::string fileFor(const IconCacheKey& key) const;
@@ -45,6 +50,7 @@ private:
     std::once_flag _prepared;
     std::atomic<bool> _folderUsable{false};
     std::atomic<bool> _failureLogged{false};
+    IconCacheWriter _writer;  // last: it writes its last files before the rest goes
 };
 
 }  // namespace lumo

@@ -17,6 +17,16 @@ namespace lumo {
 
 namespace {
 constexpr const char* kCompletionName = "setIcon:";
+// These applications are still shown, with the "notfound" image.
+constexpr const char* kNoIconSummary = "%s applications have no icon and are shown with a placeholder.";
+
+// " (it names no icon)": what the provider said of the icon, when it said anything.
+std::string whyNoIcon(const IconSource& source) {
+    if (!source.named) return "";
+    if (source.named->empty()) return " (it names no icon)";
+    if (source.empty()) return " (no icon named \"" + *source.named + "\" is installed)";
+    return " (\"" + source.file + "\" could not be read)";
+}
 
 // Area-averaging resample of premultiplied pixels: each target pixel is the mean
 // of the source pixels it covers (or the nearest one when enlarging).
@@ -75,10 +85,11 @@ void IconLoadOperation::main() {
     std::shared_ptr<const Bitmap> icon = decode(source, readSize);
     if (!icon || icon->isEmpty()) {
         // The running list asks again at each of its changes: a record's missing icon is
-        // counted, and the first of all said in full, once.
-        if (_sender->noteIconFailure() &&
-            IconLoader::sharedIconLoader().skipped().add("Skipped %s entries without an icon in all."))
-            logFormat("%s Error loading icon for path: %s", kCompletionName, _filePath.c_str());
+        // counted, and the first of all said in full, once. The path is the application's;
+        // the reason says what of its icon was not there.
+        if (_sender->noteIconFailure() && IconLoader::sharedIconLoader().skipped().add(kNoIconSummary, _filePath))
+            logFormat("%s Error loading icon for path: %s%s", kCompletionName, _filePath.c_str(),
+                      whyNoIcon(source).c_str());
         deliverNothing();
         return;
     }

@@ -230,6 +230,9 @@ public:
     void clearIconsForAllApps();
     void appIconChanged(const Notification& notification);
     void sortIconColorTimerFire();
+    // The colour sort comes a second after the last icon changed: the timer is set once
+    // and, when the second is up, moved on to a second after the change that came last.
+    void colorSortTimerDue();
     bool isColorSortTimerPending() const { return _sortColorTimer.isPending(); }
 
     // ---- discovery (the folder scan and live query fill these) ----
@@ -284,6 +287,7 @@ private:
     AppList _missingApps;
 
     OneShotTimer _sortColorTimer;
+    double _lastIconChange = 0;  // on the main loop's clock
     ColorSortParams _iconParams;  // of the latest load, for the records it left waiting
     IconLoadBacklog _iconBacklog;
     ShownAppsSource _shownAppsSource;

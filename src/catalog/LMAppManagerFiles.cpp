@@ -134,9 +134,17 @@ void LMAppManager::removeLeftoverTemporaryFiles() const {
 void LMAppManager::readAllAppsFromDisk() {
     std::optional<ValueArray> content = readPathArraysFromAppSupportFileNamed(kAllApplicationsFile, kUserDomain);
     if (!isArrayOfArrays(content)) return;
-    AppColumns columns;
+    PathColumns paths;
+    PathList every;
     for (const Value& column : *content) {
-        AppList apps = appsFromPaths(pathsIn(column));
+        paths.push_back(pathsIn(column));
+        every.insert(every.end(), paths.back().begin(), paths.back().end());
+    }
+    // Sorted by name next, and drawn with their icons: the entries are read meanwhile.
+    if (_services->fileSystem) _services->fileSystem->readAhead(every);
+    AppColumns columns;
+    for (const PathList& column : paths) {
+        AppList apps = appsFromPaths(column);
         if (!apps.empty()) columns.push_back(std::move(apps));
     }
     if (columns.empty()) return;

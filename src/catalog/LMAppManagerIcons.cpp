@@ -2,6 +2,8 @@
 // the colour re-sort one second after the last icon changed (when the icons
 // that could not be loaded are reported too, counted in one line).
 
+#include <algorithm>
+
 #include "catalog/AppPathSet.h"
 #include "catalog/IconLoader.h"
 #include "catalog/LMAppManager.h"
@@ -9,6 +11,7 @@
 #include "support/PreferenceKeys.h"
 #include "support/Preferences.h"
 #include "support/PreferenceTable.h"
+#include "support/RunLoop.h"
 
 namespace lumo {
 
@@ -17,10 +20,13 @@ constexpr double kColorSortDelay = 1.0;
 constexpr std::int64_t kColorSortOrder = 2;
 
 // The icon size is the grid's setting; a catalog used without a grid still reads
-// the table's default rather than a size of 0.
+// the table's default rather than a size of 0. A size below the smallest the grid
+// draws (a hand-edited -3) would load no icon at all: it is raised to that one. The
+// loader caps large sizes itself.
 std::int64_t maximumIconSize(const Preferences& prefs) {
     const Value& value = prefs.objectForKey(kMaximumIconSizeKey);
-    if (value.isNumber()) return value.toInteger();
+    const auto smallest = static_cast<std::int64_t>(preferenceRangeFor(kMaximumIconSizeKey)->lowest);
+    if (value.isNumber()) return std::max(value.toInteger(), smallest);
     for (const PreferenceRow& row : preferenceTable())
         if (row.key == kMaximumIconSizeKey) return row.defaultValue.toInteger();
     return 0;
@@ -99,9 +105,23 @@ void LMAppManager::clearIconsForAllApps() {
 }
 
 void LMAppManager::appIconChanged(const Notification& notification) {
-    _sortColorTimer.cancel();
-    if (!notification.object) return;
-    _sortColorTimer.start(kColorSortDelay, [this] { sortIconColorTimerFire(); });
+    if (!notification.object) {
+        _sortColorTimer.cancel();
+        return;
+    }
+    _lastIconChange = RunLoop::main().now();
+    // Thousands of icons arrive in a row at start-up: setting the timer again for each
+    // cost more than taking the icon.
+    if (!_sortColorTimer.isPending()) _sortColorTimer.start(kColorSortDelay, [this] { colorSortTimerDue(); });
+}
+
+void LMAppManager::colorSortTimerDue() {
+    const double quiet = RunLoop::main().now() - _lastIconChange;
+    if (quiet < kColorSortDelay) {
+        _sortColorTimer.start(kColorSortDelay - quiet, [this] { colorSortTimerDue(); });
+        return;
+    }
+    sortIconColorTimerFire();
 }
 
 void LMAppManager::sortIconColorTimerFire() {

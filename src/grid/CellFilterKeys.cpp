@@ -1,5 +1,7 @@
 #include "grid/CellFilterKeys.h"
 
+#include <algorithm>
+
 #include "support/Unicode.h"
 
 namespace lumo {
@@ -43,6 +45,30 @@ std::uint64_t CellFilterKeys::keyFor(std::uint64_t index, const LMAppRef& app) {
     _letters[index].reset();
     for (unsigned char letter : letters) _letters[index].set(letter);
     return index;
+}
+
+void CellFilterKeys::prepare(std::uint64_t index, const LMAppRef& app) {
+    if (app) {
+        keyFor(index, app);
+        return;
+    }
+    if (index >= _keys.size() || !_keys[index].app) return;
+    Key& key = _keys[index];
+    _liveNameBytes -= key.nameLength;
+    key = Key();
+    _letters[index].reset();
+}
+
+void CellFilterKeys::forgetFrom(std::uint64_t cells) {
+    if (cells >= _keys.size()) return;
+    for (std::uint64_t i = cells; i < _keys.size(); ++i) _liveNameBytes -= _keys[i].nameLength;
+    _keys.resize(cells);
+    _letters.resize(cells);
+}
+
+std::size_t CellFilterKeys::preparedCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(_keys.begin(), _keys.end(), [](const Key& key) { return key.app && key.lettersFound; }));
 }
 
 bool CellFilterKeys::isFilteredOut(std::uint64_t row, std::uint64_t column, std::uint64_t columns, const LMAppRef& app,

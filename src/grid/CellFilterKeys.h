@@ -25,6 +25,14 @@ public:
     // fails the filter.
     bool isFilteredOut(std::uint64_t row, std::uint64_t column, std::uint64_t columns, const LMAppRef& app,
                        const FilterNeedle& needle);
+    // Takes the key of cell `index` (row * columns + column) now, so that the first
+    // filter key need not: a first key would otherwise read thousands of records.
+    // An empty cell's key lets its record go.
+    void prepare(std::uint64_t index, const LMAppRef& app);
+    // Lets the keys of the cells from `cells` on go: the table holds fewer now.
+    void forgetFrom(std::uint64_t cells);
+    // How many cells hold a key with its letters found.
+    std::size_t preparedCount() const;
 
 private:
     struct Key {

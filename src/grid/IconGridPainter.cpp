@@ -59,11 +59,11 @@ Color IconGridPainter::readColor(const std::string& key, const Color& fallback) 
 
 void IconGridPainter::updateColors() {
     const Preferences& defaults = _userDefaults;
-    _excludedOpacity = defaults.floatForKey(kExcludedIconAlphaKey);
+    _excludedOpacity = static_cast<float>(numberWithinRange(defaults, kExcludedIconAlphaKey));
     _drawFilledIconHighlight = defaults.boolForKey(kDrawFilledIconHighlightKey);
     _drawStrokedIconHighlight = defaults.boolForKey(kDrawStrokedIconHighlightKey);
     _iconHighlightColor = readColor(kIconHighlightColorKey, Color::red_());
-    _winAlpha = defaults.floatForKey(kWindowAlphaKey);
+    _winAlpha = static_cast<float>(numberWithinRange(defaults, kWindowAlphaKey));
     _winColor = readColor(kWindowColorKey, Color::black());
     _textColor = _winAlpha < kTransparentWindowAlpha ? Color::black() : contrastingColor(_winColor);
     _smallAttribs.color = _textColor;

@@ -97,7 +97,8 @@ private:
     };
 
     GridCellRules cellRules() const;
-    void drawBackground(Canvas& canvas, const Rect& bounds) const;
+    void drawBackground(Canvas& canvas, const Rect& bounds, const std::vector<Rect>& rectsBeingDrawn) const;
+    static bool fillsBackgroundPieceByPiece(const Rect& bounds, const std::vector<Rect>& rectsBeingDrawn);
     void drawScanningText(Canvas& canvas, const Rect& bounds) const;
     void drawCenteredLine(Canvas& canvas, const std::string& text, double width, double y) const;
     void drawCells(Canvas& canvas, const GridCellRules& rules, const Rect& dirtyRect,

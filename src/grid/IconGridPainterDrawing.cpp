@@ -25,7 +25,8 @@ bool showsFavorites(std::int64_t group) { return group == AppGroup::Favorites ||
 
 void IconGridPainter::drawRect(Canvas& canvas, const Rect& dirtyRect, const std::vector<Rect>& rectsBeingDrawn) const {
     const Rect bounds(Point{0, 0}, _host.frameSize());
-    drawBackground(canvas, bounds);
+    // The frame is the part on screen; a scrolled view shows another part than its bottom.
+    drawBackground(canvas, _view.visibleRect(), rectsBeingDrawn);
     if (_isBusyScanning) {
         drawScanningText(canvas, bounds);
         return;
@@ -43,8 +44,28 @@ void IconGridPainter::drawRegion(Canvas& canvas, const std::vector<Rect>& rectsB
     drawRect(canvas, dirty, rectsBeingDrawn);
 }
 
-void IconGridPainter::drawBackground(Canvas& canvas, const Rect& bounds) const {
-    canvas.fillRoundedRect(bounds, kBackgroundCornerRadius, _winColor.withAlpha(_winAlpha * 0.3));
+void IconGridPainter::drawBackground(Canvas& canvas, const Rect& bounds, const std::vector<Rect>& rectsBeingDrawn) const {
+    const Color color = _winColor.withAlpha(_winAlpha * 0.3);
+    if (!fillsBackgroundPieceByPiece(bounds, rectsBeingDrawn)) {
+        canvas.fillRoundedRect(bounds, kBackgroundCornerRadius, color);
+        return;
+    }
+    for (const Rect& piece : rectsBeingDrawn) canvas.fillRect(piece, color);
+}
+
+// A key redraws a few cells, and the rounded background clipped to them costs about as
+// much as the cells: each rectangle is filled alone instead, which gives the same pixels
+// where the background is one plain colour. Only rectangles on whole points, clear of the
+// corners and apart from each other qualify: a translucent colour filled twice where two
+// overlap would show darker.
+bool IconGridPainter::fillsBackgroundPieceByPiece(const Rect& bounds, const std::vector<Rect>& rectsBeingDrawn) {
+    for (std::size_t i = 0; i < rectsBeingDrawn.size(); ++i) {
+        const Rect& piece = rectsBeingDrawn[i];
+        if (!isIntegral(piece) || !liesInsideRoundedRect(bounds, kBackgroundCornerRadius, 1, piece)) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (intersects(piece, rectsBeingDrawn[j])) return false;
+    }
+    return !rectsBeingDrawn.empty();
 }
 
 void IconGridPainter::drawScanningText(Canvas& canvas, const Rect& bounds) const {

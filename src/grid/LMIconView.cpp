@@ -146,7 +146,7 @@ void LMIconView::observeMaximumIconSize() {
 }
 
 void LMIconView::updateColors() {
-    _excludedIconAlpha = _userDefaults.doubleForKey(kExcludedIconAlphaKey);
+    _excludedIconAlpha = numberWithinRange(_userDefaults, kExcludedIconAlphaKey);
     _host->setNeedsDisplay();
 }
 

@@ -156,6 +156,8 @@ public:
     // The same for the application of a grid cell (false for an empty or invalid
     // cell), answered from keys kept beside the table: what drawing should ask.
     bool isCellKeyFilteredOut(std::uint64_t row, std::uint64_t column) const;
+    // How many cells have their filter key taken (they are taken ahead of the first key).
+    std::size_t preparedFilterKeyCount() const { return _cellFilterKeys.preparedCount(); }
     // Null when nothing is shown.
     std::optional<AppList> keyFilteredApps1D() const;
     void resetFilterSubstring();
@@ -301,6 +303,8 @@ private:
     void narrowToScreen(Size area);
     void narrowColumnBands(Size cell, double width);
     void scrollSingleMatchIntoView();
+    // The one application the filter keeps; null when it keeps none or several.
+    const LMApp* singleKeyFilteredApp() const;
 
     // Filter helpers.
     // Which cells on screen fail the filter, taken before the filter string changes so
@@ -310,6 +314,9 @@ private:
         std::vector<bool> filteredOut;
     };
     FilterLook filterLookOnScreen() const;
+    // Takes the cells' filter keys ahead of the first key, a batch per turn of the run loop.
+    void prepareFilterKeysSoon();
+    void prepareFilterKeyBatch();
     void redrawCellsWhoseFilterLookChanged(const FilterLook& before);
     bool applyFilterKey(char32_t character);
     LMAppRef exactNameMatch(const AppList& matching) const;
@@ -370,6 +377,8 @@ private:
     // The filter prepared for matching, renewed when the filter string differs from it.
     mutable FilterNeedle _filterNeedle;
     mutable CellFilterKeys _cellFilterKeys;
+    OneShotTimer _filterKeysTimer;
+    std::uint64_t _filterKeysNext = 0;  // the next cell whose key is taken ahead
 
     double _excludedIconAlpha = 0.15;
     ObserverTable _observerTable;

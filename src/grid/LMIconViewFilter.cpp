@@ -73,6 +73,25 @@ LMIconView::FilterLook LMIconView::filterLookOnScreen() const {
     return look;
 }
 
+// A first filter key would take every cell's key from its record, several milliseconds
+// at 2,000 cells, while the user waits for the grid to answer. The keys are taken once the
+// layout is done instead, a batch per turn of the run loop, so that no key or frame waits
+// long behind them.
+void LMIconView::prepareFilterKeysSoon() {
+    _filterKeysNext = 0;
+    _filterKeysTimer.start(0, [this] { prepareFilterKeyBatch(); });
+}
+
+void LMIconView::prepareFilterKeyBatch() {
+    constexpr std::uint64_t kBatch = 512;
+    const std::uint64_t cells = _rowCount * _colCount;
+    const std::uint64_t end = std::min(cells, _filterKeysNext + kBatch);
+    if (_filterKeysNext == 0) _cellFilterKeys.forgetFrom(cells);
+    for (; _filterKeysNext < end; ++_filterKeysNext)
+        _cellFilterKeys.prepare(_filterKeysNext, cellAt(_filterKeysNext / _colCount, _filterKeysNext % _colCount).app);
+    if (_filterKeysNext < cells) _filterKeysTimer.start(0, [this] { prepareFilterKeyBatch(); });
+}
+
 // A filter key changes nothing but which icons are faded, and a whole redraw of a
 // large grid costs more than the key: only the cells that turned are redrawn. Turned
 // cells side by side in a row go as one rectangle, which is the same area.

@@ -70,9 +70,7 @@ Coords LMIconView::coordsOfApp(const LMApp* app) const {
     const LookupTable& table = *_lookupTable;
     // The catalog keeps one record per path, so the record itself is found first
     // without reading every other record's path; a twin record comes second.
-    for (std::uint64_t r = 0; r < _rowCount; ++r)
-        for (std::uint64_t c = 0; c < _colCount; ++c)
-            if (table.at(r, c).app.get() == app) return Coords::cell(r, c);
+    if (const auto cell = table.firstCellOf(app, _rowCount, _colCount)) return Coords::cell(cell->first, cell->second);
     for (std::uint64_t r = 0; r < _rowCount; ++r)
         for (std::uint64_t c = 0; c < _colCount; ++c) {
             const LMApp* cellApp = table.at(r, c).app.get();

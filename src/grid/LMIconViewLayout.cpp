@@ -269,6 +269,7 @@ void LMIconView::finishLayout() {
     buildLookupTable();
     buildBunchRects();
     buildMarginRects();
+    prepareFilterKeysSoon();
 }
 
 void LMIconView::forceRowColCountForRows(std::uint64_t rows, std::uint64_t columns) {

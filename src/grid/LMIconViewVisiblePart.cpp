@@ -158,9 +158,27 @@ void LMIconView::narrowColumnBands(Size cell, double width) {
 // A filter that leaves one application shows it: it is brought on screen.
 void LMIconView::scrollSingleMatchIntoView() {
     if (!isScrollable()) return;
-    const std::optional<AppList> matching = keyFilteredApps1D();
-    if (!matching || matching->size() != 1) return;
-    scrollRectToVisible(rectOfApp(matching->front().get()));
+    if (const LMApp* match = singleKeyFilteredApp()) scrollRectToVisible(rectOfApp(match));
+}
+
+// Stops at a second match: a first key keeps thousands of a large group, and listing
+// them at every key only to count them held a copy of the whole list at its peak.
+const LMApp* LMIconView::singleKeyFilteredApp() const {
+    if (_appsShown.isNull() || _appsShown.isEmpty()) return nullptr;
+    const LMApp* match = nullptr;
+    bool several = false;
+    const auto look = [&](const AppList& list) {
+        for (const LMAppRef& app : list) {
+            if (several) return;
+            if (isAppKeyFilteredOut(app.get())) continue;
+            several = match != nullptr;
+            match = app.get();
+        }
+    };
+    if (_appsShown.flat) look(*_appsShown.flat);
+    else
+        for (const AppList& bunch : *_appsShown.columns) look(bunch);
+    return several ? nullptr : match;
 }
 
 }  // namespace lumo

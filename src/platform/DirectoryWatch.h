@@ -35,7 +35,7 @@ public:
     virtual bool start(const std::vector<std::string>& folders, int depth, UpdateHandler handler) = 0;
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
-    // The items the watch found when it started (its first gathering).
+    // The items the watch holds now: right after start, its first gathering.
     virtual std::vector<WatchedItem> currentItems() const = 0;
     // A digest of what `folders` hold down to `depth` now (folders, items, their sizes and
     // times): another digest later means something changed in between, Lumo running or

@@ -33,6 +33,10 @@ public:
     // What the last scanKind of an application item saw of its content: another value
     // later means the item was edited or replaced. 0 when nothing is known.
     virtual std::uint64_t contentStamp(const std::string&) { return 0; }
+    // The catalog is about to ask about these application items (their names and icons,
+    // through the desktop's other services): a file system that can read them in advance
+    // starts that and returns at once. Main thread.
+    virtual void readAhead(const std::vector<std::string>&) {}
     // The scan has been through every folder: what it passed over is said now, one
     // log line per kind of item, instead of one per item. Main thread.
     virtual void scanEnded() {}

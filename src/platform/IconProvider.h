@@ -2,6 +2,7 @@
 // The icon of an application as a square RGBA premultiplied bitmap.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/Bitmap.h"
@@ -13,6 +14,9 @@ namespace lumo {
 struct IconSource {
     std::string file;
     std::string theme;
+    // What the application gives as its icon (a name or a path), for telling the user why
+    // none was found: empty when it gives none, nothing when the provider does not say.
+    std::optional<std::string> named = std::nullopt;
     bool empty() const { return file.empty(); }
 };
 

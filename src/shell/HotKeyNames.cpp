@@ -13,10 +13,12 @@ std::string hotKeyString(const KeyCodeTable& keyNames, std::int64_t keyCode, std
     std::string title = row ? row->title : kMissingKeyName;
     if (keyCode < 0) return title;
     std::string prefix;
-    if (modifiers & kHotKeyControl) prefix += "\u2303 Super + ";
-    if (modifiers & kHotKeyOption) prefix += "\u2325 Alt + ";
-    if (modifiers & kHotKeyCommand) prefix += "\u2318 Ctrl + ";
-    if (modifiers & kHotKeyShift) prefix += "\u21e7 Shift + ";
+    // The other desktop's signs (U+2303 Control, U+2318 Command) would name keys that are
+    // not the ones held here: the stored Control bit is Super, Command is Ctrl.
+    if (modifiers & kHotKeyControl) prefix += "Super + ";
+    if (modifiers & kHotKeyOption) prefix += "Alt + ";
+    if (modifiers & kHotKeyCommand) prefix += "Ctrl + ";
+    if (modifiers & kHotKeyShift) prefix += "Shift + ";
     return prefix + title;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The hot key in words, and the menu of keys it is chosen from, both read from
 // the key-name table. Modifier names are the words on Linux keyboards (Super,
-// Alt, Ctrl, Shift) behind the usual symbols, in the order control, option,
-// command, shift.
+// Alt, Ctrl, Shift), in the order control, option, command, shift; every alert,
+// menu and preference text names the hot key through hotKeyString.
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@ namespace lumo {
 // What the readable hot key is when the table does not name the key.
 inline constexpr const char* kMissingKeyName = "missing resource";
 
-// "⌃ Super + Tab" for code 48 with the Control bit. A negative code gives the
+// "Super + Tab" for code 48 with the Control bit. A negative code gives the
 // key's title alone.
 std::string hotKeyString(const KeyCodeTable& keyNames, std::int64_t keyCode, std::int64_t modifiers);
 

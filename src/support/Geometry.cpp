@@ -1,6 +1,7 @@
 #include "support/Geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumo {
 
@@ -17,6 +18,16 @@ Rect intersection(const Rect& a, const Rect& b) {
 }
 
 bool intersects(const Rect& a, const Rect& b) { return !intersection(a, b).isEmpty(); }
+
+bool isIntegral(const Rect& r) {
+    return std::floor(r.minX()) == r.minX() && std::floor(r.minY()) == r.minY() && std::floor(r.maxX()) == r.maxX() &&
+           std::floor(r.maxY()) == r.maxY();
+}
+
+// A rectangle inside the cross of the two inner bands lies wholly in one of them.
+bool liesInsideRoundedRect(const Rect& outer, double radius, double edge, const Rect& r) {
+    return containsRect(insetRect(outer, radius, edge), r) || containsRect(insetRect(outer, edge, radius), r);
+}
 
 Rect unionRect(const Rect& a, const Rect& b) {
     if (a.isEmpty()) return b;

@@ -50,6 +50,12 @@ bool intersects(const Rect& a, const Rect& b);
 Rect insetRect(const Rect& r, double dx, double dy);
 // Every edge moved outward to whole points.
 Rect integralRect(const Rect& r);
+// Whether every edge of `r` lies on a whole point.
+bool isIntegral(const Rect& r);
+// Whether `r` lies in the plain inside of `outer` with its corners rounded by `radius`:
+// clear of the corners and at least `edge` from each side. Filled there, the rounded
+// shape is all one colour.
+bool liesInsideRoundedRect(const Rect& outer, double radius, double edge, const Rect& r);
 
 // The centre rule: `r` moved so that its centre lies on the centre of `on`
 // (origin = on.origin + (on.size - r.size) / 2), rounded to whole points when asked,

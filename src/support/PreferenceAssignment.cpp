@@ -41,6 +41,13 @@ const char* typeName(PreferenceType type) {
     }
 }
 
+// "a number from 0 to 1": the type, and the range when the setting has one.
+std::string kindOfValue(const PreferenceRow& row) {
+    if (!row.range) return typeName(row.type);
+    if (!row.range->choices.empty()) return "one of " + row.range->description();
+    return std::string(typeName(row.type)) + " " + row.range->description();
+}
+
 std::optional<PreferenceAssignment> refuse(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return std::nullopt;
@@ -63,7 +70,8 @@ std::optional<PreferenceAssignment> parsePreferenceAssignment(std::string_view t
             case PreferenceType::String: value = Value(written); break;
             default: return refuse(error, "the setting " + key + " can't be set from the command line");
         }
-        if (!value) return refuse(error, "the setting " + key + " takes " + typeName(row.type) + ", not \"" + written + "\"");
+        if (!value || (row.range && !row.range->contains(value->toReal())))
+            return refuse(error, "the setting " + key + " takes " + kindOfValue(row) + ", not \"" + written + "\"");
         return PreferenceAssignment{key, *value};
     }
     return refuse(error, "Lumo has no setting named " + key);

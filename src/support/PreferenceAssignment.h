@@ -1,8 +1,8 @@
 #pragma once
 // One setting written on a command line, "KEY=VALUE" (`lumo --set hotKeyCode=49`):
 // the key must be one of the preference table's whole-number, decimal, yes/no or
-// text settings, and the value must read as that type. Colours and lists are not
-// set this way.
+// text settings, and the value must read as that type and lie within the range the
+// setting's control offers. Colours and lists are not set this way.
 
 #include <optional>
 #include <string>

@@ -17,11 +17,43 @@ Value defaultSearchDirectories() {
     return Value(std::move(folders));
 }
 
+namespace {
+
+using RangeOfKey = std::pair<const char*, PreferenceRange>;
+
+// What the controls of the preference sheets offer: the ends of their sliders and
+// fields, the choices of their pop-ups. The grid draws icons from 16 to 128 pixels.
+const std::vector<RangeOfKey>& rangesOfControls() {
+    using R = PreferenceRange;
+    static const std::vector<RangeOfKey> ranges = {
+        {kGroupContentsSortOrderKey, R::oneOf({0, 1, 2})},
+        {kColorSortGrayThresholdKey, R::between(0, 1)},
+        {kColorSortWrapHueKey, R::between(0, 360)},
+        {kColorSortMinSaturationKey, R::between(0, 1)},
+        {kColorSortMinLuminosityKey, R::between(0, 1)},
+        {kMaxFolderRecursionDepthKey, R::between(1, 99)},
+        {kCursorHotSpotLocationKey, R::oneOf({0, 1, 2, 3, 4, 5, 6, 7, 8})},
+        {kCursorHotSpotDelayKey, R::between(0, 5)},
+        {kMaximumIconSizeKey, R::between(16, 128)},
+        {kIconPaddingKey, R::between(2, 8)},
+        {kIconSpacingKey, R::between(0, 8)},
+        {kExcludedIconAlphaKey, R::between(0, 1)},
+        {kWindowAlphaKey, R::between(0, 1)},
+    };
+    return ranges;
+}
+
+void setRangesOfControls(std::vector<PreferenceRow>& rows) {
+    for (PreferenceRow& row : rows) row.range = preferenceRangeFor(row.key);
+}
+
+}  // namespace
+
 std::vector<PreferenceRow> preferenceTable() {
     using T = PreferenceType;
     using R = Registrar;
     auto row = [](const char* key, T type, Value def, R reg, const char* observer = "") {
-        return PreferenceRow{key, type, std::move(def), reg, observer, false};
+        return PreferenceRow{key, type, std::move(def), reg, observer, false, std::nullopt};
     };
     const AppRemover remover = defaultAppRemover();
     std::vector<PreferenceRow> rows = {
@@ -87,7 +119,20 @@ std::vector<PreferenceRow> preferenceTable() {
     };
     for (PreferenceRow& r : rows)
         r.observedByAppManager = r.key == kSearchDirectoriesKey || r.key == kScanDirectoriesKey;
+    setRangesOfControls(rows);
     return rows;
+}
+
+std::optional<PreferenceRange> preferenceRangeFor(const std::string& key) {
+    for (const auto& [rangedKey, range] : rangesOfControls())
+        if (key == rangedKey) return range;
+    return std::nullopt;
+}
+
+double numberWithinRange(const Preferences& store, const std::string& key) {
+    const double value = store.doubleForKey(key);
+    const std::optional<PreferenceRange> range = preferenceRangeFor(key);
+    return range ? range->clamp(value) : value;
 }
 
 ValueDict defaultsRegisteredBy(Registrar registrar) {

@@ -3,11 +3,13 @@
 // observes it: the one place where defaults are written down.
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/LMKVO.h"
 #include "support/PreferenceKeys.h"
+#include "support/PreferenceRange.h"
 #include "support/Value.h"
 
 namespace lumo {
@@ -35,11 +37,18 @@ struct PreferenceRow {
     Registrar registrar;
     std::string observer;       // the catalog's or the controller's method for the key, empty when none
     bool observedByAppManager;  // the scan-folder rows, observed by the catalog though registered elsewhere
+    std::optional<PreferenceRange> range;  // the values its control offers; none when any value of the type goes
 };
 
 // The rows in their fixed order. Defaults that depend on the desktop (the scan
 // folders) are computed from the environment at each call.
 std::vector<PreferenceRow> preferenceTable();
+
+// The range of the setting `key`; none for a setting that takes any value of its type.
+std::optional<PreferenceRange> preferenceRangeFor(const std::string& key);
+// `store`'s number for `key` brought inside the key's range: for readers that would
+// misdraw a value a hand-edited file holds (an opacity of 5, an icon size of -3).
+double numberWithinRange(const Preferences& store, const std::string& key);
 
 // key -> default of the rows one registrar registers.
 ValueDict defaultsRegisteredBy(Registrar registrar);

@@ -9,11 +9,18 @@ bool SkipTally::add(const std::string& summary) {
     return ++_counts[summary] == 1;
 }
 
+bool SkipTally::add(const std::string& summary, const std::string& item) {
+    std::lock_guard lock(_mutex);
+    if (!_itemsCounted[summary].insert(item).second) return false;
+    return ++_counts[summary] == 1;
+}
+
 void SkipTally::report() {
     std::map<std::string, std::uint64_t> counts;
     {
         std::lock_guard lock(_mutex);
         counts.swap(_counts);
+        _itemsCounted.clear();
     }
     for (const auto& [summary, count] : counts) {
         if (count < 2) continue;  // the first was said in full already

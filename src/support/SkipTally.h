@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 
 namespace lumo {
 
@@ -17,6 +18,10 @@ public:
     // Counts one item of the kind whose report reads `summary`; true when it is the
     // first of its kind since the last report, for the caller to say in full.
     bool add(const std::string& summary);
+    // The same for a named item, counted once however often it comes before the next
+    // report: two records of one application (the stored catalog's and the scan's) are
+    // one application.
+    bool add(const std::string& summary, const std::string& item);
     // Writes each kind counted more than once since the last report as one line
     // (its summary with the count, "99,998"), then starts over.
     void report();
@@ -27,6 +32,7 @@ public:
 private:
     std::mutex _mutex;
     std::map<std::string, std::uint64_t> _counts;
+    std::map<std::string, std::unordered_set<std::string>> _itemsCounted;  // until the next report
 };
 
 }  // namespace lumo

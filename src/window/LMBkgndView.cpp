@@ -32,7 +32,7 @@ void LMBkgndView::observeValueForKeyPath(const std::string& keyPath, Observable*
 }
 
 void LMBkgndView::updateColors() {
-    _winAlpha = _userDefaults.floatForKey(kWindowAlphaKey);
+    _winAlpha = static_cast<float>(numberWithinRange(_userDefaults, kWindowAlphaKey));
     _winColor = _userDefaults.colorForKey(kWindowColorKey, Color::black());
     _borderColor = _userDefaults.colorForKey(kWindowBorderColorKey, Color::white());
     _drawWindowBorder = _userDefaults.boolForKey(kDrawWindowBorderKey);
@@ -46,10 +46,18 @@ void LMBkgndView::setBlended(bool blended) {
 }
 
 void LMBkgndView::drawRect(Canvas& canvas, const Rect& bounds, const Rect& dirty) const {
+    const double alpha = _blended ? _winAlpha : 1.0;
+    // A key or a selection redraws a part well inside the body, where it is one plain
+    // colour: filling that part gives the pixels the rounded body and its border clipped
+    // to it give, for far less than clipping them.
+    const double edge = 1 + (_drawWindowBorder ? _borderWidth : 0);
+    if (isIntegral(dirty) && liesInsideRoundedRect(bounds, kCornerRadius, edge, dirty)) {
+        canvas.fillRect(dirty, _winColor.withAlpha(alpha));
+        return;
+    }
     canvas.save();
     canvas.clipToRect(dirty);
     Path body = Path().addRoundedRect(bounds, kCornerRadius, kCornerRadius);
-    const double alpha = _blended ? _winAlpha : 1.0;
     canvas.fillPath(body, _winColor.withAlpha(alpha));
     if (_drawWindowBorder) {
         // Stroked on the edge and clipped to the body, so the inner half stays visible.

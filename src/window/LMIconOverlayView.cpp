@@ -132,7 +132,7 @@ void LMIconOverlayView::readPlacementKeys() {
 }
 
 void LMIconOverlayView::updateColors() {
-    _winAlpha = _userDefaults.floatForKey(kWindowAlphaKey);
+    _winAlpha = static_cast<float>(numberWithinRange(_userDefaults, kWindowAlphaKey));
     if (_winAlpha < 0.01f) {
         _bgColor = Color::black();
         _fgColor = contrastingColor(_bgColor);

@@ -271,7 +271,7 @@ double LMStatsControl::minimumSuperviewWidth() {
 // ---- colours and drawing ----
 
 void LMStatsControl::updateColors() {
-    _winAlpha = _userDefaults.floatForKey(kWindowAlphaKey);
+    _winAlpha = static_cast<float>(numberWithinRange(_userDefaults, kWindowAlphaKey));
     if (_winAlpha < 0.01f) {
         _fgColor = Color::white();
         _bgColor = contrastingColor(Color::white());

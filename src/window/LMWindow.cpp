@@ -223,7 +223,7 @@ bool LMWindow::hasBeenMoved() const {
 }
 
 void LMWindow::updateColors() {
-    _winAlpha = _userDefaults.floatForKey(kWindowAlphaKey);
+    _winAlpha = static_cast<float>(numberWithinRange(_userDefaults, kWindowAlphaKey));
     _winColor = _userDefaults.colorForKey(kWindowColorKey, Color::black());
     _borderColor = _userDefaults.colorForKey(kWindowBorderColorKey, Color::white());
     _drawWindowBorder = _userDefaults.boolForKey(kDrawWindowBorderKey);

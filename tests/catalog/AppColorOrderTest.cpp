@@ -85,6 +85,23 @@ TEST_F(AppColorOrder, ColourfulByHueThenGraysLightestFirstThenIconsWithoutColour
     EXPECT_NEAR(12.17 / 360, catalog().appForPath(appPath("Red.app"))->colorSortValue(), 1e-4);
 }
 
+// Icons that keep arriving put the sort off: it comes a second after the last one,
+// not a second after the first.
+TEST_F(AppColorOrder, IconsArrivingLaterPutTheSortOffToASecondAfterTheLast) {
+    loadIcons();
+    const LMAppRef late = catalog().appForPath(appPath("Green.app"));
+    for (int arrival = 0; arrival < 3; ++arrival) {
+        loop.advance(0.6);
+        NotificationCenter::defaultCenter().post(kAppIconChangedNotification, late.get());
+    }
+    loop.advance(0.99);
+    EXPECT_TRUE(catalog().isColorSortTimerPending());
+    EXPECT_EQ(names(catalog().allApps1D()).front(), "Clear") << "not sorted while icons keep coming";
+    loop.advance(0.02);
+    EXPECT_FALSE(catalog().isColorSortTimerPending());
+    EXPECT_EQ(names(catalog().allApps1D()).front(), "Red");
+}
+
 TEST_F(AppColorOrder, ANewWrapHueReordersWithoutReadingTheIconsAgain) {
     loadIcons();
     loop.advance(1.0);

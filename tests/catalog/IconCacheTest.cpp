@@ -57,11 +57,13 @@ protected:
         temp.write("icons/" + name + ".rgb", std::string{char(colour.r), char(colour.g), char(colour.b)});
     }
 
-    // One start of Lumo as far as icons go: a fresh record loads its icon.
+    // One start of Lumo as far as icons go: a fresh record loads its icon, and the
+    // cache's files are written before the next start looks at them.
     LMAppRef start(const std::string& path, const ColorSortParams& p = defaultParams()) {
         LMAppRef app = LMApp::make(path, services);
         app->setIconParameters(p);
         drainIconQueue();
+        if (services->iconCache) services->iconCache->finishWrites();
         return app;
     }
     static ColorSortParams defaultParams() {
@@ -321,6 +323,8 @@ TEST_F(IconCacheTest, TwoLumosWritingOneCacheNeverReadATornOrForeignIcon) {
             }
         });
     for (std::thread& lumo : lumos) lumo.join();
+    first.finishWrites();
+    second.finishWrites();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(hits.load(), 0);
     for (const Stored& s : stored)

@@ -155,8 +155,27 @@ TEST_F(IconLoading, ManyEntriesWithoutAnIconAreOneExampleAndOneCount) {
     EXPECT_EQ(log.count("Error loading icon for path"), 1u) << "one example";
     EXPECT_EQ(log.count("Skipped"), 0u) << "the count waits for the icons to settle";
     loop.advance(1.0);
-    EXPECT_EQ(log.count("Skipped 300 entries without an icon in all."), 1u);
+    EXPECT_EQ(log.count("300 applications have no icon and are shown with a placeholder."), 1u);
     for (const LMAppRef& app : apps) EXPECT_EQ(app->icon(), LMApp::notFoundImage());
+}
+
+// At a start the stored catalog's records and the scan's can both load the icon of one
+// application: the count is of applications.
+TEST_F(IconLoading, TwoRecordsOfOneApplicationWithoutAnIconCountOnce) {
+    IconLoader::sharedIconLoader().skipped().report();  // what earlier tests left uncounted
+    LogCapture log;
+    std::vector<std::string> paths = {bundle("Bare.app"), bundle("Plain.app")};
+    icons.withoutIcon.insert(paths.begin(), paths.end());
+    std::vector<LMAppRef> apps;
+    for (int copy = 0; copy < 2; ++copy)
+        for (const std::string& path : paths) {
+            apps.push_back(record(path));
+            apps.back()->setIconParameters(params(32));
+        }
+    drainIconQueue();
+    IconLoader::sharedIconLoader().skipped().report();
+    EXPECT_EQ(log.count("2 applications have no icon and are shown with a placeholder."), 1u);
+    EXPECT_EQ(log.count("Error loading icon for path"), 1u);
 }
 
 TEST_F(IconLoading, EmptyBitmapCannotBeMade) {
@@ -422,6 +441,16 @@ TEST_F(IconLoading, ParametersComeFromThePreferences) {
     EXPECT_EQ(set.iconSize, 512u);
     EXPECT_FLOAT_EQ(set.wrapHue, 0.5f);
     EXPECT_TRUE(set.sortGrayBySecColor);
+}
+
+// A hand-edited file can hold a size the preferences never offer: icons are still
+// loaded, at the smallest size the grid draws.
+TEST_F(IconLoading, ASizeBelowTheSmallestLoadsTheSmallest) {
+    LMAppManager& cat = catalog();
+    for (std::int64_t stored : {-3, 0, 15}) {
+        prefs.setInteger("maximumIconSize", stored);
+        EXPECT_EQ(cat.iconParametersFromPreferences().iconSize, 16u) << stored;
+    }
 }
 
 class ColourResort : public CatalogFixture {};

@@ -339,7 +339,7 @@ TEST_F(ControllerEndToEnd, ASecondStartTogglesTheFirstAndHandsItItsFiles) {
     runCommand({"xdotool", "key", "super+Tab"});
     ASSERT_TRUE(waitFor([] { return !panelIsMapped(); }, 10));
     std::vector<std::string> many = {kLumo};
-    for (int i = 0; i < 10000; ++i) many.push_back(_tmp.file("notes/file-" + std::to_string(i) + ".txt"));
+    for (int i = 0; i < 10000; ++i) many.push_back(_tmp.write("notes/file-" + std::to_string(i) + ".txt", ""));
     EXPECT_EQ(runCommand(many).exitCode, 0);
     EXPECT_TRUE(panelShown()) << "ten thousand files did not open the panel\n" << log();
     const std::string socket = instanceSocketPath(_tmp.file("run"));

@@ -66,6 +66,7 @@ struct HandOverCase {
     const char* what;
     std::vector<std::string> arguments;  // after `lumo`; "FILE" stands for a document's path
     std::vector<std::string> expectedLines;
+    int expectedStatus = 0;
 };
 
 TEST(LumoHandOver, ALaterStartHandsItsFilesOrAReopenToTheRunningLumoWithoutOpeningTheDisplay) {
@@ -87,6 +88,9 @@ TEST(LumoHandOver, ALaterStartHandsItsFilesOrAReopenToTheRunningLumoWithoutOpeni
         // The toolkit's own option and its value are the toolkit's: that start opens its
         // (offscreen) display first, and only the file is handed over.
         {"given a toolkit option before the file", {"-platform", "offscreen", "FILE"}, {"open " + document}},
+        // A file that is not there is said, and not handed over.
+        {"given a file that is not there", {tmp.file("docs/gone.txt")}, {}, 1},
+        {"given one file that is there and one that is not", {tmp.file("docs/gone.txt"), "FILE"}, {"open " + document}, 1},
     };
     for (const HandOverCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,7 +100,7 @@ TEST(LumoHandOver, ALaterStartHandsItsFilesOrAReopenToTheRunningLumoWithoutOpeni
         std::vector<std::string> command{kLumo};
         for (const std::string& argument : c.arguments) command.push_back(argument == "FILE" ? document : argument);
         const CommandResult later = runCommand(command);
-        EXPECT_EQ(later.exitCode, 0) << later.output;
+        EXPECT_EQ(later.exitCode, c.expectedStatus) << later.output;
         EXPECT_EQ(running.receivedLines(), c.expectedLines) << later.output;
     }
 }

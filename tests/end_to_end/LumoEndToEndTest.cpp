@@ -15,6 +15,11 @@ TEST_F(LumoEndToEnd, TypeReturnHotKeyAndToggle) {
     startLumo();
     ASSERT_TRUE(waitFor(panelIsMapped, 20)) << "the panel never appeared\n" << log();
     ASSERT_TRUE(waitFor(panelHasTheFocus, 10)) << "the panel did not take the keyboard focus";
+    // With the tour done no document is shown: the PDF engine and what it links stay out.
+    const std::string maps = readFile("/proc/" + std::to_string(_lumo) + "/maps");
+    ASSERT_NE(maps.find("libQt6Widgets"), std::string::npos) << "the maps of lumo could not be read";
+    for (const char* library : {"libQt6Pdf", "liblumo-document-view", "libQt6Network"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is loaded before any document is shown";
 
     // Two letters and Return launch the one application whose name holds them.
     ASSERT_TRUE(waitFor([] { return runCommand({"xdotool", "type", "--delay", "60", "ze"}).exitCode == 0; }, 5));

@@ -134,6 +134,8 @@ TEST_F(LumoTrayEndToEnd, TheItemDocksTogglesHoldsForItsMenuAndDocksAgainInANewTr
     startTrayer();
     EXPECT_TRUE(waitFor(itemIsDocked, 20)) << "the item did not dock into the new tray\n" << log();
     EXPECT_EQ(log().find("Status Item\": BadWindow"), std::string::npos);
+    // Shown before it is mapped, at each docking: Qt sets no window state on a mapped window.
+    EXPECT_EQ(log().find("called on mapped window"), std::string::npos) << log();
 }
 
 TEST_F(LumoEndToEnd, TheHotSpotOpensAfterARestPassesThroughClicksAndIgnoresAPassingPointer) {

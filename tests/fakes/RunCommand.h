@@ -21,7 +21,8 @@ struct CommandResult {
     std::string output;
 };
 
-inline CommandResult runCommand(const std::vector<std::string>& args) {
+// With `withErrors`, standard error is read into the output too (what a program tells its user).
+inline CommandResult runCommand(const std::vector<std::string>& args, bool withErrors = false) {
     CommandResult result;
     int out[2];
     if (args.empty() || ::pipe2(out, O_CLOEXEC) != 0) return result;
@@ -30,7 +31,7 @@ inline CommandResult runCommand(const std::vector<std::string>& args) {
         ::dup2(out[1], STDOUT_FILENO);
         int devNull = ::open("/dev/null", O_RDWR);
         ::dup2(devNull, STDIN_FILENO);
-        ::dup2(devNull, STDERR_FILENO);
+        ::dup2(withErrors ? out[1] : devNull, STDERR_FILENO);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

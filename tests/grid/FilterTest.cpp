@@ -284,6 +284,31 @@ TEST_F(CellFilterKeysTest, KeysStayRightWhileCellsChangeRecordsManyTimes) {
     }
 }
 
+// The keys are taken while the loop is idle after a layout, so that the first key reads
+// no records; a layout that puts other records in the cells takes theirs again.
+TEST_F(CellFilterKeysTest, KeysAreTakenAheadOfTheFirstKeyAfterEachLayout) {
+    AppList list;
+    for (int i = 0; i < 3000; ++i) {
+        list.push_back(catalog->appForPath("/apps/Tool " + std::to_string(i) + ".desktop"));
+        list.back()->findLetters();
+    }
+    scanFound({list});
+    makeView(AppGroup::TotalFlat);
+    loop.advance(0);
+    EXPECT_EQ(view->preparedFilterKeyCount(), list.size());
+
+    // Half the records go: their cells empty or take the others, and the keys follow.
+    list.resize(1500);
+    std::reverse(list.begin(), list.end());
+    scanFound({list});
+    loop.advance(0);
+    EXPECT_EQ(view->preparedFilterKeyCount(), list.size());
+    setFilter(U"1");
+    expectCellsAgreeWithRecords("1");
+    setFilter(U"ol 14");
+    expectCellsAgreeWithRecords("ol 14");
+}
+
 TEST_F(CellFilterKeysTest, KeysFollowTheLayoutAndTheRecordsLetters) {
     AppList list;
     for (const char* name : {"Safari", "Mail", "Maps", "Notes", "Music", "Photos"})

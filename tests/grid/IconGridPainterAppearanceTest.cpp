@@ -117,6 +117,28 @@ TEST_F(IconGridPainterAppearanceTest, LinesBetweenBunchesTakeHalfTheWindowAlpha)
     EXPECT_EQ(lines.front().lineWidth, 1.0);
 }
 
+// A preferences file edited by hand can hold an opacity no slider offers; drawing
+// takes the nearest end of the slider instead of handing the canvas an alpha of 5.
+TEST_F(IconGridPainterAppearanceTest, AnOpacityBeyondTheSliderDrawsAsItsNearestEnd) {
+    struct Case {
+        double stored, drawn;
+    } cases[] = {{5, 1}, {1.5, 1}, {-2, 0}, {0.6, 0.6}};
+    favorites({{"Alpha"}, {"Beta"}});
+    show(AppGroup::Favorites);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        prefs.setDouble("windowAlpha", c.stored);
+        prefs.setDouble("excludedIconAlpha", c.stored);
+        EXPECT_FLOAT_EQ(painter->winAlpha(), static_cast<float>(c.drawn));
+        EXPECT_FLOAT_EQ(painter->excludedOpacity(), static_cast<float>(c.drawn));
+        const RecordingCanvas canvas = draw();
+        ASSERT_FALSE(canvas.all<FillPath>().empty());
+        EXPECT_NEAR(canvas.all<FillPath>().front().color.alpha, 0.3 * c.drawn, 1e-6) << "the inner body";
+        ASSERT_EQ(canvas.all<Line>().size(), 1u);
+        EXPECT_LE(canvas.all<Line>().front().color.alpha, 1.0) << "the line between the bunches";
+    }
+}
+
 // ---- scanning display ----
 
 struct ProgressCase {

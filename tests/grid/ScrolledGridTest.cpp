@@ -6,6 +6,9 @@
 
 #include "fakes/GridFixture.h"
 #include "fakes/NotificationRecorder.h"
+#include "grid/IconGridPainter.h"
+#include "support/PreferenceTable.h"
+#include "support/RecordingCanvas.h"
 
 namespace lumo::testing {
 namespace {
@@ -166,6 +169,27 @@ TEST_F(ScrolledGridTest, ScrollKeysMoveByPagesAndToTheEnds) {
     }
 }
 
+// The darker body behind the icons covers what is on screen wherever the view is
+// scrolled, not the bottom screenful of the view.
+TEST_F(ScrolledGridTest, TheBackgroundFillsThePartOnScreenWhereverItIsScrolled) {
+    prefs.registerDefaults(defaultsRegisteredBy(Registrar::Panel));
+    showFlat(3000);
+    IconGridPainter painter(*view, host);
+    const double end = view->scrollRange().height;
+    ASSERT_GT(end, 0);
+    for (double offset : {0.0, std::round(end / 2), end}) {
+        view->scrollToOffset(Point{0, offset});
+        const Rect shown = view->visibleRect();
+        RecordingCanvas canvas;
+        painter.drawRect(canvas, shown);
+        const std::vector<canvas_op::FillPath> fills = canvas.all<canvas_op::FillPath>();
+        ASSERT_FALSE(fills.empty()) << offset;
+        EXPECT_EQ(fills.front().path, Path().addRoundedRect(shown, IconGridPainter::kBackgroundCornerRadius,
+                                                            IconGridPainter::kBackgroundCornerRadius))
+            << "scrolled " << offset << " from the top";
+    }
+}
+
 TEST_F(ScrolledGridTest, AGridThatFitsLeavesTheScrollKeysAlone) {
     showFlat(30);
     EXPECT_FALSE(view->isScrollable());
@@ -232,6 +256,30 @@ TEST_F(ScrolledGridTest, ASingleMatchIsScrolledOnScreen) {
     type(U"zebra");
     EXPECT_TRUE(containsRect(view->visibleRect(), zebra));
     EXPECT_EQ(appUnder(Point{zebra.midX(), zebra.midY()}), all.back());
+}
+
+TEST_F(ScrolledGridTest, TwoMatchesOrNoneLeaveTheViewWhereItIs) {
+    // Both matches of "paint" are off screen, one near the middle and one at the end.
+    AppList list = numberedApps(4999);
+    list.push_back(app("Oil Paint"));
+    for (const LMAppRef& a : numberedApps(4999, 5000)) list.push_back(a);
+    list.push_back(app("Zebra Paint"));
+    all = list;
+    scanFound({list});
+    struct Case {
+        const char* what;
+        std::u32string typed;
+    };
+    for (const Case& c : {Case{"two matches", U"paint"}, Case{"no match", U"qqq"}}) {
+        SCOPED_TRACE(c.what);
+        makeView(AppGroup::TotalFlat);
+        ASSERT_TRUE(view->isScrollable());
+        type(c.typed);
+        EXPECT_EQ(view->scrollOffset(), (Point{0, 0}));
+    }
+    makeView(AppGroup::TotalFlat);
+    type(U"oil");  // the witness: one match is scrolled to
+    EXPECT_GT(view->scrollOffset().y, 0);
 }
 
 TEST_F(ScrolledGridTest, AnotherGroupOpensAtItsTop) {

@@ -9,15 +9,19 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
 
+#include "fakes/ChildProcess.h"
 #include "fakes/RunQtUntil.h"
 #include "fakes/XvfbSession.h"
 #include "support/PreferenceTable.h"
 #include "support/Preferences.h"
+#include "ui/qt/CompositorPresence.h"
 #include "window/LMWindow.h"
 
 // Qt's X11 platform opens the accessibility bus through libdbus, which keeps one
@@ -135,6 +139,41 @@ TEST_F(PanelWindowShowing, ShownAgainUnchangedItIsNotRepaintedButChangedItIs) {
     grid->update();  // something changed while hidden
     showAndSettle();
     EXPECT_GT(grid->paints, paintsBefore);
+}
+
+// With a compositor the panel fades in, mapped at opacity 0: the fade blocks for its
+// quarter second along the ease-in curve, its first step already shows the panel (no
+// step is spent on the opacity it was mapped at), and it ends fully opaque.
+TEST_F(PanelWindowShowing, WithACompositorTheFadeInTakesAQuarterSecondFromZeroToOpaque) {
+    pid_t compositor = lumo::testing::startChild({"xcompmgr"}, {.diesWithTest = true});
+    ASSERT_TRUE(runQtUntil([] { return compositingManagerRunning(); })) << "xcompmgr did not start";
+    showAndSettle();
+    hideAndSettle();
+    panel->setOpacity(0);
+    panel->orderFront();
+
+    // The fade keeps the loop's timers running, so a timer can watch its steps.
+    std::vector<double> steps;
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (steps.empty() || steps.back() != panel->opacity()) steps.push_back(panel->opacity());
+    });
+    watch.start(1);
+    QElapsedTimer clock;
+    clock.start();
+    panel->animateOpacity(1, 0.25, Ease::In);
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    watch.stop();
+    lumo::testing::stopChild(compositor);
+
+    EXPECT_GE(seconds, 0.25);
+    EXPECT_EQ(panel->opacity(), 1.0);
+    ASSERT_GE(steps.size(), 3u) << "the fade showed no steps in between";
+    EXPECT_GT(steps.front(), 0.0);
+    EXPECT_LT(steps.front(), 0.01);  // eased in: the first step is faint
+    for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_GT(steps[i], steps[i - 1]) << "step " << i;
+    EXPECT_EQ(steps.back(), 1.0);
 }
 
 }  // namespace

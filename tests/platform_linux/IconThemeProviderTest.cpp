@@ -111,6 +111,26 @@ TEST_F(IconThemeProviderTest, NoIconGivesNone) {
     EXPECT_FALSE(icons.iconForApplication(app("wide"), 0));
 }
 
+// What the log tells the user about an application shown without its icon.
+TEST_F(IconThemeProviderTest, ASourceSaysWhatTheEntryNamesEvenWhenNoFileIsFound) {
+    IconThemeProvider icons = provider();
+    struct Case {
+        const char* app;
+        const char* named;
+        bool found;
+    } cases[] = {
+        {"none", "", false},
+        {"missing", "no-such-icon", false},
+        {"old", "old", true},
+    };
+    for (const Case& c : cases) {
+        const IconSource source = icons.iconSourceForApplication(app(c.app), 64);
+        ASSERT_TRUE(source.named) << c.app;
+        EXPECT_EQ(*source.named, c.named) << c.app;
+        EXPECT_EQ(!source.empty(), c.found) << c.app;
+    }
+}
+
 TEST_F(IconThemeProviderTest, EightThreadsAtOnceAgree) {
     IconThemeProvider icons = provider();
     const char* names[] = {"wide", "glassy", "vector", "old", "absolute", "missing"};

@@ -66,7 +66,7 @@ TEST_F(ControllerAccessTest, TheStartUpWarningNamesTheLastWayBack) {
         bool warnNoMouse, warnNoUI;
         std::vector<std::string> titles;
     } cases[] = {
-        {"only the hot key", false, 48, true, true, {kOnlyHotKey + "\u2303 Super + Tab"}},
+        {"only the hot key", false, 48, true, true, {kOnlyHotKey + "Super + Tab"}},
         {"no way at all", false, -1, true, true, {kNoAccess}},
         {"only the hot key, warning off", false, 48, false, true, {}},
         {"no way, its warning off", false, -1, true, false, {}},
@@ -99,7 +99,7 @@ TEST_F(ControllerAccessTest, TurningTheDockOffShowsTheRestartNoticeOncePerRun) {
     prefs.setBool("showIconInDock", true);
     prefs.setBool("showAppInStatusBar", false);
     prefs.setBool("showIconInDock", false);
-    EXPECT_EQ(alerts.titles(), (std::vector<std::string>{kRestart, kOnlyHotKey + "\u2303 Super + Tab"}));
+    EXPECT_EQ(alerts.titles(), (std::vector<std::string>{kRestart, kOnlyHotKey + "Super + Tab"}));
 }
 
 TEST_F(ControllerAccessTest, TheWarningsFollowTheSettingsThatTakeAWayAway) {
@@ -109,7 +109,7 @@ TEST_F(ControllerAccessTest, TheWarningsFollowTheSettingsThatTakeAWayAway) {
     EXPECT_TRUE(alerts.shown.empty()) << "the dock is left";
     ways(true, false, 0, 48);
     prefs.setBool("showAppInStatusBar", false);
-    ASSERT_EQ(alerts.titles(), std::vector<std::string>{kOnlyHotKey + "\u2303 Super + Tab"});
+    ASSERT_EQ(alerts.titles(), std::vector<std::string>{kOnlyHotKey + "Super + Tab"});
 
     alerts.shown.clear();
     controller->setHotKey(-1, {});

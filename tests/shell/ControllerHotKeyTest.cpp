@@ -30,10 +30,10 @@ TEST_F(ControllerHotKeyTest, TheControlsStoreTheKeyAndTheSumOfTheBoxesAndRegiste
         std::int64_t modifiers;
         const char* readable;
     } cases[] = {
-        {49, {.command = true, .shift = true}, 768, "\u2318 Ctrl + \u21e7 Shift + Space"},
+        {49, {.command = true, .shift = true}, 768, "Ctrl + Shift + Space"},
         {49, {.control = true, .option = true, .command = true, .shift = true}, 6912,
-         "\u2303 Super + \u2325 Alt + \u2318 Ctrl + \u21e7 Shift + Space"},
-        {48, {.control = true}, 4096, "\u2303 Super + Tab"},
+         "Super + Alt + Ctrl + Shift + Space"},
+        {48, {.control = true}, 4096, "Super + Tab"},
     };
     for (const Case& c : cases) {
         ChangeCounter watcher(*controller, {kHotKeyStringKey});
@@ -77,10 +77,10 @@ TEST_F(ControllerHotKeyTest, AKeyAnotherProgramHoldsIsToldOncePerKeyAndShownAsNo
     controller->registerHotKey();  // at start-up: the alert waits for the panel
     EXPECT_TRUE(alerts.shown.empty());
     controller->applicationDidFinishLaunching();
-    ASSERT_EQ(alerts.titles(), std::vector<std::string>{"Another program already uses the hot key \u2303 Super + Tab."});
+    ASSERT_EQ(alerts.titles(), std::vector<std::string>{"Another program already uses the hot key Super + Tab."});
     EXPECT_NE(alerts.shown[0].informativeText.find("Choose another hot key"), std::string::npos);
     EXPECT_EQ(controller->hotKeyRegistration().status, HotKeyStatus::Taken);
-    EXPECT_EQ(controller->hotKeyString(), "\u2303 Super + Tab") << "the setting stays as the user chose it";
+    EXPECT_EQ(controller->hotKeyString(), "Super + Tab") << "the setting stays as the user chose it";
 
     controller->registerHotKey();  // the same key again: nothing new to say
     EXPECT_EQ(alerts.shown.size(), 1u);
@@ -88,7 +88,7 @@ TEST_F(ControllerHotKeyTest, AKeyAnotherProgramHoldsIsToldOncePerKeyAndShownAsNo
     controller->setHotKey(49, {.command = true, .shift = true});
     ASSERT_EQ(alerts.shown.size(), 2u);
     EXPECT_EQ(alerts.shown[1].messageText,
-              "Another program already uses the hot key \u2318 Ctrl + \u21e7 Shift + Space.");
+              "Another program already uses the hot key Ctrl + Shift + Space.");
 
     hotKeys.refusal = {};
     controller->setHotKey(48, {.control = true});
@@ -104,7 +104,7 @@ TEST_F(ControllerHotKeyTest, AGarbageCodeGrabsNothingAndSaysWhyInTheLog) {
     EXPECT_EQ(lastRegistration().first, 99999);
     EXPECT_FALSE(hotKeys.registered);
     EXPECT_EQ(controller->hotKeyRegistration().status, HotKeyStatus::NoSuchKey);
-    EXPECT_EQ(controller->hotKeyString(), "\u2303 Super + missing resource");
+    EXPECT_EQ(controller->hotKeyString(), "Super + missing resource");
     EXPECT_TRUE(alerts.shown.empty()) << "only a key another program holds is worth an alert";
 
     // A code no int holds never reaches the desktop, where it would be cut down to some real key.
@@ -134,7 +134,7 @@ TEST_F(ControllerHotKeyTest, AMissingTableGivesAnEmptyMenuAndNoNameForTheKey) {
     auto bare = std::make_unique<LMController>(catalog(), *panel, application, &hotKeys, prefs);
     bare->awakeFromNib();
     EXPECT_TRUE(bare->hotKeyMenu().empty());
-    EXPECT_EQ(bare->hotKeyString(), "\u2303 Super + missing resource");
+    EXPECT_EQ(bare->hotKeyString(), "Super + missing resource");
     EXPECT_TRUE(log.contains("USExtendedKeycodes"));
     EXPECT_TRUE(hotKeys.registered) << "the key is grabbed by its code, named or not";
 }

@@ -16,12 +16,13 @@ TEST(HotKeyString, NamesTheModifiersInTheirOrderBeforeTheKey) {
         std::int64_t code, modifiers;
         const char* expected;
     } cases[] = {
-        {"the default", 48, 4096, "\u2303 Super + Tab"},
-        {"Command and Shift", 49, 768, "\u2318 Ctrl + \u21e7 Shift + Space"},
-        {"all four", 49, 6912, "\u2303 Super + \u2325 Alt + \u2318 Ctrl + \u21e7 Shift + Space"},
+        {"the default", 48, 4096, "Super + Tab"},
+        {"Command and Shift", 49, 768, "Ctrl + Shift + Space"},
+        {"Control and Command", 48, 4352, "Super + Ctrl + Tab"},
+        {"all four", 49, 6912, "Super + Alt + Ctrl + Shift + Space"},
         {"no modifier", 122, 0, "F1"},
-        {"bits Lumo does not know", 48, 4096 | 1 | 128, "\u2303 Super + Tab"},
-        {"a code the table lacks", 99999, 4096, "\u2303 Super + missing resource"},
+        {"bits Lumo does not know", 48, 4096 | 1 | 128, "Super + Tab"},
+        {"a code the table lacks", 99999, 4096, "Super + missing resource"},
         {"a code beyond any int", 1ll << 40, 0, "missing resource"},
         {"no hot key: the title alone", -1, 4096, "missing resource"},
     };
@@ -34,7 +35,7 @@ TEST(HotKeyString, ANegativeCodeInTheTableIsItsTitleWithoutModifiers) {
 }
 
 TEST(HotKeyString, AMissingTableNamesNoKey) {
-    EXPECT_EQ(hotKeyString(KeyCodeTable{}, 48, 4096), "\u2303 Super + missing resource");
+    EXPECT_EQ(hotKeyString(KeyCodeTable{}, 48, 4096), "Super + missing resource");
     EXPECT_TRUE(buildHotKeyMenu(KeyCodeTable{}).empty());
 }
 

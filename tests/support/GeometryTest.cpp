@@ -63,5 +63,26 @@ TEST(Geometry, IntersectionUnionAndIntegral) {
     EXPECT_EQ(integralRect(Rect(0.5, -0.5, 1, 1)), Rect(0, -1, 2, 2));
 }
 
+TEST(Geometry, WholePointsAndThePlainInsideOfARoundedRectangle) {
+    EXPECT_TRUE(isIntegral(Rect(1, -2, 3, 4)));
+    EXPECT_FALSE(isIntegral(Rect(1, 2, 3.5, 4)));
+    EXPECT_FALSE(isIntegral(Rect(0.25, 2, 3, 4)));
+    const Rect outer(0, 0, 200, 100);  // corners rounded by 20, 2 kept from each side
+    const struct {
+        const char* what;
+        Rect r;
+        bool inside;
+    } cases[] = {
+        {"the middle", Rect(50, 30, 100, 40), true},
+        {"a band from side to side, between the corners", Rect(2, 20, 196, 60), true},
+        {"a band from top to bottom, between the corners", Rect(20, 2, 160, 96), true},
+        {"too near a side", Rect(1, 30, 40, 20), false},
+        {"into a corner's square", Rect(10, 10, 30, 30), false},
+        {"over both bands and so a corner", Rect(2, 2, 196, 96), false},
+        {"outside", Rect(300, 30, 10, 10), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(liesInsideRoundedRect(outer, 20, 2, c.r), c.inside) << c.what;
+}
+
 }  // namespace
 }  // namespace lumo

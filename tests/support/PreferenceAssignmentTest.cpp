@@ -16,6 +16,14 @@ TEST(PreferenceAssignment, ReadsTheValueAsTheSettingsType) {
         {"showAppInStatusBar=false", "showAppInStatusBar", Value(false)},
         {"startAtLogin=yes", "startAtLogin", Value(true)},
         {"windowAlpha=0.5", "windowAlpha", Value(0.5)},
+        // The ends of a control's range are inside it.
+        {"windowAlpha=0", "windowAlpha", Value(0.0)},
+        {"windowAlpha=1", "windowAlpha", Value(1.0)},
+        {"maximumIconSize=16", "maximumIconSize", Value(16)},
+        {"maximumIconSize=128", "maximumIconSize", Value(128)},
+        {"cursorHotSpotLocation=8", "cursorHotSpotLocation", Value(8)},
+        // No control bounds the key code: one the keyboard lacks is the grab's to report.
+        {"hotKeyCode=99999", "hotKeyCode", Value(99999)},
         {"appRemoverName=Remover=Pro", "appRemoverName", Value("Remover=Pro")},
         {"appRemoverName=", "appRemoverName", Value("")},
     };
@@ -42,6 +50,17 @@ TEST(PreferenceAssignment, RefusesWhatIsNoSettingOrNoValueOfItsType) {
         {"startAtLogin=maybe", "the setting startAtLogin takes true or false"},
         {"windowAlpha=nan", "the setting windowAlpha takes a number"},
         {"windowColor=red", "the setting windowColor can't be set from the command line"},
+        {"windowAlpha=5", "the setting windowAlpha takes a number from 0 to 1, not \"5\""},
+        {"windowAlpha=-0.01", "the setting windowAlpha takes a number from 0 to 1, not \"-0.01\""},
+        {"maximumIconSize=-3", "the setting maximumIconSize takes a whole number from 16 to 128, not \"-3\""},
+        {"maximumIconSize=129", "from 16 to 128"},
+        {"iconPadding=1", "the setting iconPadding takes a whole number from 2 to 8"},
+        {"cursorHotSpotDelay=6", "the setting cursorHotSpotDelay takes a number from 0 to 5"},
+        {"colorSortWrapHue=400", "the setting colorSortWrapHue takes a number from 0 to 360"},
+        {"maxFolderRecursionDepth=0", "takes a whole number from 1 to 99"},
+        {"cursorHotSpotLocation=99",
+         "the setting cursorHotSpotLocation takes one of 0, 1, 2, 3, 4, 5, 6, 7 or 8, not \"99\""},
+        {"groupContentsSortOrder=3", "the setting groupContentsSortOrder takes one of 0, 1 or 2, not \"3\""},
         {"searchDirectories=/tmp", "can't be set from the command line"},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include "QtTestApp.h"
 #include "support/Image.h"
 #include "support/RecordingCanvas.h"
+#include "ui/qt/ScaledBitmapCache.h"
 
 namespace lumo {
 namespace {
@@ -200,6 +201,41 @@ TEST(QPainterCanvasImages, OpacityAndPremultipliedPixelsBlendAsTheyShould) {
     EXPECT_NEAR(qAlpha(out.pixel(75, 25)), 128, 3);
 }
 
+
+TEST(QPainterCanvasImages, ABitmapDrawnAtItsOwnSizeShowsItsOwnPixelsAndKeepsNoCopy) {
+    // Four rows of their own colour, the last half transparent; rows run top first.
+    auto bitmap = std::make_shared<Bitmap>(3, 4);
+    const QColor rows[] = {QColor(255, 0, 0), QColor(0, 200, 0), QColor(0, 0, 255), QColor(255, 255, 0, 128)};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x)
+            bitmap->setStraightPixel(x, y, std::uint8_t(rows[y].red()), std::uint8_t(rows[y].green()),
+                                     std::uint8_t(rows[y].blue()), std::uint8_t(rows[y].alpha()));
+    auto image = Image::fromBitmap(bitmap, "own size");
+    struct Case {
+        const char* what;
+        double opacity;
+    };
+    for (const Case& c : {Case{"opaque", 1.0}, Case{"half opacity", 0.5}}) {
+        SCOPED_TRACE(c.what);
+        const std::size_t copiesBefore = ScaledBitmapCache::shared().entryCount();
+        // Core y 10..14 is image rows 86..89.
+        QImage out = render([&](QPainterCanvas& canvas) {
+            canvas.drawImage(*image, Rect(20, 10, 3, 4), c.opacity, Interpolation::High);
+        });
+        EXPECT_EQ(ScaledBitmapCache::shared().entryCount(), copiesBefore);
+        for (int y = 0; y < 4; ++y) {
+            QColor actual = out.pixelColor(21, 86 + y);
+            EXPECT_NEAR(actual.alpha(), rows[y].alpha() * c.opacity, 1.5) << "row " << y;
+            EXPECT_NEAR(actual.red(), rows[y].red(), 3) << "row " << y;
+            EXPECT_NEAR(actual.green(), rows[y].green(), 3) << "row " << y;
+            EXPECT_NEAR(actual.blue(), rows[y].blue(), 3) << "row " << y;
+        }
+        EXPECT_EQ(out.pixelColor(19, 87).alpha(), 0);
+        EXPECT_EQ(out.pixelColor(23, 87).alpha(), 0);
+        EXPECT_EQ(out.pixelColor(21, 85).alpha(), 0);
+        EXPECT_EQ(out.pixelColor(21, 90).alpha(), 0);
+    }
+}
 
 TEST(QPainterCanvasImages, OnADeviceOfTwoPixelsAPointABitmapKeepsItsFullResolution) {
     qtTestApp();

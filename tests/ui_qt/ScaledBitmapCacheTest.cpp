@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QPainter>
 
 #include "QtTestApp.h"
 
@@ -27,6 +28,32 @@ TEST(ScaledBitmapCache, AScaledCopyKeepsTheRowsUprightInTheScreensFormat) {
     EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(image.pixelColor(5, 1), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(5, 8), QColor(Qt::blue));
+}
+
+// Icons are held at the size they are drawn, and their copy for the screen is then
+// made without a painter: its pixels are the ones a painter gives, in the screen's
+// format, upright, also where the icon is translucent or empty.
+TEST(ScaledBitmapCache, ACopyAtTheBitmapsOwnSizeHasThePixelsAPainterGives) {
+    auto bitmap = std::make_shared<Bitmap>(5, 3);
+    const std::uint8_t alphas[] = {255, 200, 128, 1, 0};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            bitmap->setStraightPixel(x, y, std::uint8_t(40 * x + 10), std::uint8_t(90 * y), 170, alphas[(x + y) % 5]);
+    QImage painted(5, 3, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    {
+        QPainter painter(&painted);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(0, 0, 5, 3), QImage(bitmap->data(), 5, 3, int(bitmap->bytesPerRow()),
+                                                     QImage::Format_RGBA8888_Premultiplied));
+    }
+    for (bool smooth : {false, true}) {
+        ScaledBitmapCache cache(1 << 20);
+        const QImage copy = cache.scaled(bitmap, 5, 3, smooth);
+        ASSERT_EQ(copy.format(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) EXPECT_EQ(copy.pixel(x, y), painted.pixel(x, y)) << x << "," << y << " smooth " << smooth;
+    }
 }
 
 TEST(ScaledBitmapCache, TheSameBitmapAtTheSameSizeIsScaledOnce) {

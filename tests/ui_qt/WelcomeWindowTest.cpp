@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPdfView>
 #include <QPushButton>
 
 #include "QtTestApp.h"
@@ -13,6 +14,7 @@
 #include "shell/LMWelcomeAssistant.h"
 #include "support/Log.h"
 #include "support/Preferences.h"
+#include "ui/qt/DocumentPageView.h"
 
 namespace lumo {
 namespace {
@@ -83,7 +85,7 @@ TEST_F(WelcomeWindowTest, EscapeDeleteAndCtrlWCloseTheWindowAtTheRememberedPage)
         ASSERT_TRUE(window.isVisible()) << c.what;
         EXPECT_EQ(counter(), "3 of 6") << c.what;
         QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers);
-        QApplication::sendEvent(window.pdfView(), &key);
+        QApplication::sendEvent(window.documentWidget(), &key);
         EXPECT_FALSE(window.isVisible()) << c.what << " left the window open";
         window.close();
     }
@@ -94,10 +96,10 @@ TEST_F(WelcomeWindowTest, ReturnAndSpacePressNext) {
     open();
     ASSERT_TRUE(window.isVisible());
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(window.pdfView(), &enter);
+    QApplication::sendEvent(window.documentWidget(), &enter);
     EXPECT_EQ(counter(), "2 of 6") << "Return";
     EXPECT_EQ(window.focusWidget(), window.nextButton()) << "the keyboard is with Next, for Space";
-    EXPECT_EQ(window.pdfView()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window.documentWidget()->focusPolicy(), Qt::NoFocus);
 }
 
 // Where the window goes: beside the panel, never over it where there is room, and on a
@@ -134,6 +136,50 @@ TEST_F(WelcomeWindowTest, OpensBesideThePanelAndFitsTheAvailableArea) {
     }
 }
 
+// The page view comes from a module opened with the first document: what it draws is the
+// page itself, dark text on white.
+TEST_F(WelcomeWindowTest, TheLateLoadedViewDrawsThePage) {
+    addMadeResourceFolder(kMadeResources);
+    open();
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_NE(window.documentWidget(), nullptr);
+    // The view renders a page once it is painted, and shows it on a later paint.
+    QImage page;
+    int white = 0, dark = 0, samples = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (dark <= 50 && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        page = window.documentWidget()->grab().toImage();
+        white = dark = samples = 0;
+        for (int y = 0; y < page.height(); y += 2)
+            for (int x = 0; x < page.width(); x += 2, ++samples) {
+                const int gray = qGray(page.pixel(x, y));
+                white += gray > 245;
+                dark += gray < 80;
+            }
+    }
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(white, samples / 2) << "the page is not on white";
+    EXPECT_GT(dark, 50) << "no text on the page";
+}
+
+TEST_F(WelcomeWindowTest, WithoutTheDocumentModuleTheWindowSaysSoAndStaysHidden) {
+    addMadeResourceFolder(kMadeResources);
+    const std::vector<std::string> standard = documentModuleFolders();
+    setDocumentModuleFolders({tmp.path()});
+    LogCapture log;
+    open();
+    setDocumentModuleFolders(standard);
+    EXPECT_TRUE(log.contains("The document view could not be loaded"));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.hasDocument());
+    EXPECT_EQ(window.documentWidget(), nullptr);
+    open();  // found again where it is: the window opens
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(counter(), "1 of 6");
+}
+
 TEST_F(WelcomeWindowTest, AMissingDocumentIsLoggedAndTheWindowStaysHidden) {
     LogCapture log;
     assistant.openWithPDFName("No Such Document");
@@ -141,7 +187,7 @@ TEST_F(WelcomeWindowTest, AMissingDocumentIsLoggedAndTheWindowStaysHidden) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.hasDocument());
     // The PDF engine starts with a document only: a Lumo whose tour is done never pays for it.
-    EXPECT_EQ(window.pdfView(), nullptr);
+    EXPECT_EQ(window.documentWidget(), nullptr);
     EXPECT_EQ(window.currentPageIndex(), 0);
     window.goToPageIndex(2);  // no view to page: nothing happens
 }

@@ -41,5 +41,26 @@ TEST(LMBkgndViewTest, BodyIsTranslucentOnlyWhereTheDesktopBlendsIt) {
     }
 }
 
+// An opacity no slider offers, written into the preferences file by hand, draws
+// as the slider's nearest end.
+TEST(LMBkgndViewTest, AStoredOpacityBeyondTheSliderDrawsAsItsNearestEnd) {
+    struct Case {
+        double stored, drawn;
+    } cases[] = {{5, 1}, {-0.5, 0}, {0.4, 0.4}};
+    for (const Case& c : cases) {
+        Preferences store;
+        store.registerDefaults(defaultsRegisteredBy(Registrar::Panel));
+        store.setObject("windowAlpha", Value(c.stored));
+        LMBkgndView view(store, [] {});
+        view.setBlended(true);
+        RecordingCanvas canvas;
+        const Rect bounds(0, 0, 400, 300);
+        view.drawRect(canvas, bounds, bounds);
+        const auto fills = canvas.all<canvas_op::FillPath>();
+        ASSERT_EQ(fills.size(), 1u) << c.stored;
+        EXPECT_NEAR(fills[0].color.alpha, c.drawn, 1e-6) << c.stored;
+    }
+}
+
 }  // namespace
 }  // namespace lumo

@@ -70,7 +70,6 @@ bool InotifyDirectoryWatch::start(const std::vector<std::string>& folders, int d
     _roots = folders;
     _handler = std::move(handler);
     watchMissingRoots(nullptr);
-    for (const std::string& entry : _entries) _firstGathering.push_back(WatchedItem{entry, Value()});
 
     _source = g_unix_fd_source_new(_fd, G_IO_IN);
     g_source_set_callback(_source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&onReadable)), this,
@@ -91,12 +90,18 @@ void InotifyDirectoryWatch::stop() {
     _descriptors.clear();
     _entries.clear();
     _lookouts.clear();
-    _firstGathering.clear();
     _roots.clear();
     _handler = nullptr;
 }
 
-std::vector<WatchedItem> InotifyDirectoryWatch::currentItems() const { return _firstGathering; }
+// Made when asked for from the entries the watch keeps anyway, rather than kept as a second
+// list of every path (a megabyte and a half for 10,000 applications).
+std::vector<WatchedItem> InotifyDirectoryWatch::currentItems() const {
+    std::vector<WatchedItem> items;
+    items.reserve(_entries.size());
+    for (const std::string& entry : _entries) items.push_back(WatchedItem{entry, Value()});
+    return items;
+}
 
 namespace {
 // FNV-1a over every part, with a separator so that parts cannot run into each other.

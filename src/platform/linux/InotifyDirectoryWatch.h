@@ -64,7 +64,6 @@ private:
     std::map<std::string, int> _descriptors;  // by folder path
     std::set<std::string> _entries;       // desktop entries inside the watched folders
     std::map<int, std::string> _lookouts;  // parents of missing roots, by watch descriptor
-    std::vector<WatchedItem> _firstGathering;
 };
 
 }  // namespace lumo

@@ -112,6 +112,12 @@ void XdgFileSystem::readEntriesAhead(const std::string& folder, const std::vecto
     _reader->readAhead(entries, _readAhead);
 }
 
+void XdgFileSystem::readAhead(const std::vector<std::string>& paths) {
+    // A stored catalog is sorted by name before its first frame: one entry parsed after
+    // the other would hold that frame up for every entry of the catalog.
+    _reader->readAhead(paths, _readAhead);
+}
+
 std::optional<std::uint64_t> XdgFileSystem::fileNumber(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;

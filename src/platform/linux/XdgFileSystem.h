@@ -31,6 +31,7 @@ public:
     bool isSymbolicLink(const std::string& path) override;
     std::optional<std::string> resolveSymbolicLink(const std::string& path) override;
     std::uint64_t contentStamp(const std::string& path) override;
+    void readAhead(const std::vector<std::string>& paths) override;
     void scanEnded() override;
 
     const std::shared_ptr<DesktopEntryReader>& reader() const { return _reader; }

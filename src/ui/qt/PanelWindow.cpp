@@ -26,20 +26,12 @@
 #include "ui/qt/StatsControlWidget.h"
 #include "ui/qt/QPainterCanvas.h"
 #include "ui/qt/ScreenGeometry.h"
+#include "window/AnimationSteps.h"
 #include "window/LMBkgndView.h"
 
 namespace lumo {
 
 namespace {
-double eased(double t, Ease ease) {
-    switch (ease) {
-    case Ease::In: return t * t;
-    case Ease::Out: return t * (2 - t);
-    case Ease::InOut: return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
-    }
-    return t;
-}
-
 Rect interpolate(const Rect& a, const Rect& b, double t) {
     auto mix = [t](double x, double y) { return x + (y - x) * t; };
     return Rect(mix(a.minX(), b.minX()), mix(a.minY(), b.minY()), mix(a.width(), b.width()),
@@ -158,18 +150,22 @@ Rect PanelWindow::frame() const { return coreRectFromGlobal(QRectF(geometry()));
 void PanelWindow::setFrame(const Rect& frame) { setGeometry(globalRectFromCore(frame)); }
 
 void PanelWindow::runAnimation(double seconds, Ease ease, const std::function<void(double)>& step) {
+    const AnimationSteps steps(seconds, ease);
     QElapsedTimer clock;
     clock.start();
-    double total = seconds * 1000.0;
+    const auto elapsed = [&clock] { return double(clock.nsecsElapsed()) / 1e9; };
     const std::uint64_t generation = ++_animationGeneration;
     for (;;) {
-        double t = std::min(1.0, double(clock.elapsed()) / total);
-        step(eased(t, ease));
+        const double now = elapsed();
+        const bool last = steps.isLastStep(now);
+        step(steps.progressAt(now));
         // The animation blocks the main loop as the panel expects; only painting and the
         // hot key go on. A newer show or hide started from in here ends this one.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (t >= 1.0 || generation != _animationGeneration) break;
-        QThread::msleep(8);
+        if (generation != _animationGeneration) break;
+        // The last step, showing the end value, stays until the whole duration has passed.
+        QThread::usleep(static_cast<unsigned long>(steps.delayAfter(elapsed()) * 1e6));
+        if (last) break;
     }
 }
 

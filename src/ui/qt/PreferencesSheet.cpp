@@ -17,6 +17,7 @@
 
 #include "grid/GridEvents.h"
 #include "support/PreferenceKeys.h"
+#include "support/PreferenceTable.h"
 #include "support/Preferences.h"
 #include "ui/qt/ColorWell.h"
 #include "ui/qt/PreferenceBinding.h"
@@ -53,9 +54,11 @@ QCheckBox* checkBox(const QString& title, Preferences& prefs, const char* key) {
     return box;
 }
 
-QSpinBox* spinBox(int low, int high, Preferences& prefs, const char* key, const QString& suffix = {}) {
+// Its ends are the setting's range, which `lumo --set` holds to as well.
+QSpinBox* spinBox(Preferences& prefs, const char* key, const QString& suffix = {}) {
     auto* spin = new QSpinBox;
-    spin->setRange(low, high);
+    const PreferenceRange range = *preferenceRangeFor(key);
+    spin->setRange(int(range.lowest), int(range.highest));
     spin->setSuffix(suffix);
     bindSpinBox(spin, prefs, key);
     return spin;
@@ -135,9 +138,9 @@ QWidget* PreferencesSheet::makeAppearanceTab() {
                                           checkBox(tr("Outlined"), p, kDrawStrokedIconHighlightKey),
                                           colorWell(p, kIconHighlightColorKey)}));
     layout->addRow(tr("Excluded icons:"), row({percentSlider(p, kExcludedIconAlphaKey), new QLabel(tr("opacity"))}));
-    layout->addRow(tr("Largest icons:"), spinBox(16, 128, p, kMaximumIconSizeKey, tr(" px")));
-    layout->addRow(tr("Icon padding:"), row({spinBox(2, 8, p, kIconPaddingKey, tr(" px")), new QLabel(tr("spacing")),
-                                             spinBox(0, 8, p, kIconSpacingKey, tr(" px"))}));
+    layout->addRow(tr("Largest icons:"), spinBox(p, kMaximumIconSizeKey, tr(" px")));
+    layout->addRow(tr("Icon padding:"), row({spinBox(p, kIconPaddingKey, tr(" px")), new QLabel(tr("spacing")),
+                                             spinBox(p, kIconSpacingKey, tr(" px"))}));
     return tab;
 }
 
@@ -197,7 +200,7 @@ QWidget* PreferencesSheet::makeCatalogTab(LMArrayController& scanFolders) {
     layout->addRow(tr("Folders to scan:"), _folders);
 
     _scanDepthLabel1 = new QLabel(tr("Look"));
-    _scanDepth = spinBox(1, 99, p, kMaxFolderRecursionDepthKey);
+    _scanDepth = spinBox(p, kMaxFolderRecursionDepthKey);
     _scanDepthLabel2 = new QLabel(tr("folders deep"));
     _minimizeEmptyCells = checkBox(tr("Minimize empty cells"), p, kMinimizeEmptyCellsKey);
     layout->addRow(QString(), row({_scanDepthLabel1, _scanDepth, _scanDepthLabel2, _minimizeEmptyCells}));

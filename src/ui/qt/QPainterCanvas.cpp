@@ -124,7 +124,13 @@ bool QPainterCanvas::drawCachedBitmap(const std::shared_ptr<const Bitmap>& bitma
     qreal ratio = _painter.device() ? _painter.device()->devicePixelRatioF() : 1.0;
     int width = qRound(onDevice.width() * ratio), height = qRound(onDevice.height() * ratio);
     if (width <= 0 || height <= 0) return true;  // smaller than a pixel: nothing to see
-    QImage scaled = ScaledBitmapCache::shared().scaled(bitmap, width, height, interpolation != Interpolation::None);
+    // Icons are held at the size they are drawn: a copy of one at its own size would only
+    // swap its bytes into the screen's order, and doubles what thousands of icons take.
+    // The raster engine converts the few pixels of an icon as it blends them.
+    const bool ownSize = width == bitmap->width() && height == bitmap->height();
+    QImage scaled = ownSize ? wrapBitmap(*bitmap)
+                            : ScaledBitmapCache::shared().scaled(bitmap, width, height,
+                                                                 interpolation != Interpolation::None);
     const qreal outerOpacity = _painter.opacity();
     if (opacity < 1) _painter.setOpacity(outerOpacity * opacity);
     _painter.setWorldTransform(QTransform());

@@ -81,8 +81,11 @@ void QtRunLoop::cancelTimerOnMain(TimerId id) {
     if (it == _timers.end()) return;
     QTimer* timer = it->second;
     _timers.erase(it);
-    timer->stop();
-    timer->deleteLater();
+    // Deleted at once: a firing timer has left the table before its task runs, so this one is
+    // not in the middle of its own signal. Left to deleteLater, the timers that the catalog
+    // restarts for every icon it receives during the panel's fade-in (a nested loop) would
+    // all stay alive until the outer loop runs again: thousands of them at start-up.
+    delete timer;
 }
 
 void QtRunLoop::performWhenIdle(Task task) {

@@ -25,6 +25,9 @@ QImage wrapBitmap(const Bitmap& bitmap) {
 // paint engine of its first painter for as long as it lives, a few kilobytes that
 // thousands of cached icons would otherwise carry.
 QImage scaleForScreen(const Bitmap& bitmap, int pixelWidth, int pixelHeight, bool smooth) {
+    // Icons are held at the size they are drawn: most need their pixels reordered only.
+    if (bitmap.width() == pixelWidth && bitmap.height() == pixelHeight)
+        return wrapBitmap(bitmap).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage image(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QImage canvas(image.bits(), image.width(), image.height(), image.bytesPerLine(), image.format());

@@ -24,6 +24,7 @@ namespace lumo {
 
 namespace {
 const QColor kDarkTrayBackground(0x2d, 0x2d, 0x2d);
+constexpr std::uint32_t kXEmbedEmbeddedNotify = 0;
 }  // namespace
 
 TrayItemWidget::TrayItemWidget(X11SystemTray& tray)
@@ -132,6 +133,36 @@ void TrayItemWidget::drawPlainItem(Canvas& canvas) {
 }
 
 // ---- events ----
+
+// Shown when the tray says it has taken the window in (XEMBED_EMBEDDED_NOTIFY): Qt maps
+// the window on that notice itself, and a show that comes once it is mapped has Qt set
+// window-manager state on a mapped window. Shown here, just before, the window is
+// mapped once, the usual way. The tray's own word of the docking (X11SystemTray, on
+// another connection) comes later; its show is then nothing more to do.
+bool TrayItemWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (_docked && !isVisible() && eventType == "xcb_generic_event_t") {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
+            const auto* notice = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (notice->window == static_cast<xcb_window_t>(winId()) && notice->type == xembedAtom() &&
+                notice->data.data32[1] == kXEmbedEmbeddedNotify)
+                show();
+        }
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+xcb_atom_t TrayItemWidget::xembedAtom() {
+    if (_xembed != XCB_NONE) return _xembed;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return XCB_NONE;
+    xcb_connection_t* connection = x11->connection();
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, 7, "_XEMBED"), nullptr);
+    _xembed = reply ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return _xembed;
+}
 
 void TrayItemWidget::resizeEvent(QResizeEvent*) {
     // A tray that has just started may read the size hints before they are there and

@@ -5,6 +5,7 @@
 // click opens its menu.
 
 #include <QWidget>
+#include <xcb/xcb.h>
 
 #include "shell/StatusItem.h"
 
@@ -48,9 +49,11 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void drawPlainItem(Canvas& canvas);
+    xcb_atom_t xembedAtom();  // on Qt's connection, asked once
 
     X11SystemTray& _tray;
     LMStatusItemView* _view = nullptr;
@@ -63,6 +66,7 @@ private:
     // Once the tray holds the window, Qt no longer knows where it is: its geometry
     // is the tray's to set, and the item only says what size it wants.
     bool _docked = false;
+    xcb_atom_t _xembed = 0;  // XCB_NONE until asked
 };
 
 }  // namespace lumo

@@ -6,10 +6,6 @@
 #include <QtMath>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfPageRenderer>
-#include <QPdfView>
 #include <QPushButton>
 #include <QScreen>
 #include <QKeyEvent>
@@ -21,6 +17,7 @@
 
 #include "catalog/CatalogResources.h"
 #include "ui/qt/BesidePanel.h"
+#include "ui/qt/DocumentPageView.h"
 #include "ui/qt/NativeWindowMapping.h"
 #include "ui/qt/SheetDialog.h"
 
@@ -55,41 +52,20 @@ WelcomeWindow::WelcomeWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::F
     setMinimumSize(kMinimumWidth, kMinimumHeight);
 }
 
-WelcomeWindow::~WelcomeWindow() {
-    if (_pdfView) _pdfView->setDocument(nullptr);
-}
+WelcomeWindow::~WelcomeWindow() = default;
 
-// The PDF engine starts with the first document the window shows. Set up with the window,
-// at every start, it kept 1.5 MB of its code and tables resident in a Lumo whose tour was
-// long done.
-void WelcomeWindow::createDocumentView() {
-    if (_pdfView) return;
-    _document = new QPdfDocument(this);
-    _pdfView = new QPdfView(this);
-    _pdfView->setPageMode(QPdfView::PageMode::SinglePage);
-    _pdfView->setZoomMode(QPdfView::ZoomMode::Custom);
-    _pdfView->setZoomFactor(1.0);
-    _pdfView->setPageSpacing(0);
-    _pdfView->setDocumentMargins(QMargins(0, 0, 0, 0));
-    _pdfView->setFrameShape(QFrame::NoFrame);
-    // Nothing to scroll or select: the keyboard stays with the buttons, so that Space presses one.
-    _pdfView->setFocusPolicy(Qt::NoFocus);
-    // One page a step, the window fitted to it: nothing to scroll.
-    _pdfView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _pdfView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _pdfView->setBackgroundRole(QPalette::Base);
-    QPalette white = _pdfView->palette();
-    white.setColor(QPalette::Dark, Qt::white);
-    _pdfView->setPalette(white);
-    _pdfView->setDocument(_document);
-    // One small page at a time renders at once on the main thread; the view's rendering
-    // thread would outlive the view (Qt 6.4 never deletes it).
-    if (auto* renderer = _pdfView->findChild<QPdfPageRenderer*>())
-        renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
-    connect(_pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, [this] {
+// The PDF engine starts with the first document the window shows, from a module of its
+// own: linked into Lumo, it and the libraries it needs kept about 2 MB resident (and took
+// their relocations at every start) in a Lumo whose tour was long done.
+bool WelcomeWindow::createDocumentView() {
+    if (_documentView) return true;
+    _documentView = makeDocumentPageView(this);
+    if (!_documentView) return false;
+    _documentView->setPageChangedHandler([this] {
         if (_pageChanged) _pageChanged();
     });
-    _layout->insertWidget(0, _pdfView, 1);
+    _layout->insertWidget(0, _documentView->widget(), 1);
+    return true;
 }
 
 void WelcomeWindow::setStepActions(std::function<void()> next, std::function<void()> previous) {
@@ -98,32 +74,31 @@ void WelcomeWindow::setStepActions(std::function<void()> next, std::function<voi
 }
 
 int WelcomeWindow::loadDocument(const std::string& name) {
-    if (_document) _document->close();
+    if (_documentView) _documentView->close();
     std::string path = pathForResource(name, "pdf");
     if (path.empty() || !QFileInfo::exists(QString::fromStdString(path))) return 0;
-    createDocumentView();
-    if (_document->load(QString::fromStdString(path)) != QPdfDocument::Error::None) return 0;
+    if (!createDocumentView() || !_documentView->load(QString::fromStdString(path))) return 0;
     setWindowTitle(QString::fromStdString(name));
     fitToPage(availableArea());
-    return _document->pageCount();
+    return _documentView->pageCount();
 }
 
 bool WelcomeWindow::hasDocument() const {
-    return _document && _document->status() == QPdfDocument::Status::Ready && _document->pageCount() > 0;
+    return _documentView && _documentView->isReady();
 }
 
 void WelcomeWindow::fitToPage(const QRect& area) {
-    if (!_document || _document->pageCount() == 0) return;
+    if (!_documentView || _documentView->pageCount() == 0) return;
     // The view shows a page at the screen's resolution, and the window fits it; only a screen
     // too small for that shows the page smaller.
-    const QSizeF points = _document->pagePointSize(0);
+    const QSizeF points = _documentView->pagePointSize(0);
     const double pixelsPerPoint = (screen() ? screen()->logicalDotsPerInch() : 96.0) / 72.0;
     const QSizeF page = points * pixelsPerPoint;
     const QSize chrome(2, _buttonBar->sizeHint().height() + 2);  // the border and the button row
     double zoom = 1.0;
     if (!area.isEmpty() && !page.isEmpty())
         zoom = std::min({1.0, (area.width() - chrome.width()) / page.width(), (area.height() - chrome.height()) / page.height()});
-    _pdfView->setZoomFactor(std::max(0.1, zoom));
+    _documentView->setZoomFactor(std::max(0.1, zoom));
     const QSize shown(qCeil(page.width() * zoom) + chrome.width(), qCeil(page.height() * zoom) + chrome.height());
     // The smallest size gives way too on a screen smaller than it.
     QSize smallest(kMinimumWidth, kMinimumHeight);
@@ -144,10 +119,10 @@ void WelcomeWindow::placeWithin(const QRect& area) {
     else move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 }
 
-int WelcomeWindow::currentPageIndex() const { return _pdfView ? _pdfView->pageNavigator()->currentPage() : 0; }
+int WelcomeWindow::currentPageIndex() const { return _documentView ? _documentView->currentPage() : 0; }
 
 void WelcomeWindow::goToPageIndex(int index) {
-    if (_pdfView) _pdfView->pageNavigator()->jump(index, QPointF(), 1.0);
+    if (_documentView) _documentView->goToPage(index);
 }
 
 void WelcomeWindow::setStepText(const std::string& text) { _stepLabel->setText(QString::fromStdString(text)); }

@@ -1,17 +1,17 @@
 #pragma once
 // The welcome assistant's window: one page of the welcome document at a time in
-// a PDF view, never zoomed, with Previous, the step counter and Next / Close.
+// a document view (loaded with the first document), never zoomed, with Previous, the step counter and Next / Close.
 // Ctrl+W, Delete and Escape close it.
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "shell/WelcomeWindowHost.h"
+#include "ui/qt/DocumentPageView.h"
 
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QPushButton;
 class QVBoxLayout;
 
@@ -54,7 +54,8 @@ public:
     QPushButton* nextButton() const { return _nextButton; }
     QPushButton* prevButton() const { return _prevButton; }
     QLabel* stepLabel() const { return _stepLabel; }
-    QPdfView* pdfView() const { return _pdfView; }  // none before the first document
+    // The page view's widget; none before the first document.
+    QWidget* documentWidget() const { return _documentView ? _documentView->widget() : nullptr; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,12 +65,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createDocumentView();
+    bool createDocumentView();
     void fitToPage(const QRect& area);
     QRect availableArea() const;
 
-    QPdfDocument* _document = nullptr;
-    QPdfView* _pdfView = nullptr;
+    std::unique_ptr<DocumentPageView> _documentView;
     QVBoxLayout* _layout = nullptr;
     QWidget* _buttonBar = nullptr;
     QPushButton* _nextButton;

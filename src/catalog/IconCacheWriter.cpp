@@ -1,0 +1,58 @@
+#include "catalog/IconCacheWriter.h"
+
+#include <utility>
+
+namespace lumo {
+
+IconCacheWriter::IconCacheWriter(Write write, Failed failed, std::size_t mostWaitingBytes)
+    : _write(std::move(write)), _failed(std::move(failed)), _mostWaitingBytes(mostWaitingBytes) {}
+
+IconCacheWriter::~IconCacheWriter() {
+    finish();
+    std::lock_guard lock(_mutex);
+    if (_thread.joinable()) _thread.join();
+}
+
+bool IconCacheWriter::give(std::string&& file, std::string&& bytes) {
+    std::lock_guard lock(_mutex);
+    if (_waitingBytes + bytes.size() > _mostWaitingBytes) return false;
+    _waitingBytes += bytes.size();
+    _queue.push_back(File{std::move(file), std::move(bytes)});
+    if (_threadRuns) return true;
+    // The last thread has said it ends; it may still be returning.
+    if (_thread.joinable()) _thread.join();
+    _threadRuns = true;
+    _thread = std::thread([this] { writeUntilEmpty(); });
+    return true;
+}
+
+std::optional<std::string> IconCacheWriter::waiting(const std::string& file) const {
+    std::lock_guard lock(_mutex);
+    for (auto it = _queue.rbegin(); it != _queue.rend(); ++it)
+        if (it->name == file) return it->bytes;
+    return std::nullopt;
+}
+
+void IconCacheWriter::finish() {
+    std::unique_lock lock(_mutex);
+    _emptied.wait(lock, [this] { return _queue.empty(); });
+}
+
+void IconCacheWriter::writeUntilEmpty() {
+    std::unique_lock lock(_mutex);
+    while (!_queue.empty()) {
+        // Taken off the queue only once written: until then a lookup still finds it.
+        // (The queue only grows at its back meanwhile, which leaves its front in place.)
+        const File& next = _queue.front();
+        lock.unlock();
+        const bool written = _write(next.name, next.bytes);
+        if (!written && _failed) _failed(next.name);
+        lock.lock();
+        _waitingBytes -= next.bytes.size();
+        _queue.pop_front();
+    }
+    _threadRuns = false;
+    _emptied.notify_all();
+}
+
+}  // namespace lumo
