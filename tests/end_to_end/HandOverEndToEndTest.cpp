@@ -99,7 +99,7 @@ TEST(LumoHandOver, ALaterStartHandsItsFilesOrAReopenToTheRunningLumoWithoutOpeni
         ASSERT_TRUE(running.listening()) << std::strerror(errno);
         std::vector<std::string> command{kLumo};
         for (const std::string& argument : c.arguments) command.push_back(argument == "FILE" ? document : argument);
-        const CommandResult later = runCommand(command);
+        const CommandResult later = runCommand(command, true);
         EXPECT_EQ(later.exitCode, c.expectedStatus) << later.output;
         EXPECT_EQ(running.receivedLines(), c.expectedLines) << later.output;
     }
