@@ -43,6 +43,7 @@
 #include "ui/qt/PanelWindow.h"
 #include "ui/qt/QtAlerts.h"
 #include "ui/qt/QtDockTile.h"
+#include "ui/qt/NativeWindowMapping.h"
 #include "ui/qt/QtPreferenceSheets.h"
 #include "ui/qt/WelcomeWindow.h"
 #include "ui/qt/QtApplicationHost.h"
@@ -287,7 +288,11 @@ void InterfaceLayout::wireActivation() {
         });
     _application->setActivity(_activity.get());
     _activity->setPanelFocuser([this] {
-        if (_panelWindow->isVisible()) _panelWindow->makeKeyAndMain(true);
+        if (!_panelWindow->isVisible()) return;
+        // A sheet open on the panel takes the keys (the panel waits on it), above the panel
+        // that may have just been raised.
+        if (QWidget* sheet = _sheets->raiseSheets()) NativeWindowMapping::focus(*sheet, NativeWindowMapping::kNow);
+        else _panelWindow->makeKeyAndMain(true);
     });
     _shellWindows->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });
     _alerts->setFocusReturn([this] { _activity->returnFocusToPanelOnNextLoss(); });

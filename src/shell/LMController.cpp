@@ -122,10 +122,6 @@ void LMController::applicationWillFinishLaunching() {
     setupEventTap();
 }
 
-namespace {
-constexpr double kLaunchIconWaitSeconds = 0.5;
-}  // namespace
-
 void LMController::applicationDidFinishLaunching() {
     _finishedLaunching = true;
     // The catalog first: the panel's first frame is then already the finished panel, at the
@@ -134,7 +130,7 @@ void LMController::applicationDidFinishLaunching() {
     if (_userDefaults.boolForKey(kShowWindowAtLaunchKey)) {
         // The records on screen were queued first, the rest wait their turn: the first
         // frame then has its icons, and a slow disk delays it only so long.
-        _appManager.waitForQueuedIcons(kLaunchIconWaitSeconds);
+        _appManager.waitForQueuedIcons(_launchIconWaitSeconds);
         applicationOpenUntitledFile();
     }
     std::int64_t launches = _userDefaults.integerForKey(kApplicationLaunchCountKey);

@@ -80,6 +80,10 @@ public:
     void awakeFromNib();
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
+    // How long the first showing waits for the icons on screen (half a second): a slow
+    // disk delays the panel only so long. Tests on a loaded machine wait longer, since
+    // the wait ends as soon as the icons are in.
+    void setLaunchIconWait(double seconds) { _launchIconWaitSeconds = seconds; }
     // Saves the preferences and stops observing them.
     void applicationWillTerminate();
 
@@ -226,6 +230,7 @@ private:
     LoginItems* _loginItems = nullptr;
     ModifierTap* _modifierTap = nullptr;
     bool _finishedLaunching = false;
+    double _launchIconWaitSeconds = 0.5;
     bool _runningDockless = false;
     bool _dockProgressShown = false;  // a scan's bar is on Lumo's icon in docks
     bool _awake = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <QPdfDocument>
 
 #include <cstdlib>
@@ -81,6 +83,32 @@ TEST(DocumentWriter, TheWelcomeDocumentsSourceMakesSixPages) {
     TempFolder tmp;
     EXPECT_EQ(writePdf(parsed(text.str()), tmp.file("Welcome.pdf")), "");
     EXPECT_EQ(pageCount(tmp.file("Welcome.pdf")), 6);
+}
+
+// Pixels of a page, drawn as the welcome window draws it, that are bright and coloured: the
+// icons of a picture at full strength.
+int vividPixels(const std::string& path, int page) {
+    QPdfDocument pdf;
+    if (pdf.load(QString::fromStdString(path)) != QPdfDocument::Error::None) return -1;
+    const QImage image = pdf.render(page, QSize(400, 300));
+    int vivid = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            vivid += c.hsvSaturation() > 100 && c.value() > 150 ? 1 : 0;
+        }
+    return vivid;
+}
+
+// The filter's picture shows what the page says: the icons that do not match fade away.
+TEST(DocumentWriter, AFilteredPanelPictureFadesTheIconsThatDoNotMatch) {
+    guiApp();
+    TempFolder tmp;
+    const std::string out = tmp.file("Filter.pdf");
+    ASSERT_EQ(writePdf(parsed("%page 400 300\n# Plain\n!panel\n# Filtered\n!panel filter sa\n"), out), "");
+    const int plain = vividPixels(out, 0), filtered = vividPixels(out, 1);
+    ASSERT_GT(plain, 1000) << "the plain panel shows its icons";
+    EXPECT_LT(filtered, plain / 2) << "4 of every 5 icons are faded";
 }
 
 }  // namespace

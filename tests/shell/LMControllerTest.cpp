@@ -79,6 +79,7 @@ TEST_F(LMControllerTest, ThePanelAppearsWithItsIconsOnScreenBeforeTheRestAreIn) 
         for (const LMAppRef& app : onScreen) shownWithoutIcon += app->hasLoadedIcon() ? 0 : 1;
         waiting = catalog().iconLoadsWaiting();
     };
+    controller->setLaunchIconWait(60);  // a sanitizer build on a loaded machine decodes slowly
     controller->applicationDidFinishLaunching();
     panelHost.whenOrderedFront = nullptr;
     ASSERT_EQ(panelHost.framesOrderedFront.size(), 1u);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -106,6 +108,46 @@ TEST_F(PreferencesSheetTest, AControlChangedSetsItsKeyAndAKeyChangedElsewhereSho
 
     prefs.setString("appRemoverName", "Sweeper");
     EXPECT_EQ(sheet().appRemoverLabel()->text(), "Sweeper");
+}
+
+TEST_F(PreferencesSheetTest, TheTrayClickChoiceIsOnlyOfferedWhileThereIsATrayItem) {
+    build();
+    QCheckBox* clickToggles = nullptr;
+    for (QCheckBox* box : sheet().findChildren<QCheckBox*>())
+        if (box->text().contains("click on the tray item")) clickToggles = box;
+    ASSERT_NE(clickToggles, nullptr);
+    EXPECT_TRUE(clickToggles->isEnabled());
+    prefs.setBool("showAppInStatusBar", false);
+    EXPECT_FALSE(clickToggles->isEnabled());
+    EXPECT_TRUE(prefs.boolForKey("statusBarTogglesWindow")) << "turning the tray item off lost the choice";
+    prefs.setBool("showAppInStatusBar", true);
+    EXPECT_TRUE(clickToggles->isEnabled());
+}
+
+// The panel refits its grid (a smaller icon size chosen in the sheet) and moves with it:
+// the sheet stays hung below its top strip, centred on it, inside the screen.
+TEST_F(PreferencesSheetTest, TheSheetStaysOnThePanelsTopEdgeWhenThePanelChangesUnderIt) {
+    build();
+    const QRect screen = sheet().screen()->availableGeometry();
+    const auto expectedPlace = [&] {
+        const QRect panelFrame = panel.frameGeometry();
+        const int x = std::clamp(panelFrame.center().x() - sheet().width() / 2, screen.left(),
+                                 screen.right() - sheet().width());
+        return QPoint(x, panelFrame.top() + 14);
+    };
+    struct Case {
+        const char* what;
+        QRect panel;
+    } cases[] = {
+        {"the panel shrinks under the larger sheet, its top lower", QRect(300, 260, 228, 166)},
+        {"the panel grows, its top higher", QRect(150, 100, 500, 400)},
+        {"the panel near the screen's left edge", QRect(0, 100, 200, 150)},
+    };
+    for (const Case& c : cases) {
+        panel.setGeometry(c.panel);
+        EXPECT_EQ(sheet().pos(), expectedPlace()) << c.what;
+        EXPECT_TRUE(screen.contains(sheet().frameGeometry())) << c.what << ": the sheet leaves the screen";
+    }
 }
 
 TEST_F(PreferencesSheetTest, TheColourWellPicksLiveAndCancelTakesItBack) {

@@ -116,7 +116,23 @@ TEST_F(WelcomeWindowTest, OpensBesideThePanelAndFitsTheAvailableArea) {
     EXPECT_FALSE(window.frameGeometry().intersects(panel.frameGeometry()))
         << "the window covers the panel on a screen with room beside it";
     EXPECT_TRUE(available.contains(window.frameGeometry()));
+    // The first scan finds more applications and the panel grows under the open window.
+    panel.setGeometry(20, 20, 300, 200);
+    EXPECT_FALSE(window.frameGeometry().intersects(panel.frameGeometry()))
+        << "the panel grew under the window, which stayed where it was";
     window.close();
+
+    // A screen of the common size with the panel in its middle: no side holds the page at
+    // its size, and the window is shown smaller beside the panel rather than over its buttons.
+    panel.setGeometry(478, 293, 324, 214);
+    const QRect common(0, 0, 1280, 800);
+    window.placeWithin(common);
+    const QRect beside(window.pos(), window.size());
+    EXPECT_FALSE(beside.intersects(panel.frameGeometry()))
+        << "the window covers the panel at " << beside.x() << "," << beside.y() << " " << beside.width() << "x"
+        << beside.height();
+    EXPECT_TRUE(common.contains(beside));
+    EXPECT_GE(beside.width(), WelcomeWindow::kMinimumWidth);
 
     struct Case {
         const char* what;

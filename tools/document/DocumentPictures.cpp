@@ -82,15 +82,23 @@ void drawGroupBar(QPainter& p, const QRectF& bar, const std::vector<std::string>
     }
 }
 
-void drawIcon(QPainter& p, const QRectF& r, const QColor& color, double opacity) {
-    p.setOpacity(opacity);
+// `color` taken `strength` of the way from `ground`.
+QColor mixed(const QColor& color, const QColor& ground, double strength) {
+    const auto channel = [&](double c, double g) { return g + (c - g) * strength; };
+    return QColor::fromRgbF(float(channel(color.redF(), ground.redF())), float(channel(color.greenF(), ground.greenF())),
+                            float(channel(color.blueF(), ground.blueF())));
+}
+
+// An icon faded to `strength` over `ground`. The fade is mixed into the gradient's own
+// colours: a PDF drops the painter's opacity on a gradient fill, and the faded icons of the
+// filter's picture came out at full strength.
+void drawIcon(QPainter& p, const QRectF& r, const QColor& color, double strength, const QColor& ground) {
     QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, color.lighter(130));
-    g.setColorAt(1, color);
+    g.setColorAt(0, mixed(color.lighter(130), ground, strength));
+    g.setColorAt(1, mixed(color, ground, strength));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRoundedRect(r, r.width() * 0.22, r.width() * 0.22);
-    p.setOpacity(1);
 }
 
 void drawPanel(QPainter& p, const QRectF& area, const std::vector<std::string>& words) {
@@ -115,7 +123,7 @@ void drawPanel(QPainter& p, const QRectF& area, const std::vector<std::string>& 
                 p.setBrush(kAccent);
                 p.drawRoundedRect(r.adjusted(-4, -4, 4, 4), 9, 9);
             }
-            drawIcon(p, r, kIconColors[(i * 3) % 8], matches ? 1.0 : 0.18);
+            drawIcon(p, r, kIconColors[(i * 3) % 8], matches ? 1.0 : 0.18, kPanel);
         }
     }
     if (!filter.empty()) {
@@ -153,7 +161,7 @@ void drawDrop(QPainter& p, const QRectF& area, const std::vector<std::string>&) 
     p.setPen(Qt::NoPen);
     p.setBrush(kAccent);
     p.drawPath(head);
-    drawIcon(p, QRectF(c.x() + 70, c.y() - 32, 64, 64), kIconColors[3], 1.0);
+    drawIcon(p, QRectF(c.x() + 70, c.y() - 32, 64, 64), kIconColors[3], 1.0, Qt::white);
 }
 
 void drawTabs(QPainter& p, const QRectF& area, const std::vector<std::string>& words) {

@@ -24,6 +24,8 @@ void placeBesidePanel(QWidget& window, const QWidget* panel) {
 }
 
 namespace {
+constexpr int kGapToPanel = 12;
+
 QRect clampedInto(QRect window, const QRect& area) {
     window.moveLeft(std::clamp(window.left(), area.left(), std::max(area.left(), area.right() + 1 - window.width())));
     window.moveTop(std::clamp(window.top(), area.top(), std::max(area.top(), area.bottom() + 1 - window.height())));
@@ -37,7 +39,7 @@ int overlapArea(const QRect& a, const QRect& b) {
 }  // namespace
 
 QPoint besidePanel(const QRect& panel, QSize size, const QRect& area) {
-    constexpr int kGap = 12;
+    constexpr int kGap = kGapToPanel;
     const QPoint centred(panel.left() + (panel.width() - size.width()) / 2,
                          panel.top() + (panel.height() - size.height()) / 2);
     // In the order of preference; each is kept inside the area, which may push it over the panel.
@@ -51,6 +53,29 @@ QPoint besidePanel(const QRect& panel, QSize size, const QRect& area) {
     for (const QRect& side : sides)
         if (overlapArea(side, panel) < overlapArea(*best, panel)) best = &side;
     return best->topLeft();
+}
+
+QRect roomBesidePanel(const QRect& panel, QSize size, QSize smallest, const QRect& area) {
+    // The free part of the area on each side, in besidePanel's order of preference.
+    const QRect sides[] = {
+        QRect(QPoint(panel.right() + 1 + kGapToPanel, area.top()), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(panel.left() - 1 - kGapToPanel, area.bottom())),
+        QRect(QPoint(area.left(), panel.bottom() + 1 + kGapToPanel), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(area.right(), panel.top() - 1 - kGapToPanel)),
+    };
+    QRect room;
+    double kept = 0;
+    for (const QRect& side : sides) {
+        const QRect free = side.intersected(area);
+        if (free.width() >= size.width() && free.height() >= size.height()) return area;
+        if (free.width() < smallest.width() || free.height() < smallest.height() || size.isEmpty()) continue;
+        const double scale = std::min(double(free.width()) / size.width(), double(free.height()) / size.height());
+        if (scale > kept) {
+            kept = scale;
+            room = free;
+        }
+    }
+    return room;
 }
 
 }  // namespace lumo

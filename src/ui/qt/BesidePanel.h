@@ -22,4 +22,11 @@ void placeBesidePanel(QWidget& window, const QWidget* panel);
 // inside `area` (a window larger than it is shrunk first by its owner).
 QPoint besidePanel(const QRect& panel, QSize size, const QRect& area);
 
+// Where a window of `size` that may be shown smaller, in proportion, down to `smallest`
+// should fit itself so as to go beside `panel` within `area`: the whole area when it fits
+// beside the panel at its size; else the room on the side that keeps the most of its size;
+// empty when even `smallest` fits on no side. Beside a centred panel, a large window fits
+// on no side of a common screen at its full size.
+QRect roomBesidePanel(const QRect& panel, QSize size, QSize smallest, const QRect& area);
+
 }  // namespace lumo

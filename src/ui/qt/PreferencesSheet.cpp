@@ -171,8 +171,13 @@ QWidget* PreferencesSheet::makeTriggersTab(const Menu& hotKeyMenu) {
         });
 
     layout->addRow(tr("Tray:"), checkBox(tr("Show Lumo in the tray"), p, kShowAppInStatusBarKey));
-    layout->addRow(QString(), checkBox(tr("A click on the tray item shows and hides the panel"), p,
-                                       kStatusBarTogglesWindowKey));
+    QCheckBox* clickToggles = checkBox(tr("A click on the tray item shows and hides the panel"), p,
+                                       kStatusBarTogglesWindowKey);
+    // Without a tray item there is nothing to click; the choice is kept for when it comes back.
+    new PreferenceBinding(clickToggles, p, kShowAppInStatusBarKey, [clickToggles, &p] {
+        clickToggles->setEnabled(p.boolForKey(kShowAppInStatusBarKey));
+    });
+    layout->addRow(QString(), clickToggles);
     auto* delay = new QDoubleSpinBox;
     delay->setRange(0, 5);
     delay->setSingleStep(0.05);

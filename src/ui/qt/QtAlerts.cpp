@@ -1,13 +1,11 @@
 #include "ui/qt/QtAlerts.h"
 
-#include <algorithm>
-
 #include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QPointer>
 #include <QString>
+
+#include "ui/qt/FloatingUnderDialog.h"
 
 namespace lumo {
 
@@ -22,56 +20,19 @@ QMessageBox::Icon iconFor(AlertStyle style) {
     return QMessageBox::Warning;
 }
 
-// A window that bypasses the window manager (the panel) stacks above every window
-// the manager places, an alert included, which would wait unseen behind it. Such
-// windows go down while the alert is up, and come back with their focus after.
-struct WindowAboveManaged {
-    QPointer<QWidget> window;
-    bool hadFocus = false;
-};
-
-std::vector<WindowAboveManaged> lowerWindowsAboveManaged() {
-    std::vector<WindowAboveManaged> lowered;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || !(window->windowFlags() & Qt::X11BypassWindowManagerHint)) continue;
-        lowered.push_back({window, window->isActiveWindow()});
-        window->lower();
-    }
-    return lowered;
-}
-
-// A window hung on another (a sheet on the panel) goes back above it.
-int depthOf(const QWidget* window) {
-    int depth = 0;
-    for (const QWidget* parent = window->parentWidget(); parent; parent = parent->parentWidget()) ++depth;
-    return depth;
-}
-
-void restore(std::vector<WindowAboveManaged> lowered) {
-    std::stable_sort(lowered.begin(), lowered.end(), [](const WindowAboveManaged& a, const WindowAboveManaged& b) {
-        return (a.window ? depthOf(a.window) : 0) < (b.window ? depthOf(b.window) : 0);
-    });
-    for (const WindowAboveManaged& entry : lowered) {
-        if (!entry.window || !entry.window->isVisible()) continue;
-        entry.window->raise();
-        if (entry.hadFocus) entry.window->activateWindow();
-    }
-}
-
-// The windows come back before the alert goes: asked for after, the focus would come
-// too late for X (the focus given back when the alert went is newer) and stay with
-// no window of Lumo's.
+// The panel stays above every managed window, an alert included: it goes under the
+// alert while the alert waits, and comes back on top, with its focus, before it goes.
+// Afterwards the focus would come too late for X (the focus given back when the alert
+// went is newer) and stay with no window of Lumo's.
 class RestoringMessageBox : public QMessageBox {
 public:
-    void setLowered(std::vector<WindowAboveManaged> lowered) { _lowered = std::move(lowered); }
     void done(int result) override {
-        restore(std::move(_lowered));
-        _lowered.clear();
+        _floating.release();
         QMessageBox::done(result);
     }
 
 private:
-    std::vector<WindowAboveManaged> _lowered;
+    FloatingUnderDialog _floating{*this};
 };
 
 }  // namespace
@@ -88,7 +49,6 @@ int QtAlerts::runModal(const Alert& alert) {
         buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
     box.setEscapeButton(buttons.back());
-    box.setLowered(lowerWindowsAboveManaged());
     box.exec();
     if (_focusReturn) _focusReturn();
     for (size_t i = 0; i < buttons.size(); ++i)

@@ -16,6 +16,9 @@ namespace {
 // Where the desktop keeps the applications of every user.
 constexpr const char* kLocalApplicationsFolder = "/usr/share/applications";
 constexpr int kAfterTheWindowManagerMs = 150;
+// The colour-sorting options hang on the preferences, the others on the panel.
+constexpr PreferenceSheet kSheetsBottomUp[] = {PreferenceSheet::Preferences, PreferenceSheet::Exclusion,
+                                               PreferenceSheet::ColorSortingOptions};
 }
 
 QtPreferenceSheets::QtPreferenceSheets(QWidget* panel, int topOffset, Preferences& userDefaults,
@@ -126,15 +129,18 @@ void QtPreferenceSheets::bringSheetsToFront() {
     // After the window manager has dealt with the alert that went: it gives the focus to
     // one of the windows it manages, or to none, and stacks nothing of Lumo's above the panel.
     QTimer::singleShot(kAfterTheWindowManagerMs, _preferences.get(), [this] {
-        QWidget* top = nullptr;
-        for (PreferenceSheet which : {PreferenceSheet::Preferences, PreferenceSheet::Exclusion,
-                                      PreferenceSheet::ColorSortingOptions}) {
-            if (!isSheetVisible(which)) continue;
-            top = sheet(which);
-            top->raise();
-        }
-        if (top) top->activateWindow();
+        if (QWidget* top = raiseSheets()) top->activateWindow();
     });
+}
+
+QWidget* QtPreferenceSheets::raiseSheets() {
+    QWidget* top = nullptr;
+    for (PreferenceSheet which : kSheetsBottomUp) {
+        if (!isSheetVisible(which)) continue;
+        top = sheet(which);
+        top->raise();
+    }
+    return top;
 }
 
 std::optional<std::string> QtPreferenceSheets::chooseApplication() {

@@ -51,6 +51,9 @@ public:
     PreferencesSheet* preferencesSheet();
     ColorSortingSheet* colorSortingSheet();
     ExclusionSheet* exclusionSheet();
+    // Raises the sheets shown, each above the window it hangs on, and answers the top one,
+    // the one that takes the keys; null when none is shown.
+    QWidget* raiseSheets();
 
 private:
     QWidget* sheet(PreferenceSheet which);

@@ -1,5 +1,6 @@
 #include "ui/qt/SheetDialog.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -20,11 +21,20 @@ SheetDialog::SheetDialog(QWidget* parentWindow, const QString& title) : QDialog(
 
 void SheetDialog::attach(int topOffset) {
     adjustSize();
-    QWidget* parent = parentWidget() ? parentWidget()->window() : nullptr;
+    _topOffset = topOffset;
+    if (QWidget* parent = parentWindow()) parent->installEventFilter(this);
+    placeOnParent();
+    showAboveThePanel(this);
+}
+
+QWidget* SheetDialog::parentWindow() const { return parentWidget() ? parentWidget()->window() : nullptr; }
+
+void SheetDialog::placeOnParent() {
+    QWidget* parent = parentWindow();
     QPoint origin(0, 0);
     if (parent) {
         QRect frame = parent->frameGeometry();
-        origin = QPoint(frame.center().x() - width() / 2, frame.top() + topOffset);
+        origin = QPoint(frame.center().x() - width() / 2, frame.top() + _topOffset);
         if (QScreen* screen = parent->screen()) {
             QRect area = screen->availableGeometry();
             origin.setX(std::clamp(origin.x(), area.left(), std::max(area.left(), area.right() - width())));
@@ -32,7 +42,12 @@ void SheetDialog::attach(int topOffset) {
         }
     }
     move(origin);
-    showAboveThePanel(this);
+}
+
+bool SheetDialog::eventFilter(QObject* watched, QEvent* event) {
+    const bool parentChanged = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (parentChanged && watched == parentWindow() && isVisible()) placeOnParent();
+    return QDialog::eventFilter(watched, event);
 }
 
 void SheetDialog::detach() { hide(); }

@@ -16,7 +16,8 @@ public:
     SheetDialog(QWidget* parentWindow, const QString& title);
 
     // Shows the sheet `topOffset` points below the top of its parent window, centred
-    // on it and kept on the parent's screen, and gives it the keyboard focus.
+    // on it and kept on the parent's screen, and gives it the keyboard focus. While shown
+    // it stays there when the parent moves or changes size (the panel refits its grid).
     void attach(int topOffset);
     void detach();
     // Told when the user dismisses the sheet with Escape.
@@ -25,9 +26,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* parentWindow() const;
+    void placeOnParent();
+
     std::function<void()> _cancel;
+    int _topOffset = 0;
 };
 
 // Shows a window of Lumo's (a picker, a chooser) above the panel and gives it the focus.

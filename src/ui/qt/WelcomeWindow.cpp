@@ -115,8 +115,16 @@ QRect WelcomeWindow::availableArea() const {
 
 void WelcomeWindow::placeWithin(const QRect& area) {
     fitToPage(area);
-    if (_panel && _panel->isVisible()) move(besidePanel(_panel->frameGeometry(), size(), area));
-    else move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    if (!_panel || !_panel->isVisible()) {
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        return;
+    }
+    const QRect panel = _panel->frameGeometry();
+    // The page shown smaller beside the panel rather than over its buttons; only where even
+    // the smallest window finds no room does it cover the least of the panel.
+    const QRect room = roomBesidePanel(panel, size(), QSize(kMinimumWidth, kMinimumHeight), area);
+    if (!room.isEmpty() && room != area) fitToPage(room);
+    move(besidePanel(panel, size(), area));
 }
 
 int WelcomeWindow::currentPageIndex() const { return _documentView ? _documentView->currentPage() : 0; }
@@ -146,7 +154,17 @@ void WelcomeWindow::showEvent(QShowEvent* event) {
     if (windowHandle()) windowHandle()->installEventFilter(this);
 }
 
+void WelcomeWindow::setPanel(QWidget* panel) {
+    if (_panel) _panel->removeEventFilter(this);
+    _panel = panel;
+    if (_panel) _panel->installEventFilter(this);
+}
+
 bool WelcomeWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The panel refits its grid as the first scan finds applications: keep off it. The window
+    // bypasses the window manager, so no user has moved it since.
+    const bool panelChanged = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (watched == _panel && panelChanged && isVisible()) placeWithin(availableArea());
     // No window manager raises this window or gives it the focus when it is clicked (it
     // bypasses the manager to stay above the panel): a click does both itself, or the window
     // would stay under the one clicked before it.

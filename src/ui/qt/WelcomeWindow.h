@@ -3,6 +3,7 @@
 // a document view (loaded with the first document), never zoomed, with Previous, the step counter and Next / Close.
 // Ctrl+W, Delete and Escape close it.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -28,8 +29,8 @@ public:
     // Run as the window closes, to give the focus back to the panel.
     void setFocusReturn(std::function<void()> focusReturn) { _focusReturn = std::move(focusReturn); }
 
-    // The panel the window opens beside.
-    void setPanel(const QWidget* panel) { _panel = panel; }
+    // The panel the window opens beside; it stays beside it when the panel moves or changes size.
+    void setPanel(QWidget* panel);
     // Sizes the window to fit `area` (a small screen shows the page smaller, the buttons
     // always in sight) and moves it beside the panel within it, or to its centre when the
     // panel is hidden.
@@ -78,7 +79,7 @@ private:
     std::function<void()> _pageChanged;
     std::function<void()> _next, _previous;
     std::function<void()> _focusReturn;
-    const QWidget* _panel = nullptr;
+    QPointer<QWidget> _panel;
 };
 
 }  // namespace lumo
