@@ -1,5 +1,7 @@
 #include "app/RunningInstance.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -70,6 +72,27 @@ std::vector<std::string> RunningInstance::existingFiles(const std::vector<std::s
         else existing.push_back(file);
     }
     return existing;
+}
+
+RunningInstance::FilesToOpen RunningInstance::filesToOpen(const std::vector<std::string>& arguments) {
+    const std::vector<std::string> given = filesFromArguments(arguments);
+    std::vector<std::string> missing;
+    FilesToOpen opened;
+    opened.files = existingFiles(given, missing);
+    for (const std::string& file : missing) std::fprintf(stderr, "lumo: %s: there is no such file\n", file.c_str());
+    opened.noneThere = !given.empty() && opened.files.empty();
+    opened.status = missing.empty() ? 0 : 1;
+    return opened;
+}
+
+// Lumo's own options have two dashes.
+bool RunningInstance::holdsToolkitOptions(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") return false;
+        if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-') return true;
+    }
+    return false;
 }
 
 bool RunningInstance::sendToRunning(const std::string& socketPath, const std::vector<std::string>& files) {

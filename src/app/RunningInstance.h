@@ -30,6 +30,18 @@ public:
     // A later start: hands `files` (or, with none, a reopen) to the running Lumo. False
     // when none answers.
     static bool sendToRunning(const std::string& socketPath, const std::vector<std::string>& files);
+    // What a start was given to open: the files of `arguments` that are there (each one
+    // that is not is said on standard error), whether it was given files and none is
+    // there, and the status the start ends with (1 when any was missing).
+    struct FilesToOpen {
+        std::vector<std::string> files;
+        bool noneThere = false;
+        int status = 0;
+    };
+    static FilesToOpen filesToOpen(const std::vector<std::string>& arguments);
+    // Whether `arguments` hold the toolkit's own options (one dash, before any "--", as
+    // in -display NAME): only the toolkit can tell their values from files.
+    static bool holdsToolkitOptions(const std::vector<std::string>& arguments);
 
 private:
     void handOnPendingFiles();

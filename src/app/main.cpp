@@ -82,7 +82,18 @@ int main(int argc, char** argv) {
                              "(DISPLAY is not set).\n");
         return 1;
     }
-    if (toggle && lumo::SingleInstance::sendToRunning(lumo::SingleInstance::defaultSocketPath(), "toggle")) return 0;
+    const std::string socketPath = lumo::SingleInstance::defaultSocketPath();
+    if (toggle && lumo::SingleInstance::sendToRunning(socketPath, "toggle")) return 0;
+    // A later start that opened the display would cost the user its connection and make
+    // the X server and the compositor follow its windows, just as the running Lumo redraws
+    // its panel for what the start brought (xcompmgr can leave that redraw unshown then).
+    const std::vector<std::string> commandLine(argv, argv + argc);
+    if (!toggle && !lumo::RunningInstance::holdsToolkitOptions(commandLine) && lumo::SingleInstance::isRunning(socketPath)) {
+        const lumo::RunningInstance::FilesToOpen opened = lumo::RunningInstance::filesToOpen(commandLine);
+        if (opened.noneThere) return 1;
+        lumo::RunningInstance::sendToRunning(socketPath, opened.files);
+        return opened.status;
+    }
     // The icon queue's eight workers would each grow an allocation arena of their own,
     // every one holding freed room that the others cannot use; two arenas serve them
     // as well (they allocate a few times per icon).
@@ -102,14 +113,12 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
-    const std::vector<std::string> given = lumo::RunningInstance::filesFromArguments(arguments);
-    std::vector<std::string> missing;
-    const std::vector<std::string> files = lumo::RunningInstance::existingFiles(given, missing);
-    for (const std::string& file : missing) std::fprintf(stderr, "lumo: %s: there is no such file\n", file.c_str());
+    const lumo::RunningInstance::FilesToOpen opened = lumo::RunningInstance::filesToOpen(arguments);
     // Asked to open only files that are not there, Lumo has nothing to offer: no panel of faded icons.
-    if (!given.empty() && files.empty()) return 1;
-    const int filesStatus = missing.empty() ? 0 : 1;
-    lumo::SingleInstance instance(lumo::SingleInstance::defaultSocketPath());
+    if (opened.noneThere) return 1;
+    const std::vector<std::string>& files = opened.files;
+    const int filesStatus = opened.status;
+    lumo::SingleInstance instance(socketPath);
     if (!instance.claim()) {
         // A second start is a click on Lumo's icon, or files opened with Lumo: the running
         // Lumo shows its panel (or hides it) or offers the files to its applications.

@@ -20,11 +20,11 @@ constexpr const char* kCompletionName = "setIcon:";
 // These applications are still shown, with the "notfound" image.
 constexpr const char* kNoIconSummary = "%s applications have no icon and are shown with a placeholder.";
 
-// " (it names no icon)": what the provider said of the icon, when it said anything.
-std::string whyNoIcon(const IconSource& source) {
-    if (!source.named) return "";
-    if (source.named->empty()) return " (it names no icon)";
-    if (source.empty()) return " (no icon named \"" + *source.named + "\" is installed)";
+// " (it names no icon)": what was missing, when the provider says what the icon is.
+std::string whyNoIcon(const std::optional<std::string>& named, const IconSource& source) {
+    if (!named) return "";
+    if (named->empty()) return " (it names no icon)";
+    if (source.empty()) return " (no icon named \"" + *named + "\" is installed)";
     return " (\"" + source.file + "\" could not be read)";
 }
 
@@ -89,7 +89,7 @@ void IconLoadOperation::main() {
         // the reason says what of its icon was not there.
         if (_sender->noteIconFailure() && IconLoader::sharedIconLoader().skipped().add(kNoIconSummary, _filePath))
             logFormat("%s Error loading icon for path: %s%s", kCompletionName, _filePath.c_str(),
-                      whyNoIcon(source).c_str());
+                      whyNoIcon(_provider ? _provider->iconNamedBy(_filePath) : std::nullopt, source).c_str());
         deliverNothing();
         return;
     }

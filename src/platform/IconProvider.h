@@ -14,9 +14,6 @@ namespace lumo {
 struct IconSource {
     std::string file;
     std::string theme;
-    // What the application gives as its icon (a name or a path), for telling the user why
-    // none was found: empty when it gives none, nothing when the provider does not say.
-    std::optional<std::string> named = std::nullopt;
     bool empty() const { return file.empty(); }
 };
 
@@ -29,6 +26,10 @@ public:
     // The file the icon of `appPath` at `pixelSize` would be read from, without reading it;
     // empty when there is none or the provider does not read files. Any thread.
     virtual IconSource iconSourceForApplication(const std::string& /*appPath*/, int /*pixelSize*/) { return {}; }
+    // What the application at `appPath` gives as its icon (a name or a path), for telling
+    // the user why none was shown: empty when it gives none, nothing when the provider
+    // does not say. Any thread.
+    virtual std::optional<std::string> iconNamedBy(const std::string& /*appPath*/) { return std::nullopt; }
     // The image of `source` fitted into a `pixelSize` square; null when it cannot be read.
     // Any thread.
     virtual std::shared_ptr<const Bitmap> iconFromSource(const IconSource& /*source*/, int /*pixelSize*/) {

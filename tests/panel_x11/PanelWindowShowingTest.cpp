@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -92,6 +94,26 @@ protected:
         return viewable;
     }
 
+    // The opacity the compositor is told, as the X server has it: Qt keeps its own copy in
+    // 256 levels, which reads the faint first step of a fade as 0.
+    double opacityOnServer() const {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11->connection();
+        const char name[] = "_NET_WM_WINDOW_OPACITY";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        if (!atom) return -1;
+        auto cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(panel->winId()), atom->atom,
+                                       XCB_ATOM_CARDINAL, 0, 1);
+        std::free(atom);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+        double opacity = 1;  // no property: opaque
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            opacity = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply)) / double(0xffffffffu);
+        std::free(reply);
+        return opacity;
+    }
+
     // Hidden, and the application told that it lost the focus (Qt hears of it late).
     void hideAndSettle() {
         panel->orderOut();
@@ -157,9 +179,10 @@ TEST_F(PanelWindowShowing, WithACompositorTheFadeInTakesAQuarterSecondFromZeroTo
     QTimer watch;
     watch.setTimerType(Qt::PreciseTimer);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (steps.empty() || steps.back() != panel->opacity()) steps.push_back(panel->opacity());
+        const double now = opacityOnServer();
+        if (steps.empty() || steps.back() != now) steps.push_back(now);
     });
-    watch.start(1);
+    watch.start(0);  // at every turn of the loop, so the first step is seen before the second
     QElapsedTimer clock;
     clock.start();
     panel->animateOpacity(1, 0.25, Ease::In);

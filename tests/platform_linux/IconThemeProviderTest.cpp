@@ -112,7 +112,7 @@ TEST_F(IconThemeProviderTest, NoIconGivesNone) {
 }
 
 // What the log tells the user about an application shown without its icon.
-TEST_F(IconThemeProviderTest, ASourceSaysWhatTheEntryNamesEvenWhenNoFileIsFound) {
+TEST_F(IconThemeProviderTest, SaysWhatTheEntryNamesAsItsIconEvenWhenNoFileIsFound) {
     IconThemeProvider icons = provider();
     struct Case {
         const char* app;
@@ -124,10 +124,10 @@ TEST_F(IconThemeProviderTest, ASourceSaysWhatTheEntryNamesEvenWhenNoFileIsFound)
         {"old", "old", true},
     };
     for (const Case& c : cases) {
-        const IconSource source = icons.iconSourceForApplication(app(c.app), 64);
-        ASSERT_TRUE(source.named) << c.app;
-        EXPECT_EQ(*source.named, c.named) << c.app;
-        EXPECT_EQ(!source.empty(), c.found) << c.app;
+        const std::optional<std::string> named = icons.iconNamedBy(app(c.app));
+        ASSERT_TRUE(named) << c.app;
+        EXPECT_EQ(*named, c.named) << c.app;
+        EXPECT_EQ(!icons.iconSourceForApplication(app(c.app), 64).empty(), c.found) << c.app;
     }
 }
 

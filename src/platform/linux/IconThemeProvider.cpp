@@ -19,14 +19,16 @@ std::shared_ptr<const Bitmap> IconThemeProvider::iconForApplication(const std::s
 IconSource IconThemeProvider::iconSourceForApplication(const std::string& appPath, int pixelSize) {
     if (pixelSize <= 0) return {};
     std::shared_ptr<const DesktopEntry> entry = _reader->read(appPath);
-    const std::string& reference = entry->iconReference;
-    IconSource none;
-    none.named = reference;
-    if (reference.empty()) return none;
+    if (entry->iconReference.empty()) return {};
     const std::shared_ptr<IconTheme> chosen = theme();
+    const std::string& reference = entry->iconReference;
     std::string file = reference.front() == '/' ? reference : chosen->findIcon(reference, pixelSize);
-    if (file.empty()) return none;
-    return {std::move(file), chosen->themeName(), reference};
+    if (file.empty()) return {};
+    return {std::move(file), chosen->themeName()};
+}
+
+std::optional<std::string> IconThemeProvider::iconNamedBy(const std::string& appPath) {
+    return _reader->read(appPath)->iconReference;
 }
 
 std::shared_ptr<const Bitmap> IconThemeProvider::iconFromSource(const IconSource& source, int pixelSize) {

@@ -19,6 +19,7 @@ public:
 
     std::shared_ptr<const Bitmap> iconForApplication(const std::string& appPath, int pixelSize) override;
     IconSource iconSourceForApplication(const std::string& appPath, int pixelSize) override;
+    std::optional<std::string> iconNamedBy(const std::string& appPath) override;
     std::shared_ptr<const Bitmap> iconFromSource(const IconSource& source, int pixelSize) override;
 
     // The user chose another theme: loads from now on look there. Safe while loads run.

@@ -237,6 +237,8 @@ void SingleInstance::close(Connection* connection) {
     _connections.erase(found);
 }
 
+bool SingleInstance::isRunning(const std::string& socketPath) { return someoneAnswers(socketPath); }
+
 bool SingleInstance::sendToRunning(const std::string& socketPath, const std::string& message) {
     int fd = connectTo(socketPath);
     if (fd < 0) return false;

@@ -40,6 +40,8 @@ public:
 
     // Sends one line to the running instance; false when none answers.
     static bool sendToRunning(const std::string& socketPath, const std::string& message);
+    // Whether an instance answers on the socket now. Needs no Qt application object.
+    static bool isRunning(const std::string& socketPath);
 
 private:
     struct Connection;
