@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "end_to_end/LumoFixture.h"
+#include "end_to_end/PanelOnScreen.h"
 
 namespace lumo {
 namespace {
@@ -136,6 +138,52 @@ TEST_F(LumoTrayEndToEnd, TheItemDocksTogglesHoldsForItsMenuAndDocksAgainInANewTr
     EXPECT_EQ(log().find("Status Item\": BadWindow"), std::string::npos);
     // Shown before it is mapped, at each docking: Qt sets no window state on a mapped window.
     EXPECT_EQ(log().find("called on mapped window"), std::string::npos) << log();
+}
+
+// The dark pixels (the icon) of the item as the screen shows it: their bounding box
+// within the item's window, in the window's own pixels.
+std::optional<WindowPlace> iconInItem(const std::string& shot, const WindowPlace& item) {
+    std::ostringstream crop;
+    crop << item.width << "x" << item.height << "+" << item.x << "+" << item.y;
+    CommandResult r = runCommand({"convert", shot, "-crop", crop.str(), "+repage", "-colorspace", "gray", "-threshold",
+                                  "25%", "-negate", "-format", "%@", "info:"});
+    WindowPlace box;
+    if (r.exitCode != 0 || std::sscanf(r.output.c_str(), "%dx%d+%d+%d", &box.width, &box.height, &box.x, &box.y) != 4 ||
+        box.width < 4 || box.height < 4)
+        return std::nullopt;
+    return box;
+}
+
+// The tray hands out slots in its own pixels, whatever Qt's scale: the icon fits the
+// slot whole (the 3 x 3 grid stays square) and sits in its middle.
+TEST_F(LumoTrayEndToEnd, TheIconIsWholeAndCentredInTheSlotAtEveryScale) {
+    startTrayer();
+    for (const char* scale : {"1", "1.5", "2"}) {
+        SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + scale);
+        ScopedEnv scaled("QT_SCALE_FACTOR", scale);
+        startLumo();
+        ASSERT_TRUE(waitFor(itemIsDocked, 20)) << "the item never docked\n" << log();
+        const std::string shot = std::string(LUMO_BINARY_DIR) + "/lumo-tray-scale-" + scale + ".png";
+        WindowPlace item;
+        std::optional<WindowPlace> icon;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                item = placeOfWindow("Lumo Status Item").value_or(WindowPlace{});
+                icon = iconInItem(screenshot(shot), item);
+                return icon.has_value();
+            },
+            10))
+            << "no icon drawn in the item";
+        EXPECT_EQ(item.height, 22) << "the slot is not the height the item asks for";
+        EXPECT_EQ(icon->width, icon->height) << "the icon is cut";
+        EXPECT_GE(icon->x, 1);
+        EXPECT_GE(icon->y, 1);
+        EXPECT_LE(std::abs(icon->x * 2 + icon->width - item.width), 1) << "not centred across";
+        EXPECT_LE(std::abs(icon->y * 2 + icon->height - item.height), 1) << "not centred down";
+        stopProgram(_lumo);
+        _lumo = 0;
+        ASSERT_TRUE(waitFor([] { return !placeOfWindow("Lumo Status Item"); }, 10));
+    }
 }
 
 TEST_F(LumoEndToEnd, TheHotSpotOpensAfterARestPassesThroughClicksAndIgnoresAPassingPointer) {

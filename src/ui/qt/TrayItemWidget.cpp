@@ -34,8 +34,7 @@ TrayItemWidget::TrayItemWidget(X11SystemTray& tray)
     setWindowTitle(QStringLiteral("Lumo Status Item"));
     setAttribute(Qt::WA_QuitOnClose, false);
     setAcceptDrops(true);
-    setMinimumSize(sizeHint());
-    resize(sizeHint());
+    fitToTrayPixels();
 }
 
 TrayItemWidget::~TrayItemWidget() {
@@ -55,7 +54,24 @@ bool TrayItemWidget::dock() {
     return true;
 }
 
-QSize TrayItemWidget::sizeHint() const { return {_length, kDefaultThickness}; }
+QSize TrayItemWidget::sizeHint() const { return logicalSizeFor(_length, kDefaultThickness); }
+
+// Qt writes its own size hints over the tray's, from the widget's logical size: the
+// logical size is the one that covers the tray pixels the item asks for.
+QSize TrayItemWidget::logicalSizeFor(int trayWidth, int trayHeight) const {
+    const double ratio = devicePixelRatioF();
+    return {int(std::ceil(trayWidth / ratio - 0.01)), int(std::ceil(trayHeight / ratio - 0.01))};
+}
+
+void TrayItemWidget::fitToTrayPixels() {
+    setMinimumSize(sizeHint());
+    resize(sizeHint());
+}
+
+QSizeF TrayItemWidget::traySize() const {
+    const double ratio = devicePixelRatioF();
+    return {std::round(width() * ratio), std::round(height() * ratio)};
+}
 
 void TrayItemWidget::setLength(double points) {
     _length = std::max(1, static_cast<int>(std::lround(points)));
@@ -63,8 +79,7 @@ void TrayItemWidget::setLength(double points) {
         _tray.announceSize(static_cast<xcb_window_t>(winId()), _length, kDefaultThickness);
         return;
     }
-    setMinimumSize(sizeHint());
-    resize(sizeHint());
+    fitToTrayPixels();
 }
 
 void TrayItemWidget::setImage(ImageRef image) {
@@ -88,7 +103,7 @@ void TrayItemWidget::setNeedsDisplay(bool now) {
     else update();
 }
 
-Size TrayItemWidget::viewSize() const { return {double(width()), double(height())}; }
+Size TrayItemWidget::viewSize() const { return {traySize().width(), traySize().height()}; }
 
 void TrayItemWidget::drawStatusBarBackground(Canvas& canvas, const Rect& bounds, bool highlighted, bool dark) {
     // Qt's palette does not follow the desktop's dark preference; a dark tray gets
@@ -106,7 +121,7 @@ void TrayItemWidget::popUpStatusItemMenu(const Menu& menu) {
     // Under the item; Qt moves the menu up when the tray is at the bottom of the screen.
     QPoint place = mapToGlobal(QPoint(0, height()));
     if (auto onRoot = _tray.rootGeometry(static_cast<xcb_window_t>(winId())))
-        place = QPoint(onRoot->x, onRoot->y + onRoot->height);
+        place = (QPointF(onRoot->x, onRoot->y + onRoot->height) / devicePixelRatioF()).toPoint();
     popUp.exec(place);
 }
 
@@ -117,13 +132,16 @@ void TrayItemWidget::beep() { QApplication::beep(); }
 void TrayItemWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterCanvas canvas(painter, height());
+    // Drawn in the tray's pixels: under a scaled Qt the icon would not fit the slot.
+    const double ratio = devicePixelRatioF();
+    painter.scale(1.0 / ratio, 1.0 / ratio);
+    QPainterCanvas canvas(painter, traySize().height());
     if (_view) _view->drawRect(canvas);
     else drawPlainItem(canvas);
 }
 
 void TrayItemWidget::drawPlainItem(Canvas& canvas) {
-    const Rect bounds{0, 0, double(width()), double(height())};
+    const Rect bounds{0, 0, traySize().width(), traySize().height()};
     const bool highlighted = _highlightMode && _plainMenuOpen;
     // The controller gives a plain item the white icon exactly when the tray is dark.
     const bool dark = _image && _image->name() == kStatusItemWhiteImage;
@@ -167,14 +185,14 @@ xcb_atom_t TrayItemWidget::xembedAtom() {
 void TrayItemWidget::resizeEvent(QResizeEvent*) {
     // A tray that has just started may read the size hints before they are there and
     // give the item a sliver; a changed hint makes it read them again (once).
-    if (width() >= _length || _askedForLength) return;
+    if (traySize().width() >= _length || _askedForLength) return;
     _askedForLength = true;
     _tray.announceSize(static_cast<xcb_window_t>(winId()), _length, kDefaultThickness);
 }
 
 namespace {
-MouseEvent mouseEventFrom(const QMouseEvent& event, double height) {
-    return {viewPointFromWidget(event.position(), height), modifierFlagsFromQt(event.modifiers()),
+MouseEvent mouseEventFrom(const QMouseEvent& event, double ratio, double height) {
+    return {viewPointFromWidget(event.position() * ratio, height), modifierFlagsFromQt(event.modifiers()),
             double(event.timestamp()) / 1000.0};
 }
 }  // namespace
@@ -188,16 +206,16 @@ void TrayItemWidget::mousePressEvent(QMouseEvent* event) {
         update();
         return;
     }
-    if (event->button() == Qt::LeftButton) _view->mouseDown(mouseEventFrom(*event, height()));
-    else if (event->button() == Qt::RightButton) _view->rightMouseDown(mouseEventFrom(*event, height()));
+    if (event->button() == Qt::LeftButton) _view->mouseDown(mouseEventFrom(*event, devicePixelRatioF(), traySize().height()));
+    else if (event->button() == Qt::RightButton) _view->rightMouseDown(mouseEventFrom(*event, devicePixelRatioF(), traySize().height()));
 }
 
 void TrayItemWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (_view && (event->buttons() & Qt::LeftButton)) _view->mouseDragged(mouseEventFrom(*event, height()));
+    if (_view && (event->buttons() & Qt::LeftButton)) _view->mouseDragged(mouseEventFrom(*event, devicePixelRatioF(), traySize().height()));
 }
 
 void TrayItemWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (_view && event->button() == Qt::LeftButton) _view->mouseUp(mouseEventFrom(*event, height()));
+    if (_view && event->button() == Qt::LeftButton) _view->mouseUp(mouseEventFrom(*event, devicePixelRatioF(), traySize().height()));
 }
 
 // Files dragged over the item open the panel; the item itself takes no drop.

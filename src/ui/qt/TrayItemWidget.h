@@ -15,6 +15,8 @@ class X11SystemTray;
 
 class TrayItemWidget : public QWidget, public StatusItem {
 public:
+    // Sizes in the tray's pixels, whatever Qt's scale: a tray has slots of its own
+    // height (say 24), and the item draws itself in those pixels.
     static constexpr int kDefaultThickness = 22;
     // The icon and its padding: known before docking, since a tray sizes its
     // slot from the size hints it finds when it takes the window in.
@@ -53,6 +55,9 @@ protected:
 
 private:
     void drawPlainItem(Canvas& canvas);
+    QSize logicalSizeFor(int trayWidth, int trayHeight) const;
+    void fitToTrayPixels();
+    QSizeF traySize() const;  // the window's size in device pixels
     xcb_atom_t xembedAtom();  // on Qt's connection, asked once
 
     X11SystemTray& _tray;
