@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -82,6 +83,20 @@ bool stackedTopDown(const std::vector<const QWidget*>& windows) {
     for (std::size_t i = 0; i + 1 < windows.size(); ++i)
         if (placeIn(stack, *windows[i]) <= placeIn(stack, *windows[i + 1])) return false;
     return true;
+}
+
+// Where the X server has `widget`'s window on the screen.
+QRect onScreen(const QWidget& widget) {
+    xcb_connection_t* c = x();
+    const auto window = static_cast<xcb_window_t>(widget.winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+    QRect place = size && at ? QRect(at->dst_x, at->dst_y, size->width, size->height) : QRect();
+    std::free(size);
+    std::free(at);
+    return place;
 }
 
 bool framed(const QWidget& dialog) {
@@ -195,6 +210,32 @@ TEST_F(DialogsOverPanel, AlertsOneAfterTheOtherOverASheetKeepItAboveThePanel) {
     EXPECT_TRUE(runQtUntil([&] { return stackedTopDown({&sheet, panel.get(), &other}); }))
         << "the panel covers its sheet once the alerts are answered";
     sheet.detach();
+}
+
+// A sheet hangs from the given offset below the panel's top, centred on it, however
+// much longer than the panel it is; only the screen's edge lifts it, to end right there.
+TEST_F(DialogsOverPanel, ASheetHangsBelowTheBarAndStopsAtTheScreensEdge) {
+    const QRect area = panel->screen()->availableGeometry();
+    struct Case {
+        const char* what;
+        int panelTop, sheetHeight;
+        int expectedTop;
+    } cases[] = {
+        {"shorter than the panel", 300, 100, 340},
+        {"longer than the panel", 300, 400, 340},
+        {"longer than the screen below the bar", area.bottom() - 250, 400, area.y() + area.height() - 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel->setGeometry(400, c.panelTop, 300, 200);
+        SheetDialog sheet(panel.get(), "Exclude Applications");
+        sheet.setFixedSize(200, c.sheetHeight);
+        sheet.attach(40);
+        EXPECT_TRUE(runQtUntil([&] { return onScreen(sheet) == QRect(450, c.expectedTop, 200, c.sheetHeight); }))
+            << "the sheet is at " << onScreen(sheet).x() << ", " << onScreen(sheet).y() << ", "
+            << onScreen(sheet).width() << " x " << onScreen(sheet).height();
+        sheet.detach();
+    }
 }
 
 TEST_F(DialogsOverPanel, AFileChooserIsAFramedDialogInTheHomeFolderAboveThePanel) {

@@ -131,8 +131,8 @@ TEST_F(PreferencesSheetTest, TheSheetStaysOnThePanelsTopEdgeWhenThePanelChangesU
     const QRect screen = sheet().screen()->availableGeometry();
     const auto expectedPlace = [&] {
         const QRect panelFrame = panel.frameGeometry();
-        const int x = std::clamp(panelFrame.center().x() - sheet().width() / 2, screen.left(),
-                                 screen.right() - sheet().width());
+        const int x = std::clamp(panelFrame.x() + (panelFrame.width() - sheet().width()) / 2, screen.left(),
+                                 screen.x() + screen.width() - sheet().width());
         return QPoint(x, panelFrame.top() + 14);
     };
     struct Case {

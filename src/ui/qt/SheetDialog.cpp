@@ -34,11 +34,15 @@ void SheetDialog::placeOnParent() {
     QPoint origin(0, 0);
     if (parent) {
         QRect frame = parent->frameGeometry();
-        origin = QPoint(frame.center().x() - width() / 2, frame.top() + _topOffset);
+        origin = QPoint(frame.x() + (frame.width() - width()) / 2, frame.top() + _topOffset);
         if (QScreen* screen = parent->screen()) {
+            // A sheet longer than the room below the bar hangs past the panel; only the
+            // screen's edge lifts it, to end on the edge's last pixel row (QRect's bottom()
+            // and right() are that row and column, not one past them).
             QRect area = screen->availableGeometry();
-            origin.setX(std::clamp(origin.x(), area.left(), std::max(area.left(), area.right() - width())));
-            origin.setY(std::clamp(origin.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+            const int lastX = area.x() + area.width() - width(), lastY = area.y() + area.height() - height();
+            origin.setX(std::clamp(origin.x(), area.left(), std::max(area.left(), lastX)));
+            origin.setY(std::clamp(origin.y(), area.top(), std::max(area.top(), lastY)));
         }
     }
     move(origin);
