@@ -4,6 +4,7 @@
 #include "grid/IconGridPainter.h"
 
 #include "catalog/CatalogNotifications.h"
+#include "grid/DirtyPieces.h"
 #include "support/NotificationCenter.h"
 #include "support/PreferenceTable.h"
 #include "support/PreferenceKeys.h"
@@ -115,11 +116,7 @@ bool IconGridPainter::isDecoratedRow(std::uint64_t row, std::uint64_t col) const
 
 bool IconGridPainter::needsToDrawRect(const Rect& cellRect, const Rect& dirtyRect,
                                       const std::vector<Rect>& rectsBeingDrawn) {
-    if (!intersects(cellRect, dirtyRect)) return false;
-    if (rectsBeingDrawn.size() <= 1) return true;
-    for (const Rect& piece : rectsBeingDrawn)
-        if (intersects(cellRect, piece)) return true;
-    return false;
+    return DirtyPieces(dirtyRect, rectsBeingDrawn).meets(cellRect);
 }
 
 }  // namespace lumo

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "grid/DirtyPieces.h"
 #include "grid/DrawingTriangles.h"
 #include "grid/IconGridPainter.h"
 
@@ -83,10 +84,10 @@ void IconGridPainter::drawCenteredLine(Canvas& canvas, const std::string& text, 
 
 void IconGridPainter::drawCells(Canvas& canvas, const GridCellRules& rules, const Rect& dirtyRect,
                                 const std::vector<Rect>& rectsBeingDrawn) const {
+    DirtyPieces pieces(dirtyRect, rectsBeingDrawn);
     for (std::uint64_t row = 0; row < _view.rowCount(); ++row)
         for (std::uint64_t col = 0; col < _view.colCount(); ++col)
-            if (needsToDrawRect(_view.cellAt(row, col).rect, dirtyRect, rectsBeingDrawn))
-                drawCell(canvas, rules, row, col);
+            if (pieces.meets(_view.cellAt(row, col).rect)) drawCell(canvas, rules, row, col);
 }
 
 void IconGridPainter::drawCellforRow(Canvas& canvas, std::uint64_t row, std::uint64_t col) const {
