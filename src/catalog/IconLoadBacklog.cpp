@@ -9,8 +9,16 @@ namespace lumo {
 
 namespace {
 // Thousands of records take the main thread a while; the workers that have their
-// first icons ready meanwhile hand them over now instead of waiting to the end.
+// first icons ready meanwhile hand them over now instead of waiting to the end. The
+// loads queued since the last step wake the workers then, together: waking one worker
+// per record cost the main thread more than queueing it.
 constexpr std::size_t kRecordsBetweenHandOvers = 32;
+
+void wakeWorkersAndTakeIcons() {
+    IconLoader& loader = IconLoader::sharedIconLoader();
+    loader.queue().wakeWorkers();
+    loader.handOver().deliverPending();
+}
 }  // namespace
 
 IconLoadBacklog::IconLoadBacklog(QueueLoad queueLoad)
@@ -18,9 +26,10 @@ IconLoadBacklog::IconLoadBacklog(QueueLoad queueLoad)
 
 void IconLoadBacklog::load(const std::vector<LMAppRef>& apps, std::size_t now) {
     now = std::min(apps.size(), std::max(now, kRecordsPerBatch));
+    const OperationQueue::WakeHold wakesTogether(IconLoader::sharedIconLoader().queue());
     for (std::size_t i = 0; i < now; ++i) {
         queueNow(apps[i]);
-        if ((i + 1) % kRecordsBetweenHandOvers == 0) IconLoader::sharedIconLoader().handOver().deliverPending();
+        if ((i + 1) % kRecordsBetweenHandOvers == 0) wakeWorkersAndTakeIcons();
     }
     for (std::size_t i = now; i < apps.size(); ++i)
         if (apps[i] && _waiting.insert(apps[i].get()).second) _order.push_back(apps[i]);
@@ -35,12 +44,13 @@ void IconLoadBacklog::queueNow(const LMAppRef& app) {
 
 void IconLoadBacklog::takeBatch() {
     std::size_t taken = 0;
+    const OperationQueue::WakeHold wakesTogether(IconLoader::sharedIconLoader().queue());
     while (taken < kRecordsPerBatch && !_order.empty()) {
         LMAppRef app = std::move(_order.front());
         _order.pop_front();
         if (_waiting.erase(app.get()) == 0) continue;  // queued meanwhile
         _queueLoad(app);
-        if (++taken % kRecordsBetweenHandOvers == 0) IconLoader::sharedIconLoader().handOver().deliverPending();
+        if (++taken % kRecordsBetweenHandOvers == 0) wakeWorkersAndTakeIcons();
     }
     if (!_waiting.empty()) scheduleTurn();
 }

@@ -25,6 +25,7 @@ void IconLoader::loadIcon(const std::string& path, const ColorSortParams& params
 
 bool IconLoader::takeIconsUntilQueueEmpty(double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    _queue.wakeWorkers();  // loads queued under a hold of their wakes would otherwise wait for nobody
     while (_queue.operationCount() > 0) {
         if (std::chrono::steady_clock::now() >= deadline) break;
         if (_handOver.deliverPending() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -10,19 +10,54 @@ OperationQueue::OperationQueue(std::size_t maxConcurrentOperationCount, WorkerSe
     : _maxConcurrent(std::max<std::size_t>(1, maxConcurrentOperationCount)), _workerSetUp(std::move(workerSetUp)) {}
 
 void OperationQueue::addOperation(Operation operation) {
-    bool startWorker = false;
+    std::size_t toStart = 0;
     {
         std::lock_guard lock(_mutex);
         _pending.push_back(std::move(operation));
-        // Threads are made only as work needs them, and never more than the limit. Idle
-        // workers that were woken but have not run yet still count as idle here.
-        if (_pending.size() > _idleWorkers && _workers < _maxConcurrent) {
-            ++_workers;
-            startWorker = true;
-        }
+        if (_wakeHolds > 0) return;
+        toStart = workersToStartLocked();
     }
-    if (startWorker) std::thread([this] { workerLoop(); }).detach();
+    startWorkers(toStart);
     _wake.notify_one();
+}
+
+OperationQueue::WakeHold::WakeHold(OperationQueue& queue) : _queue(queue) {
+    std::lock_guard lock(_queue._mutex);
+    ++_queue._wakeHolds;
+}
+
+OperationQueue::WakeHold::~WakeHold() {
+    {
+        std::lock_guard lock(_queue._mutex);
+        --_queue._wakeHolds;
+    }
+    _queue.wakeWorkers();
+}
+
+void OperationQueue::wakeWorkers() {
+    std::size_t toStart = 0;
+    {
+        std::lock_guard lock(_mutex);
+        if (_pending.empty()) return;
+        toStart = workersToStartLocked();
+    }
+    startWorkers(toStart);
+    _wake.notify_all();
+}
+
+std::size_t OperationQueue::workersToStartLocked() {
+    // Threads are made only as work needs them, and never more than the limit. Idle
+    // workers that were woken but have not run yet still count as idle here.
+    std::size_t toStart = 0;
+    while (_pending.size() > _idleWorkers + toStart && _workers < _maxConcurrent) {
+        ++_workers;
+        ++toStart;
+    }
+    return toStart;
+}
+
+void OperationQueue::startWorkers(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) std::thread([this] { workerLoop(); }).detach();
 }
 
 void OperationQueue::workerLoop() {

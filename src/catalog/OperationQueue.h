@@ -23,6 +23,23 @@ public:
     OperationQueue& operator=(const OperationQueue&) = delete;
 
     void addOperation(Operation operation);
+
+    // While one is held, operations added go into the queue at once (in order, counted)
+    // but no sleeping worker is woken or started for them: a burst of thousands wakes
+    // the workers once per wakeWorkers() or when the last hold ends, not once each.
+    // Workers that are awake keep taking them meanwhile.
+    class WakeHold {
+    public:
+        explicit WakeHold(OperationQueue& queue);
+        ~WakeHold();
+        WakeHold(const WakeHold&) = delete;
+        WakeHold& operator=(const WakeHold&) = delete;
+
+    private:
+        OperationQueue& _queue;
+    };
+    // Wakes (or starts) the workers the queued operations need, holds or not.
+    void wakeWorkers();
     // Drops the operations not started yet (what they hold is freed here); the running
     // ones go on. Answers how many were dropped.
     std::size_t cancelAllOperations();
@@ -39,6 +56,9 @@ public:
 
 private:
     void workerLoop();
+    // Under the lock: counts the workers to start for what is pending now.
+    std::size_t workersToStartLocked();
+    void startWorkers(std::size_t count);
 
     const std::size_t _maxConcurrent;
     const WorkerSetUp _workerSetUp;
@@ -50,6 +70,7 @@ private:
     std::size_t _idleWorkers = 0;
     std::size_t _running = 0;
     std::size_t _peak = 0;
+    std::size_t _wakeHolds = 0;
 };
 
 }  // namespace lumo

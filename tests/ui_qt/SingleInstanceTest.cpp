@@ -214,7 +214,12 @@ TEST(SingleInstancePath, OneSocketPerUserAndDisplayInTheRuntimeFolder) {
     std::string temp = std::filesystem::temp_directory_path().string();
     std::vector<PathCase> cases{
         {"/run/user/1000", ":0", "/run/user/1000", "lumo-" + uid + "-_0"},
-        {"/run/user/1000", ":1.0", "/run/user/1000", "lumo-" + uid + "-_1.0"},
+        // One X server, however DISPLAY names it: a later start must reach the Lumo there.
+        {"/run/user/1000", ":1.0", "/run/user/1000", "lumo-" + uid + "-_1"},
+        {"/run/user/1000", ":1.1", "/run/user/1000", "lumo-" + uid + "-_1"},
+        {"/run/user/1000", "unix:1", "/run/user/1000", "lumo-" + uid + "-_1"},
+        {"/run/user/1000", ":12.0", "/run/user/1000", "lumo-" + uid + "-_12"},
+        {"/run/user/1000", "otherhost:1.0", "/run/user/1000", "lumo-" + uid + "-otherhost_1"},
         {"/run/user/1000", "host/x:10", "/run/user/1000", "lumo-" + uid + "-host_x_10"},
         {nullptr, ":0", temp, "lumo-" + uid + "-_0"},
         {"", ":0", temp, "lumo-" + uid + "-_0"},

@@ -134,6 +134,15 @@ TEST_F(WelcomeWindowTest, OpensBesideThePanelAndFitsTheAvailableArea) {
     EXPECT_TRUE(common.contains(beside));
     EXPECT_GE(beside.width(), WelcomeWindow::kMinimumWidth);
 
+    // A wider panel leaves no side room for a readable page: the page keeps a size whose
+    // text can be read, and covers part of the panel instead of shrinking to a few pixels.
+    panel.setGeometry(359, 293, 562, 214);
+    window.placeWithin(common);
+    const QRect over(window.pos(), window.size());
+    EXPECT_GE(over.width(), WelcomeWindow::kReadableWidth) << "squeezed to " << over.width();
+    EXPECT_LE(over.width(), 460) << "at its readable size it covers the least of the panel";
+    EXPECT_TRUE(common.contains(over));
+
     struct Case {
         const char* what;
         QRect area;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,19 @@ std::string fileNamePart(const std::string& text) {
         out += safe ? c : '_';
     }
     return out;
+}
+
+// One name for one X server: ":9", ":9.0" and "unix:9" reach the same server, and a
+// later start given any of them must find the Lumo that runs there. The screen after the
+// dot and the local transport's "unix" are dropped; other names stay as they are.
+std::string xServerName(const std::string& display) {
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos) return display;
+    std::size_t end = colon + 1;
+    while (end < display.size() && std::isdigit(static_cast<unsigned char>(display[end]))) ++end;
+    if (end == colon + 1) return display;
+    const std::string host = display.substr(0, colon);
+    return (host == "unix" ? std::string() : host) + display.substr(colon, end - colon);
 }
 
 std::string environment(const char* name) {
@@ -124,7 +138,7 @@ SingleInstance::~SingleInstance() {
 std::string SingleInstance::defaultSocketPath() {
     std::string folder = environment("XDG_RUNTIME_DIR");
     if (folder.empty()) folder = QDir::tempPath().toStdString();
-    std::string display = environment("DISPLAY");
+    std::string display = xServerName(environment("DISPLAY"));
     if (display.empty()) display = environment("WAYLAND_DISPLAY");
     if (display.empty()) display = "nodisplay";
     return folder + "/lumo-" + std::to_string(::getuid()) + "-" + fileNamePart(display);

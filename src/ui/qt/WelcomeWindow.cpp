@@ -121,9 +121,11 @@ void WelcomeWindow::placeWithin(const QRect& area) {
     }
     const QRect panel = _panel->frameGeometry();
     // The page shown smaller beside the panel rather than over its buttons; only where even
-    // the smallest window finds no room does it cover the least of the panel.
-    const QRect room = roomBesidePanel(panel, size(), QSize(kMinimumWidth, kMinimumHeight), area);
-    if (!room.isEmpty() && room != area) fitToPage(room);
+    // the smallest readable window finds no room does it cover the least of the panel.
+    const QSize readable(kReadableWidth, kReadableHeight);
+    const QRect room = roomBesidePanel(panel, size(), readable, area);
+    if (room.isEmpty()) fitToPage(QRect(area.left(), area.top(), std::min(kReadableWidth, area.width()), area.height()));  // covers the least
+    else if (room != area) fitToPage(room);
     move(besidePanel(panel, size(), area));
 }
 

@@ -22,6 +22,9 @@ class WelcomeWindow : public QWidget, public WelcomeWindowHost {
     Q_OBJECT
 public:
     static constexpr int kMinimumWidth = 320, kMinimumHeight = 304;
+    // The smallest the page is shown beside the panel: below it the page's text is too
+    // small to read, and covering part of the panel is the lesser harm.
+    static constexpr int kReadableWidth = 440, kReadableHeight = 360;
 
     explicit WelcomeWindow(QWidget* parent = nullptr);
     ~WelcomeWindow() override;
