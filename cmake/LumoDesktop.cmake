@@ -5,7 +5,7 @@ pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-keysym
 # build time: the library (and the two dozen it pulls in) is opened when a version is first asked for.
 pkg_check_modules(APPSTREAM REQUIRED appstream)
 
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Pdf PdfWidgets)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Pdf PdfWidgets Svg)
 lumo_add_layer(linux src/platform/linux PUBLIC_DEPS lumo_platform PkgConfig::GIO PkgConfig::XCB Qt6::Gui Qt6::Core)
 if(TARGET lumo_linux)
   get_target_property(_type lumo_linux TYPE)
@@ -68,17 +68,22 @@ target_link_libraries(lumo_document_layout PUBLIC Qt6::Gui)
 add_executable(lumo-document ${CMAKE_SOURCE_DIR}/tools/document/main.cpp)
 target_link_libraries(lumo-document PRIVATE lumo_document_layout)
 set(LUMO_GENERATED_RESOURCE_DIR ${CMAKE_BINARY_DIR}/resources)
+# Makes `output` among the made resources by running `tool` with `source` and the
+# arguments that follow, before `output`; the made file is appended to `list`.
+function(lumo_made_resource list output tool source comment)
+  add_custom_command(OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMO_GENERATED_RESOURCE_DIR}
+    COMMAND ${tool} "${source}" ${ARGN} "${output}"
+    DEPENDS ${tool} "${source}"
+    COMMENT "${comment}")
+  set(${list} ${${list}} "${output}" PARENT_SCOPE)
+endfunction()
 file(GLOB document_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/documents/*.txt)
 set(document_outputs)
 foreach(source ${document_sources})
   get_filename_component(document_name ${source} NAME_WE)
-  set(output "${LUMO_GENERATED_RESOURCE_DIR}/${document_name}.pdf")
-  add_custom_command(OUTPUT "${output}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMO_GENERATED_RESOURCE_DIR}
-    COMMAND lumo-document "${source}" "${output}"
-    DEPENDS lumo-document "${source}"
-    COMMENT "Making the document ${document_name}")
-  list(APPEND document_outputs "${output}")
+  lumo_made_resource(document_outputs "${LUMO_GENERATED_RESOURCE_DIR}/${document_name}.pdf" lumo-document
+                     "${source}" "Making the document ${document_name}")
 endforeach()
 add_custom_target(lumo_documents ALL DEPENDS ${document_outputs})
 if(TARGET lumo)
@@ -86,3 +91,19 @@ if(TARGET lumo)
   target_compile_definitions(lumo PRIVATE LUMO_GENERATED_RESOURCE_DIR="${LUMO_GENERATED_RESOURCE_DIR}")
 endif()
 install(FILES ${document_outputs} DESTINATION ${CMAKE_INSTALL_DATADIR}/lumo)
+
+# The pictures of Lumo's own icon (its windows' icon, the dock tile's picture), rendered
+# from the scalable icon at build time at the sides Qt picks for a scalable window icon,
+# so that a start needs no SVG engine; the SVG itself stays for the desktop.
+add_executable(lumo-window-icon ${CMAKE_SOURCE_DIR}/tools/window_icon/main.cpp)
+target_link_libraries(lumo-window-icon PRIVATE Qt6::Gui Qt6::Svg)
+set(window_icon_outputs)
+foreach(side 16 32 64 128)  # as ui/qt/OwnWindowIcon.cpp reads them
+  lumo_made_resource(window_icon_outputs "${LUMO_GENERATED_RESOURCE_DIR}/lumo-${side}.png" lumo-window-icon
+                     "${CMAKE_SOURCE_DIR}/resources/lumo.svg" "Rendering the window icon at ${side} pixels" ${side})
+endforeach()
+add_custom_target(lumo_window_icon ALL DEPENDS ${window_icon_outputs})
+if(TARGET lumo)
+  add_dependencies(lumo lumo_window_icon)
+endif()
+install(FILES ${window_icon_outputs} DESTINATION ${CMAKE_INSTALL_DATADIR}/lumo)

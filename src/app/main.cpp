@@ -3,7 +3,6 @@
 // none running, that start becomes Lumo with its panel shown.
 
 #include <QApplication>
-#include <QIcon>
 #include <QTimer>
 
 #include <glib-unix.h>
@@ -26,6 +25,7 @@
 #include "support/Preferences.h"
 #include "support/RunLoop.h"
 #include "ui/qt/OffscreenImageRenderer.h"
+#include "ui/qt/OwnWindowIcon.h"
 #include "ui/qt/QtRunLoop.h"
 #include "ui/qt/SingleInstance.h"
 
@@ -107,8 +107,6 @@ int main(int argc, char** argv) {
     app.setApplicationVersion(QStringLiteral(LUMO_VERSION));
     // Docks and the session find Lumo's entry (lumo.desktop) and its icon by this name.
     app.setDesktopFileName(QStringLiteral("lumo"));
-    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("lumo"),
-                                       QIcon(QString::fromStdString(resourceFolder() + "/lumo.svg"))));
     app.setQuitOnLastWindowClosed(false);
 
     std::vector<std::string> arguments;
@@ -135,6 +133,8 @@ int main(int argc, char** argv) {
 #ifdef LUMO_GENERATED_RESOURCE_DIR
     lumo::addMadeResourceFolder(LUMO_GENERATED_RESOURCE_DIR);  // the documents made at build time
 #endif
+    lumo::setResourceFolder(resourceFolder());
+    app.setWindowIcon(lumo::ownWindowIcon());
 
     int status = 0;
     {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ui/qt/OffscreenImageRenderer.h"
+#include "ui/qt/OwnWindowIcon.h"
 #include "ui/qt/ScaledBitmapCache.h"
 
 namespace lumo {
@@ -17,9 +18,12 @@ QtDockTile::QtDockTile(const std::string& desktopFileId, std::string blankIconFi
 ImageRef QtDockTile::blankIcon() {
     if (_blankRead) return _blank;
     _blankRead = true;
-    QImageReader reader(QString::fromStdString(_blankIconFile));
-    reader.setScaledSize(QSize(kIconSide, kIconSide));
-    QImage image = reader.read();
+    QImage image = ownIconPicture(kIconSide);
+    if (image.isNull()) {
+        QImageReader reader(QString::fromStdString(_blankIconFile));
+        reader.setScaledSize(QSize(kIconSide, kIconSide));
+        image = reader.read();
+    }
     if (image.isNull()) return nullptr;  // the progress is then drawn on nothing
     image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     auto bitmap = std::make_shared<Bitmap>(image.width(), image.height());

@@ -13,7 +13,8 @@ namespace lumo {
 
 class QtDockTile : public DockTile {
 public:
-    // `blankIconFile`: the picture without decoration, any format Qt reads (SVG too).
+    // `blankIconFile`: the picture without decoration, any format Qt reads (SVG too);
+    // read only where the picture made at build time at the tile's side is missing.
     QtDockTile(const std::string& desktopFileId, std::string blankIconFile);
 
     ImageRef blankIcon() override;
