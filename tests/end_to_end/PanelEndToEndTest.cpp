@@ -192,16 +192,21 @@ protected:
         std::filesystem::create_directories(_tmp.file("system/applications"));
         writeApplication(_tmp, "zebra-paint", "Zebra Paint", "red-yellow", _marker);
     }
+
+    // Lumo started and its panel faded in and settled: its frame, empty when it never appeared.
+    Geometry startAndSettle() {
+        startLumo();
+        if (!waitFor(panelIsMapped, 20)) return {};
+        waitFor(panelIsOpaque, 5);
+        return settledPanelGeometry();
+    }
 };
 
 // One application makes a grid of one icon; the panel around it still shows the group bar's
 // five letters whole between the close and gear buttons.
 TEST_F(OneAppEndToEnd, TheGroupBarShowsAllFiveLettersInAOneAppPanel) {
-    startLumo();
-    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
-    waitFor(panelIsOpaque, 5);
-    const Geometry panel = settledPanelGeometry();
-    ASSERT_GT(panel.width, 0);
+    const Geometry panel = startAndSettle();
+    ASSERT_GT(panel.width, 0) << "the panel never appeared\n" << log();
     // Out of the way of the bar: no button is hovered.
     runCommand({"xdotool", "mousemove", "5", "5"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -216,11 +221,8 @@ TEST_F(OneAppEndToEnd, TheGroupBarShowsAllFiveLettersInAOneAppPanel) {
 // Resting on the one icon turns its name into the long path, which is wider than the panel:
 // the pill is shortened to fit, both its rounded ends inside the panel, none cut flat.
 TEST_F(OneAppEndToEnd, TheLongLabelOfAOneAppPanelFitsInsideIt) {
-    startLumo();
-    ASSERT_TRUE(waitFor(panelIsMapped, 20)) << log();
-    waitFor(panelIsOpaque, 5);
-    const Geometry panel = settledPanelGeometry();
-    ASSERT_GT(panel.width, 0);
+    const Geometry panel = startAndSettle();
+    ASSERT_GT(panel.width, 0) << "the panel never appeared\n" << log();
     runCommand({"xdotool", "mousemove", std::to_string(panel.x + panel.width / 2), std::to_string(panel.y + 40 + 12 + 30)});
     std::this_thread::sleep_for(std::chrono::milliseconds(2600));
     const std::string shot = std::string(LUMO_BINARY_DIR) + "/lumo-one-app-label.png";
