@@ -1,17 +1,18 @@
 #include "platform/linux/InotifyDirectoryWatch.h"
 
 #include <dirent.h>
-#include <glib-unix.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
 
 #include "platform/linux/DesktopEntryName.h"
+#include "platform/linux/FolderPaths.h"
 #include "support/Log.h"
 
 namespace lumo {
@@ -31,38 +32,18 @@ bool isFolderItem(const std::string& path, unsigned char type) {
 // Folders made inside a lookout: the missing root, or a folder on the way to it.
 constexpr std::uint32_t kLookoutEvents = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR | IN_MASK_ADD;
 
-bool isFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The deepest folder that exists on the way to `path`; empty when not even "/" does.
-std::string nearestExistingParent(std::string path) {
-    while (!path.empty()) {
-        const std::size_t slash = path.rfind('/');
-        if (slash == std::string::npos) return {};
-        path = slash == 0 ? "/" : path.substr(0, slash);
-        if (isFolder(path)) return path;
-        if (path == "/") return {};
-    }
-    return {};
-}
-
-bool isInside(const std::string& path, const std::string& folder) {
-    return path == folder ||
-           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
-}
-
 }  // namespace
 
-InotifyDirectoryWatch::InotifyDirectoryWatch(GMainContext* context) : _context(context) {}
+InotifyDirectoryWatch::InotifyDirectoryWatch(GMainContext* context) : _events(context) {}
 
 InotifyDirectoryWatch::~InotifyDirectoryWatch() { stop(); }
 
 bool InotifyDirectoryWatch::start(const std::vector<std::string>& folders, int depth, UpdateHandler handler) {
     stop();
-    _fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (_fd < 0) {
+    const bool opened = _events.open(
+        [this](int descriptor, std::uint32_t mask, const std::string& name) { handleEvent(descriptor, mask, name, _batch); },
+        [this] { batchEnded(); });
+    if (!opened) {
         logFormat("The folder watch could not be started (inotify: %s).", g_strerror(errno));
         return false;
     }
@@ -70,22 +51,12 @@ bool InotifyDirectoryWatch::start(const std::vector<std::string>& folders, int d
     _roots = folders;
     _handler = std::move(handler);
     watchMissingRoots(nullptr);
-
-    _source = g_unix_fd_source_new(_fd, G_IO_IN);
-    g_source_set_callback(_source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&onReadable)), this,
-                          nullptr);
-    g_source_attach(_source, _context);
     return true;
 }
 
 void InotifyDirectoryWatch::stop() {
-    if (_source) {
-        g_source_destroy(_source);
-        g_source_unref(_source);
-        _source = nullptr;
-    }
-    if (_fd >= 0) ::close(_fd);
-    _fd = -1;
+    _events.close();
+    _batch = WatchUpdate{};
     _folders.clear();
     _descriptors.clear();
     _entries.clear();
@@ -159,27 +130,8 @@ std::string InotifyDirectoryWatch::scopeStamp(const std::vector<std::string>& fo
     return text;
 }
 
-gboolean InotifyDirectoryWatch::onReadable(gint, GIOCondition, gpointer self) {
-    static_cast<InotifyDirectoryWatch*>(self)->readEvents();
-    return G_SOURCE_CONTINUE;
-}
-
-void InotifyDirectoryWatch::readEvents() {
-    WatchUpdate update;
-    alignas(inotify_event) char buffer[64 * 1024];
-    // A writer faster than Lumo must not hold the main loop here: what is left after a
-    // few buffers makes the descriptor readable again on the next pass of the loop.
-    constexpr int kBuffersPerPass = 64;
-    for (int pass = 0; pass < kBuffersPerPass; ++pass) {
-        const ssize_t length = ::read(_fd, buffer, sizeof buffer);
-        if (length <= 0) break;  // EAGAIN: everything queued so far has been read
-        for (ssize_t offset = 0; offset < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-            const std::string name = event->len ? std::string(event->name) : std::string();
-            handleEvent(event->wd, event->mask, name, update);
-            offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
+void InotifyDirectoryWatch::batchEnded() {
+    WatchUpdate update = std::exchange(_batch, WatchUpdate{});
     if (update.overflowed) regather(update);
     const bool any = update.overflowed || !update.added.empty() || !update.removed.empty() || !update.changed.empty();
     // The handler may stop or restart the watch: hand it a copy of nothing of ours.
@@ -234,7 +186,7 @@ void InotifyDirectoryWatch::handleEvent(int descriptor, std::uint32_t mask, cons
 
 void InotifyDirectoryWatch::watchTree(const std::string& path, int level, WatchUpdate* update) {
     if (_descriptors.count(path)) return;
-    const int descriptor = ::inotify_add_watch(_fd, path.c_str(), kFolderEvents);
+    const int descriptor = _events.addWatch(path, kFolderEvents);
     if (descriptor < 0) return;  // gone already, not a folder, or no more watches allowed
     // The same folder reached again (a link back up the tree) already has this descriptor.
     if (_folders.count(descriptor)) return;
@@ -275,12 +227,12 @@ void InotifyDirectoryWatch::watchMissingRoots(WatchUpdate* update) {
 void InotifyDirectoryWatch::lookOutForMissingRoots() {
     // A lookout on a folder that is watched anyway shares its descriptor: that one stays.
     for (const auto& [descriptor, parent] : _lookouts)
-        if (!_folders.count(descriptor)) ::inotify_rm_watch(_fd, descriptor);
+        if (!_folders.count(descriptor)) _events.removeWatch(descriptor);
     _lookouts.clear();
     for (const std::string& root : _roots) {
         if (_descriptors.count(root)) continue;
         const std::string parent = nearestExistingParent(root);
-        const int descriptor = parent.empty() ? -1 : ::inotify_add_watch(_fd, parent.c_str(), kLookoutEvents);
+        const int descriptor = parent.empty() ? -1 : _events.addWatch(parent, kLookoutEvents);
         if (descriptor >= 0) _lookouts[descriptor] = parent;
     }
 }
@@ -291,7 +243,7 @@ void InotifyDirectoryWatch::forgetTree(const std::string& path, WatchUpdate& upd
             ++it;
             continue;
         }
-        ::inotify_rm_watch(_fd, it->second);
+        _events.removeWatch(it->second);
         _folders.erase(it->second);
         it = _descriptors.erase(it);
     }
@@ -321,7 +273,7 @@ void InotifyDirectoryWatch::regather(WatchUpdate& update) {
         if (!_entries.count(entry)) update.removed.push_back(WatchedItem{entry, Value()});
     }
     for (const auto& [descriptor, folder] : oldFolders) {
-        if (!_folders.count(descriptor)) ::inotify_rm_watch(_fd, descriptor);
+        if (!_folders.count(descriptor)) _events.removeWatch(descriptor);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/DirectoryWatch.h"
+#include "platform/linux/InotifyEvents.h"
 
 namespace lumo {
 
@@ -29,7 +30,7 @@ public:
     // `depth` counts levels as the folder scan does: each folder itself is level 1.
     bool start(const std::vector<std::string>& folders, int depth, UpdateHandler handler) override;
     void stop() override;
-    bool isRunning() const override { return _fd >= 0; }
+    bool isRunning() const override { return _events.isOpen(); }
     std::vector<WatchedItem> currentItems() const override;
     std::string scopeStamp(const std::vector<std::string>& folders, int depth) const override;
 
@@ -40,8 +41,8 @@ private:
         std::string path;
         int level = 1;
     };
-    static gboolean onReadable(gint fd, GIOCondition condition, gpointer self);
-    void readEvents();
+    // After a batch of events: what it changed goes to the handler at once.
+    void batchEnded();
     void handleEvent(int descriptor, std::uint32_t mask, const std::string& name, WatchUpdate& update);
     // Watches `path` and the folders below it within the depth; entries met are
     // remembered and, when `update` is given, reported as added.
@@ -54,9 +55,8 @@ private:
     void watchMissingRoots(WatchUpdate* update);
     void lookOutForMissingRoots();
 
-    GMainContext* _context;
-    GSource* _source = nullptr;
-    int _fd = -1;
+    InotifyEvents _events;
+    WatchUpdate _batch;  // what the events read so far changed
     int _depth = 1;
     std::vector<std::string> _roots;
     UpdateHandler _handler;
