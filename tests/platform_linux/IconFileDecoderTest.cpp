@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -45,6 +50,56 @@ TEST(IconFileDecoder, ABitmapDeclaringAnAbsurdSizeIsRefusedUnread) {
     const QImage image = decodeIconFile(largest, 128);
     ASSERT_FALSE(image.isNull()) << "the largest icon allowed is read";
     EXPECT_EQ(image.size(), QSize(128, 128));
+}
+
+// What the process writes to standard error while `action` runs (the image library
+// writes there itself, past Lumo's log).
+std::string standardErrorOf(const TempFolder& tmp, const std::function<void()>& action) {
+    const std::string file = tmp.file("stderr.txt");
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    FILE* out = std::fopen(file.c_str(), "w");
+    ::dup2(::fileno(out), 2);
+    action();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::fclose(out);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(IconFileDecoder, ATruncatedPngIsTriedOnceUntilItChanges) {
+    TempFolder tmp;
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    const std::string whole = tmp.file("whole.png");
+    ASSERT_TRUE(image.save(QString::fromStdString(whole), "PNG"));
+    const std::string truncated = tmp.file("truncated.png");
+    const auto size = std::filesystem::file_size(whole);
+    std::filesystem::copy_file(whole, truncated);
+    std::filesystem::resize_file(truncated, size / 2);
+
+    // The icon queue asks again at other sizes and at each change of the running list.
+    const std::string complaints = standardErrorOf(tmp, [&] {
+        for (int pixelSize : {48, 64, 128, 48, 64})
+            EXPECT_TRUE(decodeIconFile(truncated, pixelSize).isNull()) << pixelSize;
+    });
+    EXPECT_LE(occurrences(complaints, "libpng error"), 1u) << complaints;
+
+    std::filesystem::remove(truncated);
+    std::filesystem::copy_file(whole, truncated);  // the install finished writing it
+    const QImage read = decodeIconFile(truncated, 64);
+    ASSERT_FALSE(read.isNull()) << "a file changed since is read again";
+    EXPECT_EQ(read.pixelColor(32, 32), QColor(Qt::red));
 }
 
 TEST(IconFileDecoder, EightWorkersOnLargeIconsStayWithinTheBudget) {

@@ -1,8 +1,12 @@
 #include "platform/linux/IconFileDecoder.h"
 
 #include <QImageReader>
+#include <sys/stat.h>
+
 #include <mutex>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "support/Log.h"
@@ -39,11 +43,48 @@ void logRefusedOnce(const std::string& file, QSize declared) {
               declared.width(), declared.height());
 }
 
+// Files whose pixels could not be decoded, as they were then: the image library
+// writes its complaint to standard error at every try, and the icon queue asks for
+// the same icon again at each change of the running list. A file changed since is
+// tried again.
+class UnreadableFiles {
+public:
+    using Stamp = std::tuple<std::string, ino_t, off_t, std::int64_t, std::int64_t>;
+    static std::optional<Stamp> stampOf(const std::string& file) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+        return Stamp{file, info.st_ino, info.st_size,
+                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                     std::int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+    }
+    bool contains(const Stamp& stamp) {
+        std::lock_guard lock(_mutex);
+        return _stamps.count(stamp) > 0;
+    }
+    void add(const Stamp& stamp) {
+        std::lock_guard lock(_mutex);
+        if (_stamps.size() >= kMostRemembered) _stamps.clear();  // a bound, not a cache to tend
+        _stamps.insert(stamp);
+    }
+
+private:
+    static constexpr std::size_t kMostRemembered = 4096;
+    std::mutex _mutex;
+    std::set<Stamp> _stamps;
+};
+
+UnreadableFiles& unreadableFiles() {
+    static UnreadableFiles files;
+    return files;
+}
+
 std::uint64_t bytesHeld(QSize size) {
     return static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) * kBytesHeldPerPixel;
 }
 
-QImage decode(QImageReader& reader, const std::string& file, int pixelSize) {
+// `unreadable` is set when the file's pixels could not be decoded (not when it was
+// refused or had to wait for room).
+QImage decode(QImageReader& reader, const std::string& file, int pixelSize, bool& unreadable) {
     const QSize natural = reader.size();
     const bool drawnAtSize = isVectorFormat(reader.format()) || decodesScaled(reader.format());
     if (!drawnAtSize && natural.isValid() &&
@@ -63,6 +104,7 @@ QImage decode(QImageReader& reader, const std::string& file, int pixelSize) {
     if (!room.held()) return {};
     reader.setAllocationLimit(static_cast<int>(kIconDecodeBudgetBytes >> 20));
     QImage image = reader.read();
+    unreadable = image.isNull();
     if (image.isNull() || image.width() > kLargestIconFileSide || image.height() > kLargestIconFileSide) return {};
     if (image.size() != fit) {
         image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied)
@@ -84,14 +126,24 @@ MemoryBudget& iconDecodeBudget() {
 // read again by content.
 QImage decodeIconFile(const std::string& file, int pixelSize) {
     if (pixelSize <= 0) return {};
+    const std::optional<UnreadableFiles::Stamp> stamp = UnreadableFiles::stampOf(file);
+    if (!stamp || unreadableFiles().contains(*stamp)) return {};
     const QString path = QString::fromStdString(file);
-    if (const QByteArray named = formatNamedBy(file); !named.isEmpty()) {
-        QImageReader reader(path, named);
-        reader.setAutoDetectImageFormat(false);
-        if (QImage image = decode(reader, file, pixelSize); !image.isNull()) return image;
+    bool unreadable = false;
+    QImage image;
+    const QByteArray format = formatNamedBy(file);
+    QImageReader named(path, format);
+    named.setAutoDetectImageFormat(false);
+    // Content that starts as its name says and then breaks (a truncated PNG) is not
+    // read again by every other plugin: only a file holding another format is.
+    if (!format.isEmpty() && named.canRead()) {
+        image = decode(named, file, pixelSize, unreadable);
+    } else {
+        QImageReader reader(path);
+        image = decode(reader, file, pixelSize, unreadable);
     }
-    QImageReader reader(path);
-    return decode(reader, file, pixelSize);
+    if (unreadable) unreadableFiles().add(*stamp);
+    return image;
 }
 
 }  // namespace lumo
