@@ -20,6 +20,7 @@
 #include "platform/linux/IconTheme.h"
 #include "platform/linux/IconThemeFollower.h"
 #include "platform/linux/IconThemeProvider.h"
+#include "platform/linux/IconThemeWatch.h"
 #include "catalog/IconCache.h"
 #include "platform/linux/InotifyDirectoryWatch.h"
 #include "support/KeyCodeTable.h"
@@ -79,6 +80,7 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     _bundleInfo = std::make_unique<DesktopEntryBundleInfo>(_entryReader, folders);
     _iconProvider = std::make_unique<IconThemeProvider>(_entryReader, nullptr);
     _iconThemeFollower = std::make_unique<IconThemeFollower>(*_iconProvider);
+    _iconThemeWatch = std::make_unique<IconThemeWatch>(*_iconProvider);
     _iconCache = std::make_unique<IconCache>(IconCache::standardFolder());
     QIcon::setThemeName(QString::fromStdString(_iconThemeFollower->themeName()));
     _workspace = std::make_unique<LinuxWorkspace>();
@@ -181,6 +183,7 @@ void InterfaceLayout::wireShellWindows() {
 }
 
 InterfaceLayout::~InterfaceLayout() {
+    _iconThemeWatch->stop();  // it reports to the catalog
     NotificationCenter::defaultCenter().removeObserver(this);
     NotificationCenter::defaultCenter().removeObserver(&_trace);
     // The icon workers use the icon provider and the records: they end before either goes.
@@ -344,10 +347,18 @@ void InterfaceLayout::wirePanelControls() {
 
 // Another theme chosen in the desktop's settings shows in Lumo at once, loaded once.
 void InterfaceLayout::followIconTheme() {
+    // Watching the theme's folders costs the main thread some tens of milliseconds (a
+    // theme names thousands): it waits until the panel has shown and its icons are in.
+    QTimer::singleShot(kIconWatchDelayMs, _panelWindow.get(), [this] { watchIconFolders(); });
     _iconThemeFollower->follow([this](const std::string& themeName) {
         QIcon::setThemeName(QString::fromStdString(themeName));
+        watchIconFolders();  // the new theme's folders
         _appManager->clearIconsForAllApps();
     });
+}
+
+void InterfaceLayout::watchIconFolders() {
+    _iconThemeWatch->start([this](const IconChanges& changes) { _appManager->iconFilesChanged(changes); });
 }
 
 void InterfaceLayout::applicationWillFinishLaunching() { _controller->applicationWillFinishLaunching(); }

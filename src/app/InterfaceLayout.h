@@ -24,6 +24,7 @@ class GridWidget;
 class IconCache;
 class IconGridPainter;
 class IconThemeFollower;
+class IconThemeWatch;
 class IconThemeProvider;
 class InotifyDirectoryWatch;
 class LMArrayController;
@@ -60,6 +61,7 @@ public:
     // The grid's place in the panel: the group bar's strip above it, a border around it.
     static constexpr double kTopMargin = 40, kBottomMargin = 14, kSideMargin = 14;
     static constexpr std::size_t kIconsPerHeapTrim = 200;
+    static constexpr int kIconWatchDelayMs = 2000;  // after the layout is awake
     // Lumo's own desktop entry, which docks, the applications menu and autostart start.
     static constexpr const char* kOwnDesktopFileId = "lumo.desktop";
 
@@ -83,6 +85,8 @@ private:
     void wireActivation();
     void wireScreens();
     void followIconTheme();
+    // Icons installed, replaced or removed while Lumo runs reach the records that show them.
+    void watchIconFolders();
     void buildPreferencePanels();
     bool opensPreferences(const KeyEvent& key);
     void buildWelcomeAssistant();
@@ -99,6 +103,7 @@ private:
     std::unique_ptr<IconThemeProvider> _iconProvider;
     std::unique_ptr<IconCache> _iconCache;
     std::unique_ptr<IconThemeFollower> _iconThemeFollower;
+    std::unique_ptr<IconThemeWatch> _iconThemeWatch;
     std::unique_ptr<LinuxWorkspace> _workspace;
     std::unique_ptr<InotifyDirectoryWatch> _watch;
     std::unique_ptr<GnomeDesktopSettings> _desktopSettings;

@@ -133,6 +133,11 @@ void LMApp::noteContentStamp(std::uint64_t stamp) {
     _iconFailureNoted = false;
 }
 
+void LMApp::iconFileChanged() {
+    _fileID = 0;
+    _iconFailureNoted = false;  // what the new file lacks is news
+}
+
 void LMApp::resetIconToDot() {
     _icon = dotImage();
     _fileID = 0;

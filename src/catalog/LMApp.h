@@ -100,6 +100,9 @@ public:
     // than the last one means the entry was edited or replaced: its name, letters, keyword
     // flag and icon are taken afresh (the name at once, the rest at the next icon step).
     void noteContentStamp(std::uint64_t stamp);
+    // The icon's file may have appeared, changed or gone: the next icon step looks it up
+    // and reads it again, showing the old icon until the new one comes.
+    void iconFileChanged();
 
     // Letters and keywords
     void findLetters();

@@ -21,6 +21,7 @@
 #include "catalog/LMApp.h"
 #include "catalog/ScopeStampCheck.h"
 #include "color/ColorSortParams.h"
+#include "platform/IconProvider.h"
 #include "support/LMKVO.h"
 #include "support/NotificationCenter.h"
 #include "support/ObservingObject.h"
@@ -234,6 +235,11 @@ public:
     // and, when the second is up, moved on to a second after the change that came last.
     void colorSortTimerDue();
     bool isColorSortTimerPending() const { return _sortColorTimer.isPending(); }
+    // Icon files changed on disk while Lumo runs. An install writes many in a row: the
+    // changes are gathered until a second passes without one (five at the most after the
+    // first), and then the records whose icon may be among them load it again, once.
+    void iconFilesChanged(const IconChanges& changes);
+    bool isIconFileReloadPending() const { return _iconFilesTimer.isPending(); }
 
     // ---- discovery (the folder scan and live query fill these) ----
     // "N_ScanPathListChanged" and "N_AppIsMissing" land here: rescan the folders.
@@ -264,6 +270,8 @@ private:
     void moveFavoriteInFlatList(const LMAppRef& app, std::int64_t index);
     void moveFavoriteInBunches(const LMAppRef& app, std::int64_t bunch, std::int64_t index);
     void sortColumns(AppColumns& columns);
+    void iconFilesTimerDue();
+    void reloadChangedIcons();
 
     std::shared_ptr<const AppServices> _services;
     CatalogFolders _folders;
@@ -290,6 +298,9 @@ private:
     double _lastIconChange = 0;  // on the main loop's clock
     ColorSortParams _iconParams;  // of the latest load, for the records it left waiting
     IconLoadBacklog _iconBacklog;
+    IconChanges _changedIconFiles;  // gathered until the reload
+    OneShotTimer _iconFilesTimer;
+    double _firstIconFileChange = 0, _lastIconFileChange = 0;  // of the changes gathered
     ShownAppsSource _shownAppsSource;
     ObserverTable _observerTable;  // registered by awakeFromNib, removed at destruction
     bool _awake = false;

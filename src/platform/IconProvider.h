@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "support/Bitmap.h"
@@ -15,6 +16,19 @@ struct IconSource {
     std::string file;
     std::string theme;
     bool empty() const { return file.empty(); }
+};
+
+// Icon files that appeared, changed or went while Lumo runs, by the names icons are
+// asked for with ("firefox" for ".../48x48/apps/firefox.png"); `everything` when
+// the desktop lost count of them.
+struct IconChanges {
+    std::set<std::string> names;
+    bool everything = false;
+    bool empty() const { return names.empty() && !everything; }
+    void add(const IconChanges& more) {
+        names.insert(more.names.begin(), more.names.end());
+        everything = everything || more.everything;
+    }
 };
 
 class IconProvider {
@@ -30,6 +44,11 @@ public:
     // the user why none was shown: empty when it gives none, nothing when the provider
     // does not say. Any thread.
     virtual std::optional<std::string> iconNamedBy(const std::string& /*appPath*/) { return std::nullopt; }
+    // Whether the icon of `appPath` may be one of `changes`: its icon is then looked up
+    // and read afresh. False when the provider cannot tell. Main thread.
+    virtual bool iconMayBeAmong(const std::string& /*appPath*/, const IconChanges& changes) {
+        return changes.everything;
+    }
     // The image of `source` fitted into a `pixelSize` square; null when it cannot be read.
     // Any thread.
     virtual std::shared_ptr<const Bitmap> iconFromSource(const IconSource& /*source*/, int /*pixelSize*/) {

@@ -42,6 +42,17 @@ public:
         return bitmap;
     }
 
+    // The icon name an application gives, for telling whether a changed icon is its own.
+    void setIconName(const std::string& appPath, const std::string& name) {
+        std::lock_guard lock(_mutex);
+        _iconNames[appPath] = name;
+    }
+    bool iconMayBeAmong(const std::string& appPath, const IconChanges& changes) override {
+        std::lock_guard lock(_mutex);
+        const auto named = _iconNames.find(appPath);
+        return changes.everything || (named != _iconNames.end() && changes.names.count(named->second));
+    }
+
     // Set while no load runs.
     void setIconFile(const std::string& appPath, const std::string& file) {
         std::lock_guard lock(_mutex);
@@ -71,6 +82,10 @@ public:
             for (int x = 0; x < pixelSize; ++x)
                 bitmap->setStraightPixel(x, y, std::uint8_t(rgb[0]), std::uint8_t(rgb[1]), std::uint8_t(rgb[2]), 255);
         return bitmap;
+    }
+    std::vector<std::string> decoded() const {
+        std::lock_guard lock(_mutex);
+        return _decoded;
     }
     std::size_t decodeCount() const {
         std::lock_guard lock(_mutex);
@@ -113,6 +128,7 @@ private:
     std::vector<std::string> _started;
     std::vector<int> _sizes;
     std::map<std::string, std::string> _iconFiles;
+    std::map<std::string, std::string> _iconNames;
     std::string _theme = "hicolor";
     std::vector<std::string> _decoded;
 };

@@ -250,6 +250,31 @@ const IconTheme::Listing& IconTheme::listing(const std::string& folder) {
     return _listings.emplace(folder, std::move(files)).first->second;
 }
 
+std::vector<std::string> IconTheme::searchedFolders() {
+    std::unique_lock lock(_mutex);
+    loadOnce();
+    std::vector<std::string> folders = _fallbackFolders;
+    std::set<std::string> taken(folders.begin(), folders.end());
+    for (const Theme* described : _searchOrder)
+        for (const Place& place : described->places)
+            if (taken.insert(place.folder).second) folders.push_back(place.folder);
+    return folders;
+}
+
+void IconTheme::rereadFolders(const std::set<std::string>& folders) {
+    std::unique_lock lock(_mutex);
+    for (const std::string& folder : folders) {
+        auto known = _listings.find(folder);
+        if (known == _listings.end()) continue;  // never searched: nothing to mend
+        Listing& files = known->second;
+        // Listed whatever the time says: two changes within one tick of the clock leave it as it was.
+        files.modified = modifiedTime(folder);
+        files.names = files.modified >= 0 ? namesIn(folder) : std::set<std::string>{};
+    }
+}
+
+std::string IconTheme::iconNameOfFile(const std::string& fileName) { return withoutImageExtension(fileName); }
+
 bool IconTheme::refreshChangedListings() {
     bool changed = false;
     for (auto& [folder, files] : _listings) {

@@ -34,6 +34,16 @@ public:
 
     const std::string& themeName() const { return _themeName; }
 
+    // Every folder a search may look into, whether it exists or not: the plain fallback
+    // folders first, then each theme's folders in search order. Reads the themes once.
+    std::vector<std::string> searchedFolders();
+    // The files of `folders` changed while Lumo runs: they are listed afresh, so that a
+    // lookup finds an icon made there, or a better size of one found before.
+    void rereadFolders(const std::set<std::string>& folders);
+    // The name an icon file goes by: "firefox" for "firefox.png"; a name that is not an
+    // image file's is answered as it is.
+    static std::string iconNameOfFile(const std::string& fileName);
+
 private:
     enum class SizeType { Fixed, Scalable, Threshold };
     struct Directory {

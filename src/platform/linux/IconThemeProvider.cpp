@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/linux/IconFileDecoder.h"
+#include "support/PathComponents.h"
 
 namespace lumo {
 
@@ -29,6 +30,12 @@ IconSource IconThemeProvider::iconSourceForApplication(const std::string& appPat
 
 std::optional<std::string> IconThemeProvider::iconNamedBy(const std::string& appPath) {
     return _reader->read(appPath)->iconReference;
+}
+
+bool IconThemeProvider::iconMayBeAmong(const std::string& appPath, const IconChanges& changes) {
+    if (changes.everything) return true;
+    const std::string& reference = _reader->read(appPath)->iconReference;
+    return !reference.empty() && changes.names.count(IconTheme::iconNameOfFile(lastPathComponent(reference))) > 0;
 }
 
 std::shared_ptr<const Bitmap> IconThemeProvider::iconFromSource(const IconSource& source, int pixelSize) {

@@ -21,6 +21,9 @@ public:
     IconSource iconSourceForApplication(const std::string& appPath, int pixelSize) override;
     std::optional<std::string> iconNamedBy(const std::string& appPath) override;
     std::shared_ptr<const Bitmap> iconFromSource(const IconSource& source, int pixelSize) override;
+    // By the name the entry gives (an absolute path by its file's name): an icon of that
+    // name changed in some folder, which may be the one the lookup picks.
+    bool iconMayBeAmong(const std::string& appPath, const IconChanges& changes) override;
 
     // The user chose another theme: loads from now on look there. Safe while loads run.
     void setTheme(std::shared_ptr<IconTheme> theme);
