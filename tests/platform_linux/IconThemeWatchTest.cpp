@@ -90,6 +90,19 @@ TEST_F(IconThemeWatchTest, TheNextLookupFindsWhatWasInstalledReplacedOrRemoved) 
     }
 }
 
+TEST_F(IconThemeWatchTest, WhatChangedBeforeTheWatchStartedReloadsEverything) {
+    EXPECT_TRUE(provider.iconSourceForApplication(app("late"), 64).empty());  // the theme has looked
+    writePng(tree.path("sys1/icons/hicolor/64x64/apps/lateicon.png"), 64, Qt::red);
+    start();
+    EXPECT_TRUE(heard.everything) << "nothing watched when it came";
+    EXPECT_FALSE(provider.iconSourceForApplication(app("late"), 64).empty());
+
+    heard = IconChanges{};
+    provider.setTheme(IconTheme::forEnvironment("hicolor"));
+    start();
+    EXPECT_TRUE(heard.empty()) << "a theme read just now has nothing to catch up on";
+}
+
 TEST_F(IconThemeWatchTest, AnotherThemeIsWatchedOnceStartedAgain) {
     tree.write("sys2/icons/Other/index.theme",
                "[Icon Theme]\nName=Other\nInherits=hicolor\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\n");

@@ -273,6 +273,11 @@ void IconTheme::rereadFolders(const std::set<std::string>& folders) {
     }
 }
 
+bool IconTheme::rereadChangedFolders() {
+    std::unique_lock lock(_mutex);
+    return refreshChangedListings();
+}
+
 std::string IconTheme::iconNameOfFile(const std::string& fileName) { return withoutImageExtension(fileName); }
 
 bool IconTheme::refreshChangedListings() {

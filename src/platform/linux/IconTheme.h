@@ -40,6 +40,9 @@ public:
     // The files of `folders` changed while Lumo runs: they are listed afresh, so that a
     // lookup finds an icon made there, or a better size of one found before.
     void rereadFolders(const std::set<std::string>& folders);
+    // Lists afresh every folder changed since it was read; true when there was one (an
+    // icon came or went while nothing watched).
+    bool rereadChangedFolders();
     // The name an icon file goes by: "firefox" for "firefox.png"; a name that is not an
     // image file's is answered as it is.
     static std::string iconNameOfFile(const std::string& fileName);

@@ -8,8 +8,13 @@ IconThemeWatch::IconThemeWatch(IconThemeProvider& provider, GMainContext* contex
 bool IconThemeWatch::start(Handler handler) {
     _handler = std::move(handler);
     const std::shared_ptr<IconTheme> theme = _provider.theme();
-    return _folders.start(theme->searchedFolders(),
-                          [this, theme](const IconFolderReport& report) { folderChanged(theme, report); });
+    const bool watching = _folders.start(theme->searchedFolders(), [this, theme](const IconFolderReport& report) {
+        folderChanged(theme, report);
+    });
+    // What came or went between the theme's first look and the watch is not lost: the
+    // folders are compared with what was read, and any change reloads every icon.
+    if (watching && theme->rereadChangedFolders() && _handler) _handler(IconChanges{{}, true});
+    return watching;
 }
 
 void IconThemeWatch::folderChanged(const std::shared_ptr<IconTheme>& theme, const IconFolderReport& report) {

@@ -18,7 +18,8 @@ public:
     using Handler = std::function<void(const IconChanges&)>;
 
     explicit IconThemeWatch(IconThemeProvider& provider, GMainContext* context = nullptr);
-    // Watches the folders of the provider's theme now (replacing what was watched).
+    // Watches the folders of the provider's theme now (replacing what was watched); a
+    // folder that changed since the theme read it hands on `everything` at once.
     bool start(Handler handler);
     void stop() { _folders.stop(); }
     const IconFolderWatch& folders() const { return _folders; }
