@@ -111,6 +111,7 @@ void IconFolderWatch::lookOutFor(const std::string& folder, IconFolderReport* re
         if (_watches[descriptor].paths.size() == 1 && _watches[descriptor].iconFolders.empty() &&
             _watches[descriptor].awaited.empty())
             forget(descriptor);
+        if (_seen) _seen->clear();  // what start() saw missing may be there now
         follow(folder, report);
         return;
     }
