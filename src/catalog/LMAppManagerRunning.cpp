@@ -27,6 +27,14 @@ const AppList& LMAppManager::runningApps() {
     return _runningApps;
 }
 
+const AppList& LMAppManager::runningAppsKnownSoFar() {
+    return runningAppsKnown() ? runningApps() : _runningApps;
+}
+
+bool LMAppManager::runningAppsKnown() const {
+    return !_services->workspace || _services->workspace->runningApplicationsKnown();
+}
+
 AppList LMAppManager::launchedLMApps() const {
     AppList launched;
     if (!_services->workspace) return launched;
@@ -40,6 +48,8 @@ AppList LMAppManager::launchedLMApps() const {
 }
 
 void LMAppManager::runningAppsListDidChange() {
+    // Until the desktop knows its windows, asking would wait; it tells when it knows.
+    if (!runningAppsKnown()) return;
     std::unordered_map<std::string, LMAppRef> remembered;
     for (const LMAppRef& app : _runningApps) remembered.emplace(app->path(), app);
     _runningApps.clear();
@@ -90,6 +100,18 @@ void LMAppManager::handleAppFrontSwitched() {
     if (!app) return;
     std::erase_if(_frontApps, [&](const LMAppRef& a) { return a->path() == app->path(); });
     _frontApps.push_back(app);
+}
+
+void LMAppManager::rememberFrontAppAtStart() {
+    _frontAppAtStartPending = false;
+    LMAppRef front = activeApp();
+    if (front && std::none_of(_frontApps.begin(), _frontApps.end(), [&](const LMAppRef& a) { return a->path() == front->path(); }))
+        _frontApps.insert(_frontApps.begin(), front);
+}
+
+void LMAppManager::handleRunningAppsKnown() {
+    if (_frontAppAtStartPending) rememberFrontAppAtStart();
+    runningAppsListDidChange();
 }
 
 void LMAppManager::handleAppLaunched() { runningAppsListDidChange(); }

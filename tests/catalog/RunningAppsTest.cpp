@@ -35,6 +35,44 @@ TEST_F(RunningApps, CreationRemembersTheFrontApplication) {
     EXPECT_EQ(names(catalog().frontApps()), Names{"Terminal"});
 }
 
+// Right after start the desktop may still be matching its windows to entries:
+// what the first frame reads must not ask it, and the lists fill when it knows.
+TEST_F(RunningApps, BeforeTheDesktopKnowsItsWindowsNothingAsksAndTheListsFillWhenItDoes) {
+    workspace.runningKnown = false;
+    workspace.addRunning("/x/Zed.app");
+    workspace.addRunning("/x/Abe.app");
+    workspace.bringToFront("/x/Abe.app");
+    LMAppManager& cat = awake();
+    ChangeCounter counter(cat, {kRunningAppsKey});
+    cat.runningAppsListDidChange();  // as a rescan does
+
+    EXPECT_TRUE(cat.runningAppsKnownSoFar().empty());
+    EXPECT_TRUE(cat.frontApps().empty());
+    EXPECT_EQ(workspace.runningQuestions, 0);
+    EXPECT_EQ(counter.count(kRunningAppsKey), 0);
+
+    workspace.becomeKnown();
+    EXPECT_EQ(names(cat.runningAppsKnownSoFar()), (Names{"Zed", "Abe"}));
+    EXPECT_EQ(names(cat.frontApps()), Names{"Abe"}) << "the front application at start, remembered now";
+    EXPECT_EQ(counter.count(kRunningAppsKey), 1);
+}
+
+TEST_F(RunningApps, TheFrontApplicationIsRememberedWhenItBecameKnownBeforeTheEventsWereSet) {
+    workspace.runningKnown = false;
+    workspace.addRunning("/x/Terminal.app");
+    workspace.bringToFront("/x/Terminal.app");
+    catalog();
+    EXPECT_EQ(workspace.runningQuestions, 0) << "creation asks nothing yet";
+    workspace.runningKnown = true;  // its news went out before the catalog listened
+    EXPECT_EQ(names(awake().frontApps()), Names{"Terminal"});
+}
+
+TEST_F(RunningApps, TheRunningGroupItselfWaitsForTheDesktop) {
+    workspace.runningKnown = false;
+    workspace.addRunning("/x/Zed.app");
+    EXPECT_EQ(names(awake().runningApps()), Names{"Zed"}) << "a group shown must be whole";
+}
+
 TEST_F(RunningApps, LaunchOrderOrSortOrder) {
     LMAppManager& cat = awake();
     workspace.addRunning("/x/Zed.app");
