@@ -283,6 +283,7 @@ private:
     AppList _runningApps;
     AppList _frontApps;
     bool _frontAppAtStartPending = false;  // the front application to remember once it is known
+    bool _runningAppsTaken = false;        // the running list was read from the workspace
     AppSet _everythingSet;
     AppColumns _allApps;
     AppList _allApps1D;

@@ -23,7 +23,10 @@ LMAppRef findByPath(const AppList& list, const std::string& path) {
 
 const AppList& LMAppManager::runningApps() {
     // The first reader never sees an empty list while applications run.
-    if (_runningApps.empty()) _runningApps = launchedLMApps();
+    if (_runningApps.empty()) {
+        _runningApps = launchedLMApps();
+        _runningAppsTaken = true;
+    }
     return _runningApps;
 }
 
@@ -50,6 +53,7 @@ AppList LMAppManager::launchedLMApps() const {
 void LMAppManager::runningAppsListDidChange() {
     // Until the desktop knows its windows, asking would wait; it tells when it knows.
     if (!runningAppsKnown()) return;
+    _runningAppsTaken = true;
     std::unordered_map<std::string, LMAppRef> remembered;
     for (const LMAppRef& app : _runningApps) remembered.emplace(app->path(), app);
     _runningApps.clear();
@@ -111,7 +115,8 @@ void LMAppManager::rememberFrontAppAtStart() {
 
 void LMAppManager::handleRunningAppsKnown() {
     if (_frontAppAtStartPending) rememberFrontAppAtStart();
-    runningAppsListDidChange();
+    // A list taken already, waiting for the desktop, is current: it reports what changes.
+    if (!_runningAppsTaken) runningAppsListDidChange();
 }
 
 void LMAppManager::handleAppLaunched() { runningAppsListDidChange(); }

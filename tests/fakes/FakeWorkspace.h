@@ -31,7 +31,7 @@ public:
     std::vector<std::string> listedForURL;                   // applicationsForURL's answer
     bool openWithIdentifierResult = true;
     bool runningKnown = true;  // false: as right after start, before the desktop knows its windows
-    int runningQuestions = 0;  // runningApplications and frontApplication asked
+    int runningListQuestions = 0, frontQuestions = 0;  // runningApplications, frontApplication asked
     std::map<std::string, std::string> applicationsByIdentifier;  // identifier -> installed path
 
     void setLaunchResult(LaunchResult result) {
@@ -80,11 +80,13 @@ public:
 
     // ---- Workspace ----
     std::vector<RunningApplication> runningApplications() override {
-        ++runningQuestions;
+        ++runningListQuestions;
+        runningKnown = true;  // as the desktop's: a question waits until they are known
         return running;
     }
     std::optional<RunningApplication> frontApplication() override {
-        ++runningQuestions;
+        ++frontQuestions;
+        runningKnown = true;
         return front;
     }
     bool runningApplicationsKnown() override { return runningKnown; }
