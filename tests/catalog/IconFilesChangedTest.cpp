@@ -95,7 +95,9 @@ TEST_F(IconFilesChangedTest, TheRecordOfAChangedIconLoadsItAgainWithItsColours) 
         LMAppRef other = application(name + "-other", name + "-other", kRed);
         startWith({app, other});
         ASSERT_EQ(centre(app).has_value(), c.before.has_value());
-        if (c.before) ASSERT_TRUE(*centre(app) == *c.before);
+        if (c.before) {
+            ASSERT_TRUE(*centre(app) == *c.before);
+        }
         const double sortValueBefore = app->colorSortValue();
         const std::size_t otherDecodes = decodesOf(name + "-other");
         int changesPosted = 0;
@@ -113,7 +115,9 @@ TEST_F(IconFilesChangedTest, TheRecordOfAChangedIconLoadsItAgainWithItsColours) 
         if (c.after) {
             EXPECT_TRUE(*centre(app) == *c.after) << "the cached icon of the old file is not taken";
             EXPECT_GT(app->hclColorCount(), 0) << "the new icon's colours are analysed";
-            if (c.before) EXPECT_NE(app->colorSortValue(), sortValueBefore);
+            if (c.before) {
+                EXPECT_NE(app->colorSortValue(), sortValueBefore);
+            }
         } else {
             EXPECT_EQ(app->icon(), LMApp::notFoundImage());
         }

@@ -86,7 +86,9 @@ TEST_F(IconThemeWatchTest, TheNextLookupFindsWhatWasInstalledReplacedOrRemoved) 
         EXPECT_FALSE(provider.iconMayBeAmong(app("other"), heard));
         const IconSource after = provider.iconSourceForApplication(app("late"), 64);
         EXPECT_EQ(after.file, c.found.empty() ? "" : tree.path(c.found)) << "before: " << before.file;
-        if (!c.found.empty()) EXPECT_TRUE(provider.iconForApplication(app("late"), 64));
+        if (!c.found.empty()) {
+            EXPECT_TRUE(provider.iconForApplication(app("late"), 64));
+        }
     }
 }
 
