@@ -28,8 +28,9 @@ public:
     void addAll(const List& apps) {
         for (const LMAppRef& app : apps) add(app);
     }
-    bool contains(const LMAppRef& app) const { return app && _paths.count(app->path()) > 0; }
-    bool containsPath(std::string_view path) const { return _paths.count(path) > 0; }
+    // An empty set answers without hashing: the catalog asks it of every record.
+    bool contains(const LMAppRef& app) const { return app && !_paths.empty() && _paths.count(app->path()) > 0; }
+    bool containsPath(std::string_view path) const { return !_paths.empty() && _paths.count(path) > 0; }
     template <typename List>
     bool containsAny(const List& apps) const {
         for (const LMAppRef& app : apps)
