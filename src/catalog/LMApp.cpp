@@ -38,10 +38,10 @@ std::string LMApp::url() const { return fileURLForPath(_path); }
 
 const std::string& LMApp::name() const {
     if (!_name) {
-        std::optional<BundleDescription> description;
-        if (_services && _services->bundleInfo) description = _services->bundleInfo->describe(_path);
-        if (description && !description->displayName.empty())
-            _name = description->displayName;
+        std::optional<std::string> displayName;
+        if (_services && _services->bundleInfo) displayName = _services->bundleInfo->displayName(_path);
+        if (displayName && !displayName->empty())
+            _name = std::move(*displayName);
         else
             _name = baseName();
     }

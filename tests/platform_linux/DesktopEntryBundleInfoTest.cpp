@@ -44,6 +44,13 @@ TEST(DesktopEntryBundleInfoTest, DescribesNameIdAndIcon) {
     EXPECT_FALSE(info.describe(hidden));
     EXPECT_FALSE(info.describe(tree.path("apps/none.desktop")));
     EXPECT_FALSE(info.describe(tree.path("apps")));
+
+    // The name alone, which the catalog sorts by, is the description's.
+    for (const std::string& path : {nested, outside, hidden, tree.path("apps/none.desktop"), tree.path("apps")}) {
+        const std::optional<BundleDescription> described = info.describe(path);
+        EXPECT_EQ(info.displayName(path), described ? std::optional<std::string>(described->displayName) : std::nullopt)
+            << path;
+    }
 }
 
 // The localised Name and Icon are what GLib's own g_key_file_get_locale_string gives
