@@ -121,6 +121,10 @@ public:
 
     // ---- lists (callers must not edit them) ----
     const AppList& runningApps();  // filled from the workspace on first read
+    // The running applications without waiting for the desktop: empty right after
+    // start until it knows which application each window belongs to, then as
+    // runningApps(). A count on the first frame reads this.
+    const AppList& runningAppsKnownSoFar();
     const AppList& frontApps() const { return _frontApps; }
     const AppSet& everythingSet() const { return _everythingSet; }
     const AppColumns& allApps() const { return _allApps; }
@@ -213,6 +217,9 @@ public:
     void handleAppFrontSwitched();
     void handleAppLaunched();
     void handleAppTerminated();
+    void handleRunningAppsKnown();
+    bool runningAppsKnown() const;
+    void rememberFrontAppAtStart();
 
     // ---- icons ----
     ColorSortParams iconParametersFromPreferences() const;
@@ -282,6 +289,8 @@ private:
 
     AppList _runningApps;
     AppList _frontApps;
+    bool _frontAppAtStartPending = false;  // the front application to remember once it is known
+    bool _runningAppsTaken = false;        // the running list was read from the workspace
     AppSet _everythingSet;
     AppColumns _allApps;
     AppList _allApps1D;

@@ -194,6 +194,9 @@ void LMAppManager::rescanAllAppsPrioritizingGroup(std::int64_t group) {
     readExcludedApps1DFromDisk();
     readUserAppsFromDisk();
     rebuildDependentApps();
+    // The Running group about to be shown needs its records, and their icons first in
+    // the queue, even if that means waiting for the desktop to know its windows.
+    if (group == AppGroup::Running) runningApps();
     runningAppsListDidChange();
     rebuildEverythingSet();
     loadAllIconsPrioritizingGroup(group == -1 ? AppGroup::Total : group);
