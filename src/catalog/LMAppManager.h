@@ -273,6 +273,8 @@ private:
     void noteWriteOutcome(const std::string& problem) const;
     void writeExclusions() const;
     void writeUserApps() const;
+    // Before a scan's rebuild: the exclusions and favourites as their files hold them.
+    void rereadStoredExclusionsAndFavorites();
     void setAsideBrokenFile(const std::string& path) const;
     void announce(std::initializer_list<const char*> keys);
     void moveFavoriteInFlatList(const LMAppRef& app, std::int64_t index);
@@ -284,6 +286,8 @@ private:
     // A failed write is logged once; the next change writes again, and a success
     // lets the next failure be logged.
     mutable bool _catalogWriteFailing = false;
+    // The last write of the exclusions, or of the favourites, failed: memory holds the newer list.
+    mutable bool _exclusionsUnsaved = false, _favoritesUnsaved = false;
     mutable std::set<std::string> _reportedBrokenFiles;  // could not be moved aside, logged already
     Preferences* _userDefaults;
 
