@@ -102,6 +102,9 @@ InterfaceLayout::InterfaceLayout(Preferences& userDefaults, const std::string& r
     services->ownApplicationPath = folders.pathForDesktopFileId(kOwnDesktopFileId).value_or("");
     _appManager = std::make_unique<LMAppManager>(services, CatalogFolders::standard(), userDefaults);
     _appManager->setDiscoveryServices(_watch.get(), _desktopSettings.get());
+    // The entries of a stored catalog are read on helpers while the windows are made: its
+    // first frame waits for their names.
+    _appManager->startReadingStoredCatalog();
 
     _panelWindow = std::make_unique<PanelWindow>(userDefaults);
     _gridWidget = new GridWidget();

@@ -3,8 +3,7 @@
 // their paths are, and the lists hold thousands of them, so "contains" must not
 // walk a list.
 
-#include <string>
-#include <string_view>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -22,27 +21,36 @@ public:
 
     void add(const LMAppRef& app) {
         if (!app) return;
-        if (_paths.insert(app->path()).second) _held.push_back(app);
+        if (_records.insert(app.get()).second) _held.push_back(app);
     }
     template <typename List>
     void addAll(const List& apps) {
+        if (_records.empty()) _records.reserve(std::size(apps));
         for (const LMAppRef& app : apps) add(app);
     }
-    bool contains(const LMAppRef& app) const { return app && _paths.count(app->path()) > 0; }
-    bool containsPath(std::string_view path) const { return _paths.count(path) > 0; }
+    // An empty set answers without looking: the catalog asks it of every record.
+    bool contains(const LMAppRef& app) const { return app && !_records.empty() && _records.count(app.get()) > 0; }
     template <typename List>
     bool containsAny(const List& apps) const {
         for (const LMAppRef& app : apps)
             if (contains(app)) return true;
         return false;
     }
-    bool empty() const { return _paths.empty(); }
-    std::size_t size() const { return _paths.size(); }
+    bool empty() const { return _records.empty(); }
+    std::size_t size() const { return _records.size(); }
 
 private:
-    // Views into the paths of records the set keeps alive: no string is copied.
-    // A record's path does not change while it is in one of the catalog's lists.
-    std::unordered_set<std::string_view> _paths;
+    // The records' own path hashes, made once per record rather than at every question;
+    // two records of one path are the same member.
+    struct PathHash {
+        std::size_t operator()(const LMApp* app) const { return app->hash(); }
+    };
+    struct SamePath {
+        bool operator()(const LMApp* a, const LMApp* b) const { return a == b || a->path() == b->path(); }
+    };
+    // Records the set keeps alive. A record's path does not change while it is in one
+    // of the catalog's lists.
+    std::unordered_set<const LMApp*, PathHash, SamePath> _records;
     std::vector<LMAppRef> _held;
 };
 

@@ -16,7 +16,7 @@
 namespace lumo {
 
 LMApp::LMApp(const std::string& path, std::shared_ptr<const AppServices> services)
-    : _path(standardizedPath(path)), _url(fileURLForPath(_path)), _icon(dotImage()), _services(std::move(services)) {}
+    : _path(standardizedPath(path)), _pathHash(std::hash<std::string>{}(_path)), _icon(dotImage()), _services(std::move(services)) {}
 
 LMApp::~LMApp() = default;
 
@@ -28,7 +28,7 @@ void LMApp::setPath(const std::string& path) {
     std::string standardized = standardizedPath(path);
     if (standardized == _path) return;
     _path = std::move(standardized);
-    _url = fileURLForPath(_path);
+    _pathHash = std::hash<std::string>{}(_path);
     _name.reset();
     _foldedName.reset();
     loadIconWithParameters(_colorSortParams);
@@ -38,10 +38,10 @@ std::string LMApp::url() const { return fileURLForPath(_path); }
 
 const std::string& LMApp::name() const {
     if (!_name) {
-        std::optional<BundleDescription> description;
-        if (_services && _services->bundleInfo) description = _services->bundleInfo->describe(_path);
-        if (description && !description->displayName.empty())
-            _name = description->displayName;
+        std::optional<std::string> displayName;
+        if (_services && _services->bundleInfo) displayName = _services->bundleInfo->displayName(_path);
+        if (displayName && !displayName->empty())
+            _name = std::move(*displayName);
         else
             _name = baseName();
     }
@@ -57,7 +57,7 @@ std::string LMApp::fileName() const { return lastPathComponent(_path); }
 
 std::string LMApp::baseName() const { return deletingPathExtension(fileName()); }
 
-std::size_t LMApp::hash() const { return std::hash<std::string>{}(_path); }
+std::size_t LMApp::hash() const { return _pathHash; }
 
 bool LMApp::isEqual(const LMApp* other) const {
     if (other == this) return true;
@@ -75,7 +75,7 @@ LMAppRef LMApp::decode(const Value& archive) {
     auto app = std::make_shared<LMApp>();
     // Only the path travels: the receiver looks the catalog's own record up by it.
     app->_path = path.asString();
-    app->_url.clear();
+    app->_pathHash = std::hash<std::string>{}(app->_path);
     app->_icon = nullptr;
     return app;
 }

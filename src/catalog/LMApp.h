@@ -176,8 +176,8 @@ private:
     void deliverLaunchFailure(long errorCode);
 
     std::string _path;
+    std::size_t _pathHash = 0;  // of _path, made when it is set: sets of thousands of records ask for it
     bool _pathIsValid = false;
-    std::string _url;
     ImageRef _icon;
     std::atomic<bool> _iconFailureNoted{false};  // until an icon loads or the entry changes
     std::shared_ptr<const std::string> _letters;  // replaced, never edited in place

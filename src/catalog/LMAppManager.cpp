@@ -162,6 +162,7 @@ void LMAppManager::rebuildUserApps1D() {
 
 void LMAppManager::rebuildEverythingSet() {
     _everythingSet.clear();
+    _everythingSet.reserve(_allApps1D.size() + _userApps1D.size());  // no rehashing on the way
     auto add = [this](const AppColumns& columns) {
         for (const AppList& column : columns)
             for (const LMAppRef& app : column)
@@ -180,10 +181,13 @@ void LMAppManager::setAllApps(AppColumns columns) {
 }
 
 void LMAppManager::rebuildDependentApps() {
-    const AppPathSet found(_allApps1D);
     _missingApps.clear();
-    for (const LMAppRef& app : _excludedApps1D)
-        if (!found.contains(app)) _missingApps.push_back(app);
+    if (!_excludedApps1D.empty()) {
+        // Only an excluded record can go missing: a set of every path is made for none else.
+        const AppPathSet found(_allApps1D);
+        for (const LMAppRef& app : _excludedApps1D)
+            if (!found.contains(app)) _missingApps.push_back(app);
+    }
 
     const AppPathSet missing(_missingApps);
     if (!missing.empty() && missing.containsAny(_userApps1D)) {

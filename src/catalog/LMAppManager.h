@@ -194,10 +194,17 @@ public:
     std::optional<ValueArray> readPathArraysFromAppSupportFileNamed(const std::string& fileName, int domain) const;
     // Removes what writes interrupted by a crash left beside the catalog files.
     void removeLeftoverTemporaryFiles() const;
+    // Reads the stored catalog now and has its entries read ahead while the rest of the
+    // start-up goes on; the first readAllAppsFromDisk then takes what this read instead of
+    // reading the file again. Main thread, before the first rescan.
+    void startReadingStoredCatalog();
     void readAllAppsFromDisk();
     void readExcludedApps1DFromDisk();
     void readUserAppsFromDisk();
     void locateUserApps();
+    // The stored catalog's paths by column (null when there is none to use), its
+    // entries read ahead from here on.
+    std::optional<PathColumns> readStoredCatalogPaths();
     static LMAppRef bestMatchForApp(const LMAppRef& app, const AppList& list);
     static LMAppRef bestMatchForApp(const LMAppRef& app, const AppColumns& list);
 
@@ -375,6 +382,7 @@ private:
     bool _scanRootsKnown = false;             // worked out once for the whole scan under way
     std::vector<std::string> _listedFolders;  // real paths listed by the scan under way
     bool _storedCatalogUnchecked = false;     // shown from its file, not compared with the folders yet
+    std::optional<PathColumns> _storedCatalogRead;  // by startReadingStoredCatalog, for the first read
     ScopeStampCheck _stampCheck;              // last: it goes first, before what its result touches
     // ---- end of discovery ----
 };

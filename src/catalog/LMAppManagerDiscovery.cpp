@@ -293,7 +293,11 @@ void LMAppManager::autoExcludeDockApps(bool dock, bool named) {
     };
     if (named) {
         for (const LMAppRef& app : _allApps1D) {
-            if (app && app->containsExcludedKeywords() && !excluded.contains(app)) exclude(app);
+            if (!app) continue;
+            // The first start asks right after its scan, when the icon step that also looks
+            // for the keywords has reached only the records on screen and a first batch.
+            app->findExcludedStringsInName();
+            if (app->containsExcludedKeywords() && !excluded.contains(app)) exclude(app);
         }
     }
     if (dock) {

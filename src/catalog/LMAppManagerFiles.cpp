@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "catalog/AppPathSet.h"
 #include "catalog/FavoritesPair.h"
@@ -131,9 +132,9 @@ void LMAppManager::removeLeftoverTemporaryFiles() const {
         lumo::removeLeftoverTemporaryFiles(appendingPathComponent(folder, name));
 }
 
-void LMAppManager::readAllAppsFromDisk() {
+std::optional<PathColumns> LMAppManager::readStoredCatalogPaths() {
     std::optional<ValueArray> content = readPathArraysFromAppSupportFileNamed(kAllApplicationsFile, kUserDomain);
-    if (!isArrayOfArrays(content)) return;
+    if (!isArrayOfArrays(content)) return std::nullopt;
     PathColumns paths;
     PathList every;
     for (const Value& column : *content) {
@@ -142,8 +143,21 @@ void LMAppManager::readAllAppsFromDisk() {
     }
     // Sorted by name next, and drawn with their icons: the entries are read meanwhile.
     if (_services->fileSystem) _services->fileSystem->readAhead(every);
+    return paths;
+}
+
+void LMAppManager::startReadingStoredCatalog() {
+    // Only this thread writes the file, and only after the first rescan: what is read
+    // here is what that rescan would read.
+    if (_allApps.empty() && !_storedCatalogRead) _storedCatalogRead = readStoredCatalogPaths();
+}
+
+void LMAppManager::readAllAppsFromDisk() {
+    std::optional<PathColumns> paths = std::exchange(_storedCatalogRead, std::nullopt);
+    if (!paths) paths = readStoredCatalogPaths();
+    if (!paths) return;
     AppColumns columns;
-    for (const PathList& column : paths) {
+    for (const PathList& column : *paths) {
         AppList apps = appsFromPaths(column);
         if (!apps.empty()) columns.push_back(std::move(apps));
     }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace lumo {
 
@@ -20,6 +21,13 @@ public:
     virtual ~BundleInfo() = default;
     // nullopt when `path` is no application the desktop can describe.
     virtual std::optional<BundleDescription> describe(const std::string& path) = 0;
+    // The description's display name alone, for a catalog that sorts thousands of records
+    // by name; nullopt as for describe. Same thread rules as describe.
+    virtual std::optional<std::string> displayName(const std::string& path) {
+        std::optional<BundleDescription> description = describe(path);
+        if (!description) return std::nullopt;
+        return std::move(description->displayName);
+    }
 };
 
 }  // namespace lumo

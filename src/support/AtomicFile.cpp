@@ -1,6 +1,7 @@
 #include "support/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,12 +12,32 @@
 namespace lumo {
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return buffer.str();
+    // Read straight into the string, sized from the file's status: the stored catalog
+    // and every cached icon come through here, and a stream copied through a string
+    // stream cost several copies of each. Non-blocking, so that a named pipe put in a
+    // file's place reads as empty instead of stalling the reader.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat status {};
+    std::string bytes;
+    bool ok = ::fstat(fd, &status) == 0;
+    std::size_t room = ok && S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 1 : 65536;
+    while (ok) {
+        const std::size_t used = bytes.size();
+        bytes.resize(used + room);
+        const ssize_t n = ::read(fd, bytes.data() + used, room);
+        if (n < 0 && errno == EINTR) {
+            bytes.resize(used);
+            continue;
+        }
+        ok = n >= 0;
+        bytes.resize(used + (n > 0 ? static_cast<std::size_t>(n) : 0));
+        if (n <= 0) break;  // the end (a file that grew meanwhile is read on to its end)
+        room = 65536;
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return bytes;
 }
 
 namespace {

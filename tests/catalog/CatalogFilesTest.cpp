@@ -149,6 +149,38 @@ TEST_F(CatalogFiles, ReadsTheScanResultAsColumns) {
     EXPECT_EQ(cat.allApps1D().size(), 3u);
 }
 
+// The start-up reads the stored catalog while its windows are made: the first read takes
+// that, so the file and its entries are read once, and a damaged file is set aside once.
+TEST_F(CatalogFiles, AStoredCatalogReadEarlyIsWhatTheFirstReadShows) {
+    makeFolders();
+    writeFile(user(), kAllApplicationsFile, Value::array({Value::array({"/a/Mail.app"}), Value::array({"/b/Chess.app"})}));
+    LMAppManager& cat = catalog();
+    cat.startReadingStoredCatalog();
+    ASSERT_EQ(fileSystem.readAheads.size(), 1u);
+    EXPECT_EQ(fileSystem.readAheads[0], (Names{"/a/Mail.app", "/b/Chess.app"}));
+    cat.readAllAppsFromDisk();
+    EXPECT_EQ(names(cat.allApps()), (Bunches{{"Mail"}, {"Chess"}}));
+    EXPECT_EQ(fileSystem.readAheads.size(), 1u) << "what was read early is not read again";
+
+    // A later read is of the file as it is then.
+    writeFile(user(), kAllApplicationsFile, Value::array({Value::array({"/a/Maps.app"})}));
+    cat.readAllAppsFromDisk();
+    EXPECT_EQ(names(cat.allApps()), (Bunches{{"Maps"}}));
+}
+
+TEST_F(CatalogFiles, ADamagedStoredCatalogReadEarlyIsSetAsideOnce) {
+    makeFolders();
+    ASSERT_TRUE(writeFileAtomically(user() + "/" + kAllApplicationsFile, "hello"));
+    LogCapture log;
+    LMAppManager& cat = catalog();
+    cat.startReadingStoredCatalog();
+    cat.readAllAppsFromDisk();
+    EXPECT_TRUE(cat.allApps().empty());
+    EXPECT_TRUE(fileSystem.readAheads.empty());
+    EXPECT_EQ(log.count("could not be read; going on without it"), 1u);
+    EXPECT_TRUE(std::filesystem::exists(user() + "/" + kAllApplicationsFile + ".broken"));
+}
+
 TEST_F(CatalogFiles, DamagedOrForeignContentIsTreatedAsAbsent) {
     makeFolders();
     struct Case {

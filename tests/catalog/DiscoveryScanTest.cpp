@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "fakes/CatalogFixture.h"
+#include "catalog/IconLoadBacklog.h"
 #include "catalog/LMNode.h"
 #include "platform/DesktopSettings.h"
 #include "platform/DirectoryWatch.h"
@@ -432,6 +433,17 @@ TEST_F(DiscoveryScanTest, AScanKeepsEditsThatCouldNotBeSaved) {
     EXPECT_EQ(names(catalog().excludedApps1D()), std::vector<std::string>{"A"});
     EXPECT_EQ(names(catalog().includedApps1D()), std::vector<std::string>{"B"});
     EXPECT_EQ(names(catalog().userApps()), (std::vector<std::vector<std::string>>{{"A", "B"}}));
+}
+
+// The first start excludes by keyword right after its scan, before the icon step has
+// reached the records that wait their turn.
+TEST_F(DiscoveryScanTest, KeywordExclusionReachesRecordsTheIconStepHasNotReached) {
+    for (std::size_t i = 0; i < 2 * IconLoadBacklog::kRecordsPerBatch; ++i) bundle("App " + std::to_string(i) + ".app");
+    bundle("Zebra Uninstaller.app");
+    setRoots({appsRoot()});
+    catalog().fullScan();
+    catalog().autoExcludeDockApps(false, true);
+    EXPECT_EQ(names(catalog().excludedApps1D()), std::vector<std::string>{"Zebra Uninstaller"});
 }
 
 TEST(LMNodeTest, PrefixTreeNodes) {

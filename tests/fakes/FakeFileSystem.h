@@ -16,6 +16,7 @@ public:
     // Called with the path before each file-number question (tests hold the caller there).
     std::function<void(const std::string&)> beforeFileNumber;
     int resolveCalls = 0;  // symbolic-link resolutions asked for
+    std::vector<std::vector<std::string>> readAheads;  // the paths of each read-ahead asked for
 
     ScanKind scanKind(const std::string& path) override {
         namespace fs = std::filesystem;
@@ -57,6 +58,7 @@ public:
         if (ec) return std::nullopt;
         return resolved.string();
     }
+    void readAhead(const std::vector<std::string>& paths) override { readAheads.push_back(paths); }
 };
 
 }  // namespace lumo::testing

@@ -44,6 +44,13 @@ TEST(DesktopEntryBundleInfoTest, DescribesNameIdAndIcon) {
     EXPECT_FALSE(info.describe(hidden));
     EXPECT_FALSE(info.describe(tree.path("apps/none.desktop")));
     EXPECT_FALSE(info.describe(tree.path("apps")));
+
+    // The name alone, which the catalog sorts by, is the description's.
+    for (const std::string& path : {nested, outside, hidden, tree.path("apps/none.desktop"), tree.path("apps")}) {
+        const std::optional<BundleDescription> described = info.describe(path);
+        EXPECT_EQ(info.displayName(path), described ? std::optional<std::string>(described->displayName) : std::nullopt)
+            << path;
+    }
 }
 
 // The localised Name and Icon are what GLib's own g_key_file_get_locale_string gives
@@ -132,6 +139,86 @@ TEST(DesktopEntryBundleInfoTest, EntriesReadAheadAnswerAsTheFilesAreWhenAsked) {
             EXPECT_EQ(described->displayName, "App " + std::to_string(i));
         }
     }
+}
+
+// Right after a stored catalog's read-ahead each record asks for its entry and its file
+// number once; whatever happens to the file after that first ask shows at the next one,
+// and a file gone before the start shows as gone at once.
+TEST(DesktopEntryBundleInfoTest, EachAskAfterTheFirstSeesTheFileAsItIsThen) {
+    enum class Change { None, Edit, Replace, Remove };
+    struct Case {
+        const char* what;
+        bool goneBeforeStart;
+        Change afterFirstAsk;
+    };
+    const Case cases[] = {
+        {"untouched", false, Change::None},
+        {"edited in place", false, Change::Edit},
+        {"replaced by another file", false, Change::Replace},
+        {"removed", false, Change::Remove},
+        {"removed before the start", true, Change::None},
+    };
+    XdgTree tree;
+    auto entryPath = [&](std::size_t i) { return tree.path("apps/e" + std::to_string(i) + ".desktop"); };
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < 40; ++i)
+        paths.push_back(tree.writeEntry("apps/e" + std::to_string(i) + ".desktop", "App " + std::to_string(i)));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        if (cases[i].goneBeforeStart) std::filesystem::remove(entryPath(i));
+    auto reader = std::make_shared<DesktopEntryReader>();
+    XdgFileSystem files(reader, XdgApplicationFolders());
+    DesktopEntryBundleInfo info(reader, XdgApplicationFolders());
+    files.readAhead(paths);
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string path = entryPath(i);
+        EXPECT_EQ(info.describe(path).has_value(), !c.goneBeforeStart);
+        EXPECT_EQ(files.fileNumber(path).has_value(), !c.goneBeforeStart);
+        switch (c.afterFirstAsk) {
+            case Change::None: break;
+            case Change::Edit: tree.writeEntry("apps/e" + std::to_string(i) + ".desktop", "Edited name"); break;
+            case Change::Replace:
+                tree.writeEntry("apps/replacement.desktop", "Replacement");
+                std::filesystem::rename(tree.path("apps/replacement.desktop"), path);
+                break;
+            case Change::Remove: std::filesystem::remove(path); break;
+        }
+        struct stat now {};
+        const bool exists = ::stat(path.c_str(), &now) == 0;
+        const std::optional<std::uint64_t> number = files.fileNumber(path);
+        ASSERT_EQ(number.has_value(), exists);
+        if (exists) {
+            EXPECT_EQ(*number, static_cast<std::uint64_t>(now.st_ino));
+        }
+        const std::optional<BundleDescription> described = info.describe(path);
+        ASSERT_EQ(described.has_value(), exists);
+        if (!exists) continue;
+        const char* expectedName = c.afterFirstAsk == Change::Edit      ? "Edited name"
+                                   : c.afterFirstAsk == Change::Replace ? "Replacement"
+                                                                        : nullptr;
+        EXPECT_EQ(described->displayName, expectedName ? std::string(expectedName) : "App " + std::to_string(i));
+    }
+}
+
+// A scan that has ended hands its looks to no one: a file replaced after it is seen anew.
+TEST(DesktopEntryBundleInfoTest, FileNumbersAfterTheScanEndedAreLookedUpAnew) {
+    XdgTree tree;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i) paths.push_back(tree.writeEntry("apps/e" + std::to_string(i) + ".desktop", "App"));
+    auto reader = std::make_shared<DesktopEntryReader>();
+    XdgFileSystem files(reader, XdgApplicationFolders());
+    files.readAhead(paths);
+    EXPECT_TRUE(reader->read(paths[3])->isApplication());
+    files.scanEnded();
+    tree.writeEntry("apps/other.desktop", "Other");
+    std::filesystem::rename(tree.path("apps/other.desktop"), paths[3]);
+    struct stat now {};
+    ASSERT_EQ(::stat(paths[3].c_str(), &now), 0);
+    EXPECT_EQ(files.fileNumber(paths[3]), std::optional<std::uint64_t>(now.st_ino));
+    std::filesystem::remove(paths[4]);
+    EXPECT_EQ(files.fileNumber(paths[4]), std::nullopt);
 }
 
 }  // namespace

@@ -136,6 +136,32 @@ TEST(AtomicFile, LeftoversOfInterruptedWritesAreRemovedAndNothingElse) {
     EXPECT_EQ(removeLeftoverTemporaryFiles(tmp.file("absent/x.plist")), 0) << "a missing folder is no error";
 }
 
+// Whole files come back byte for byte, however large, and what is not a readable file
+// comes back as nothing.
+TEST(AtomicFile, ReadsWholeFilesByteForByte) {
+    TempFolder tmp;
+    std::string large;
+    for (int i = 0; large.size() < 300000; ++i) large += std::to_string(i) + '\0' + "line\n";
+    struct Case {
+        const char* what;
+        std::string contents;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"one byte", "x"},
+        {"with NUL bytes", std::string("a\0b\0", 4)},
+        {"larger than any read", large},
+    };
+    for (const Case& c : cases) {
+        const std::string path = tmp.write(std::string("file-") + c.what, c.contents);
+        const std::optional<std::string> read = readWholeFile(path);
+        ASSERT_TRUE(read) << c.what;
+        EXPECT_EQ(*read, c.contents) << c.what;
+    }
+    EXPECT_FALSE(readWholeFile(tmp.file("missing"))) << "a missing file";
+    EXPECT_FALSE(readWholeFile(tmp.path())) << "a folder";
+}
+
 TEST(AtomicFile, ReplacesContentsWhole) {
     TempFolder tmp;
     std::string path = tmp.write("f", "first");

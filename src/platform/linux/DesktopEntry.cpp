@@ -104,35 +104,57 @@ DesktopEntryReader::Stamp DesktopEntryReader::stampOf(const struct stat& info) {
                  static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
 }
 
-std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return problem("cannot be read");
-    return read(path, info);
-}
 
 // A read-ahead's entries: each is read once, by the helper or the caller of read()
 // that takes it first; whoever comes second waits for it.
+// The look each entry's reader took of its file is handed out once to read() and once
+// to the file number, so that a record asked about twice after its start sees the
+// file as it is then.
 struct DesktopEntryReader::ReadAheadBatch {
     enum State : int { kFree, kTaken, kDone };
+    enum Seen : unsigned char { kMissing, kNotRegular, kRegular };
+    enum Handed : unsigned char { kEntryHanded = 1, kFileNumberHanded = 2 };
     std::vector<std::string> paths;
     std::unordered_map<std::string, std::size_t> indexOf;
     std::vector<std::optional<Cached>> loaded;  // written by the taker, read once done
+    std::vector<Seen> seen;                      // likewise
+    std::vector<std::uint64_t> fileNumbers;      // likewise
     std::unique_ptr<std::atomic<int>[]> states;
+    std::unique_ptr<std::atomic<unsigned char>[]> handed;
 
     explicit ReadAheadBatch(std::vector<std::string> entryPaths)
-        : paths(std::move(entryPaths)), loaded(paths.size()), states(new std::atomic<int>[paths.size()]) {
+        : paths(std::move(entryPaths)),
+          loaded(paths.size()),
+          seen(paths.size(), kMissing),
+          fileNumbers(paths.size(), 0),
+          states(new std::atomic<int>[paths.size()]),
+          handed(new std::atomic<unsigned char>[paths.size()]) {
         for (std::size_t i = 0; i < paths.size(); ++i) {
             indexOf.emplace(paths[i], i);
             states[i].store(kFree, std::memory_order_relaxed);
+            handed[i].store(0, std::memory_order_relaxed);
         }
     }
+    std::optional<std::size_t> indexOfPath(const std::string& path) const {
+        auto found = indexOf.find(path);
+        if (found == indexOf.end()) return std::nullopt;
+        return found->second;
+    }
     bool isDone(std::size_t i) const { return states[i].load(std::memory_order_acquire) == kDone; }
+    // True for the first caller that asks for `what` of entry `i`.
+    bool hand(std::size_t i, Handed what) {
+        return (handed[i].fetch_or(what, std::memory_order_acq_rel) & what) == 0;
+    }
     void readIfFree(std::size_t i) {
         int expected = kFree;
         if (!states[i].compare_exchange_strong(expected, kTaken, std::memory_order_acq_rel)) return;
         struct stat status {};
+        if (::stat(paths[i].c_str(), &status) == 0) {
+            seen[i] = S_ISREG(status.st_mode) ? kRegular : kNotRegular;
+            fileNumbers[i] = static_cast<std::uint64_t>(status.st_ino);
+        }
         try {
-            if (::stat(paths[i].c_str(), &status) == 0 && S_ISREG(status.st_mode)) loaded[i] = load(paths[i], status);
+            if (seen[i] == kRegular) loaded[i] = load(paths[i], status);
         } catch (const std::bad_alloc&) {
             // left unread: read() then reads it itself
         }
@@ -145,6 +167,13 @@ struct DesktopEntryReader::ReadAheadBatch {
     }
 };
 
+std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& path) {
+    if (std::shared_ptr<const DesktopEntry> ahead = takeEntryLook(path)) return ahead;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return problem("cannot be read");
+    return read(path, info);
+}
+
 std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& path, const struct stat& status) {
     if (!S_ISREG(status.st_mode)) return problem("is not a regular file");
     std::shared_ptr<ReadAheadBatch> batch;
@@ -155,9 +184,9 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& 
         batch = _readAhead;
     }
     if (batch) {
-        auto ahead = batch->indexOf.find(path);
-        if (ahead != batch->indexOf.end()) {
-            const std::optional<Cached>& loaded = batch->result(ahead->second);
+        if (std::optional<std::size_t> ahead = batch->indexOfPath(path)) {
+            batch->hand(*ahead, ReadAheadBatch::kEntryHanded);  // this status is newer than its look
+            const std::optional<Cached>& loaded = batch->result(*ahead);
             if (loaded && loaded->stamp == stampOf(status)) return loaded->entry;
         }
     }
@@ -165,6 +194,35 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& 
     if (!loaded) return problem("cannot be read");
     std::lock_guard lock(_mutex);
     return (_cache[path] = std::move(*loaded)).entry;
+}
+
+std::shared_ptr<DesktopEntryReader::ReadAheadBatch> DesktopEntryReader::runningReadAhead() {
+    std::shared_lock lock(_mutex);
+    return _readAhead;
+}
+
+std::shared_ptr<const DesktopEntry> DesktopEntryReader::takeEntryLook(const std::string& path) {
+    const std::shared_ptr<ReadAheadBatch> batch = runningReadAhead();
+    if (!batch) return nullptr;
+    const std::optional<std::size_t> ahead = batch->indexOfPath(path);
+    if (!ahead || !batch->hand(*ahead, ReadAheadBatch::kEntryHanded)) return nullptr;
+    const std::optional<Cached>& loaded = batch->result(*ahead);
+    switch (batch->seen[*ahead]) {
+        case ReadAheadBatch::kMissing: return problem("cannot be read");
+        case ReadAheadBatch::kNotRegular: return problem("is not a regular file");
+        case ReadAheadBatch::kRegular: break;
+    }
+    return loaded ? loaded->entry : nullptr;  // it could not be opened then: read() tries anew
+}
+
+std::optional<DesktopEntryReader::Look> DesktopEntryReader::takeFileLook(const std::string& path) {
+    const std::shared_ptr<ReadAheadBatch> batch = runningReadAhead();
+    if (!batch) return std::nullopt;
+    const std::optional<std::size_t> ahead = batch->indexOfPath(path);
+    // Not waited for: a look of its own costs the caller less than reading the entry.
+    if (!ahead || !batch->isDone(*ahead) || !batch->hand(*ahead, ReadAheadBatch::kFileNumberHanded))
+        return std::nullopt;
+    return Look{batch->seen[*ahead] != ReadAheadBatch::kMissing, batch->fileNumbers[*ahead]};
 }
 
 std::optional<DesktopEntryReader::Cached> DesktopEntryReader::load(const std::string& path, const struct stat& status) {
@@ -191,6 +249,12 @@ void DesktopEntryReader::readAhead(const std::vector<std::string>& paths, Worker
         batch = _readAhead = std::make_shared<ReadAheadBatch>(std::move(unknown));
     }
     team.start(batch->paths.size(), [batch](std::size_t i) { batch->readIfFree(i); });
+}
+
+void DesktopEntryReader::endReadAhead(WorkerTeam& team) {
+    team.finish();
+    std::lock_guard lock(_mutex);
+    keepReadAhead();
 }
 
 void DesktopEntryReader::keepReadAhead() {

@@ -36,6 +36,10 @@ public:
     static constexpr std::int64_t kMaximumFileSize = 1 << 20;
 
     // The entry at `path` (a link is followed). Never null. Safe from any thread.
+    // The first read of an entry that the running read-ahead has looked at takes that
+    // look instead of a fresh one: the catalog asks for every entry right after it
+    // started the read-ahead, and a second status of each file on the main thread
+    // cost a start-up of thousands as much as parsing them did.
     std::shared_ptr<const DesktopEntry> read(const std::string& path);
     // The same, for a caller that has just taken the file's status (following links):
     // an unchanged entry is then answered without touching the file again.
@@ -49,6 +53,19 @@ public:
     // per read-ahead, not once per entry: threads that queue for it wake each other.
     // Called from one thread only (the scan's), with one team.
     void readAhead(const std::vector<std::string>& paths, WorkerTeam& team);
+    // Ends the running read-ahead (its helpers on `team` finished) and keeps what it
+    // read: what it looked at is no longer handed out. Same thread as readAhead().
+    void endReadAhead(WorkerTeam& team);
+
+    // What the running read-ahead saw of the file at `path`, once: the second ask, an
+    // entry it has not finished yet, or one it never looked at give nothing (the caller
+    // then looks itself). For the file number the catalog asks of every record once its
+    // entries have been read.
+    struct Look {
+        bool exists = false;
+        std::uint64_t fileNumber = 0;
+    };
+    std::optional<Look> takeFileLook(const std::string& path);
 
     // Counts an entry passed by, once per path and problem; the first of each problem
     // since the last report is written out ("Skipping desktop entry PATH: it PROBLEM.").
@@ -71,6 +88,10 @@ private:
     static std::optional<Cached> load(const std::string& path, const struct stat& status);
     // The entries of one read-ahead while it runs (DesktopEntry.cpp).
     struct ReadAheadBatch;
+    // The running read-ahead's result for `path` if its look at the file is still to
+    // hand out; null otherwise, and when it could not read the entry.
+    std::shared_ptr<const DesktopEntry> takeEntryLook(const std::string& path);
+    std::shared_ptr<ReadAheadBatch> runningReadAhead();
     // Both called with the lock held. Puts what the last read-ahead has read into the cache.
     void keepReadAhead();
     // The paths of `paths` that the cache does not hold.

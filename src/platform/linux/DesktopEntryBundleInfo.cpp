@@ -16,4 +16,11 @@ std::optional<BundleDescription> DesktopEntryBundleInfo::describe(const std::str
     return description;
 }
 
+std::optional<std::string> DesktopEntryBundleInfo::displayName(const std::string& path) {
+    // Without working out the desktop file id, which costs more than taking the name.
+    std::shared_ptr<const DesktopEntry> entry = _reader->read(path);
+    if (!entry->isApplication()) return std::nullopt;
+    return entry->name;
+}
+
 }  // namespace lumo

@@ -17,6 +17,7 @@ public:
     DesktopEntryBundleInfo(std::shared_ptr<DesktopEntryReader> reader, XdgApplicationFolders folders);
 
     std::optional<BundleDescription> describe(const std::string& path) override;
+    std::optional<std::string> displayName(const std::string& path) override;
 
 private:
     std::shared_ptr<DesktopEntryReader> _reader;

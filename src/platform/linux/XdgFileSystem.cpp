@@ -57,6 +57,9 @@ void XdgFileSystem::skipOnce(const std::string& path, const std::string& what, c
 }
 
 void XdgFileSystem::scanEnded() {
+    // What the scan's read-ahead saw is kept in the reader's cache, checked against the
+    // file at each later read; its looks at the files are no one's to take any more.
+    _reader->endReadAhead(_readAhead);
     _reader->reportSkipped();
     _skipped.report();
 }
@@ -119,6 +122,10 @@ void XdgFileSystem::readAhead(const std::vector<std::string>& paths) {
 }
 
 std::optional<std::uint64_t> XdgFileSystem::fileNumber(const std::string& path) {
+    // Asked of every record of a stored catalog at start-up, just after the read-ahead
+    // looked at the same files.
+    if (std::optional<DesktopEntryReader::Look> look = _reader->takeFileLook(path))
+        return look->exists ? std::optional<std::uint64_t>(look->fileNumber) : std::nullopt;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(info.st_ino);
