@@ -16,7 +16,7 @@
 namespace lumo {
 
 LMApp::LMApp(const std::string& path, std::shared_ptr<const AppServices> services)
-    : _path(standardizedPath(path)), _url(fileURLForPath(_path)), _icon(dotImage()), _services(std::move(services)) {}
+    : _path(standardizedPath(path)), _icon(dotImage()), _services(std::move(services)) {}
 
 LMApp::~LMApp() = default;
 
@@ -28,7 +28,6 @@ void LMApp::setPath(const std::string& path) {
     std::string standardized = standardizedPath(path);
     if (standardized == _path) return;
     _path = std::move(standardized);
-    _url = fileURLForPath(_path);
     _name.reset();
     _foldedName.reset();
     loadIconWithParameters(_colorSortParams);
@@ -75,7 +74,6 @@ LMAppRef LMApp::decode(const Value& archive) {
     auto app = std::make_shared<LMApp>();
     // Only the path travels: the receiver looks the catalog's own record up by it.
     app->_path = path.asString();
-    app->_url.clear();
     app->_icon = nullptr;
     return app;
 }

@@ -174,7 +174,6 @@ private:
 
     std::string _path;
     bool _pathIsValid = false;
-    std::string _url;
     ImageRef _icon;
     std::atomic<bool> _iconFailureNoted{false};  // until an icon loads or the entry changes
     std::shared_ptr<const std::string> _letters;  // replaced, never edited in place
