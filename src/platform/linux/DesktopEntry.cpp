@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "support/Log.h"
@@ -114,8 +115,8 @@ std::shared_ptr<const DesktopEntry> DesktopEntryReader::read(const std::string& 
 // that takes it first; whoever comes second waits for it.
 struct DesktopEntryReader::ReadAheadBatch {
     enum State : int { kFree, kTaken, kDone };
-    std::vector<std::string> paths;
-    std::unordered_map<std::string, std::size_t> indexOf;
+    const std::vector<std::string> paths;
+    std::unordered_map<std::string_view, std::size_t> indexOf;  // views into `paths`, which never change
     std::vector<std::optional<Cached>> loaded;  // written by the taker, read once done
     std::unique_ptr<std::atomic<int>[]> states;
 
@@ -191,6 +192,12 @@ void DesktopEntryReader::readAhead(const std::vector<std::string>& paths, Worker
         batch = _readAhead = std::make_shared<ReadAheadBatch>(std::move(unknown));
     }
     team.start(batch->paths.size(), [batch](std::size_t i) { batch->readIfFree(i); });
+}
+
+void DesktopEntryReader::finishReadAhead(WorkerTeam& team) {
+    team.finish();
+    std::lock_guard lock(_mutex);
+    keepReadAhead();
 }
 
 void DesktopEntryReader::keepReadAhead() {

@@ -49,6 +49,9 @@ public:
     // per read-ahead, not once per entry: threads that queue for it wake each other.
     // Called from one thread only (the scan's), with one team.
     void readAhead(const std::vector<std::string>& paths, WorkerTeam& team);
+    // Waits for the last read-ahead on `team` and keeps what it read, then lets the
+    // read-ahead go: its own copy of every path is not held past the scan.
+    void finishReadAhead(WorkerTeam& team);
 
     // Counts an entry passed by, once per path and problem; the first of each problem
     // since the last report is written out ("Skipping desktop entry PATH: it PROBLEM.").
@@ -82,7 +85,7 @@ private:
     std::unordered_map<std::string, Cached> _cache;
     std::set<std::string> _logged;
     SkipTally _skipped;
-    std::shared_ptr<ReadAheadBatch> _readAhead;  // the last one, until the next
+    std::shared_ptr<ReadAheadBatch> _readAhead;  // the last one, until the next or the scan's end
 };
 
 }  // namespace lumo
