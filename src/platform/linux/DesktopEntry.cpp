@@ -194,7 +194,7 @@ void DesktopEntryReader::readAhead(const std::vector<std::string>& paths, Worker
     team.start(batch->paths.size(), [batch](std::size_t i) { batch->readIfFree(i); });
 }
 
-void DesktopEntryReader::finishReadAhead(WorkerTeam& team) {
+void DesktopEntryReader::endReadAhead(WorkerTeam& team) {
     team.finish();
     std::lock_guard lock(_mutex);
     keepReadAhead();

@@ -51,7 +51,7 @@ public:
     void readAhead(const std::vector<std::string>& paths, WorkerTeam& team);
     // Waits for the last read-ahead on `team` and keeps what it read, then lets the
     // read-ahead go: its own copy of every path is not held past the scan.
-    void finishReadAhead(WorkerTeam& team);
+    void endReadAhead(WorkerTeam& team);
 
     // Counts an entry passed by, once per path and problem; the first of each problem
     // since the last report is written out ("Skipping desktop entry PATH: it PROBLEM.").

@@ -57,7 +57,7 @@ void XdgFileSystem::skipOnce(const std::string& path, const std::string& what, c
 }
 
 void XdgFileSystem::scanEnded() {
-    _reader->finishReadAhead(_readAhead);
+    _reader->endReadAhead(_readAhead);
     _reader->reportSkipped();
     _skipped.report();
 }
