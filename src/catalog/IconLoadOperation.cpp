@@ -105,11 +105,11 @@ void IconLoadOperation::main() {
     analysed.reset();  // only the held size stays
     // The record takes the colours over on the main thread: the file gets a copy, written
     // after the hand-over so that the icon is on its way meanwhile.
-    const std::vector<HCLColor> found = colours->hclColors()
+    std::vector<HCLColor> found = colours->hclColors()
         ? std::vector<HCLColor>(colours->hclColors(), colours->hclColors() + std::max<std::int64_t>(0, colours->hclColorCount()))
         : std::vector<HCLColor>();
     deliver(held, std::move(colours));
-    if (key) _cache->store(*key, *held, found.data(), found.size());
+    if (key) _cache->store(*key, std::move(held), std::move(found));
 }
 
 std::optional<IconCacheKey> IconLoadOperation::cacheKey(const IconSource& source) const {
