@@ -15,6 +15,12 @@
 //   hot key → first frame  Lumo's Super+Tab while it is hidden (rofi has no resident
 //                          window to compare)
 //
+// One ordinary application window stays open on the screen for the whole run, for
+// both launchers alike (ClientWindow: a flat colour no icon uses, undecorated, in a
+// corner): a real desktop always has some, and Lumo learns which application each
+// window belongs to by reading every installed entry; an empty screen would hide
+// that cost.
+//
 // rofi's caret does not blink here (Lumo has none), or the screen would never
 // settle. Lumo's first run has no stored catalog and no icon cache; its later runs have
 // both. rofi runs plain and with its desktop cache (-drun-use-desktop-cache).
@@ -45,6 +51,7 @@
 
 #include "fakes/RunCommand.h"
 #include "fakes/TempFolder.h"
+#include "client_window.h"
 #include "fakes/XvfbSession.h"
 #include "generated_desktop.h"
 #include "process_memory.h"
@@ -384,6 +391,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     pid_t compositor = options.compositor ? startProgram({"xcompmgr"}) : 0;
+    ClientWindow client;
+    if (!client.ok()) {
+        std::fprintf(stderr, "the window manager never listed the open window\n");
+        return 2;
+    }
     if (!options.frames.empty()) std::filesystem::create_directories(options.frames);
     Race race(fbdir.path(), options.frames);
     if (!race.ok()) {

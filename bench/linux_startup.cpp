@@ -10,6 +10,10 @@
 //
 // lumo writes the moments it reaches to $LUMO_STARTUP_TRACE on CLOCK_MONOTONIC,
 // the clock this program reads too.
+//
+// One ordinary application window is open on the screen throughout (ClientWindow),
+// as on every real desktop: Lumo then learns which application it belongs to, which
+// means reading every installed entry, and an empty screen would leave that out.
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -31,6 +35,7 @@
 #include <sstream>
 #include <thread>
 
+#include "client_window.h"
 #include "fakes/RunCommand.h"
 #include "fakes/TempFolder.h"
 #include "fakes/XvfbSession.h"
@@ -139,6 +144,11 @@ private:
             _error = _display->error();
             return;
         }
+        _client = std::make_unique<lumo::bench::ClientWindow>();
+        if (!_client->ok()) {
+            _error = "the window manager never listed the open window";
+            return;
+        }
         setUpEnvironment();
         writeApplications();
         _x = xcb_connect(nullptr, nullptr);
@@ -200,6 +210,7 @@ private:
     TempFolder _tmp;
     std::vector<std::unique_ptr<ScopedEnv>> _env;
     std::unique_ptr<XvfbSession> _display;
+    std::unique_ptr<lumo::bench::ClientWindow> _client;
     std::string _trace, _error;
     xcb_connection_t* _x = nullptr;
     xcb_key_symbols_t* _symbols = nullptr;

@@ -27,7 +27,11 @@ LMAppManager::LMAppManager(std::shared_ptr<const AppServices> services, CatalogF
       _userDefaults(&preferences),
       _iconBacklog([this](const LMAppRef& app) { app->setIconParameters(_iconParams); }) {
     defineObserverMethods();
-    if (LMAppRef front = activeApp()) _frontApps.push_back(front);
+    // Asked now, the desktop might still be matching its windows: that would hold up the first frame.
+    if (runningAppsKnown())
+        rememberFrontAppAtStart();
+    else
+        _frontAppAtStartPending = true;
 }
 
 void LMAppManager::announce(std::initializer_list<const char*> keys) {

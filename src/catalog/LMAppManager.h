@@ -121,6 +121,10 @@ public:
 
     // ---- lists (callers must not edit them) ----
     const AppList& runningApps();  // filled from the workspace on first read
+    // The running applications without waiting for the desktop: empty right after
+    // start until it knows which application each window belongs to, then as
+    // runningApps(). A count on the first frame reads this.
+    const AppList& runningAppsKnownSoFar();
     const AppList& frontApps() const { return _frontApps; }
     const AppSet& everythingSet() const { return _everythingSet; }
     const AppColumns& allApps() const { return _allApps; }
@@ -206,6 +210,9 @@ public:
     void handleAppFrontSwitched();
     void handleAppLaunched();
     void handleAppTerminated();
+    void handleRunningAppsKnown();
+    bool runningAppsKnown() const;
+    void rememberFrontAppAtStart();
 
     // ---- icons ----
     ColorSortParams iconParametersFromPreferences() const;
@@ -259,6 +266,8 @@ private:
     void noteWriteOutcome(const std::string& problem) const;
     void writeExclusions() const;
     void writeUserApps() const;
+    // Before a scan's rebuild: the exclusions and favourites as their files hold them.
+    void rereadStoredExclusionsAndFavorites();
     void setAsideBrokenFile(const std::string& path) const;
     void announce(std::initializer_list<const char*> keys);
     void moveFavoriteInFlatList(const LMAppRef& app, std::int64_t index);
@@ -270,11 +279,15 @@ private:
     // A failed write is logged once; the next change writes again, and a success
     // lets the next failure be logged.
     mutable bool _catalogWriteFailing = false;
+    // The last write of the exclusions, or of the favourites, failed: memory holds the newer list.
+    mutable bool _exclusionsUnsaved = false, _favoritesUnsaved = false;
     mutable std::set<std::string> _reportedBrokenFiles;  // could not be moved aside, logged already
     Preferences* _userDefaults;
 
     AppList _runningApps;
     AppList _frontApps;
+    bool _frontAppAtStartPending = false;  // the front application to remember once it is known
+    bool _runningAppsTaken = false;        // the running list was read from the workspace
     AppSet _everythingSet;
     AppColumns _allApps;
     AppList _allApps1D;

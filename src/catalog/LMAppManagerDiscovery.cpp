@@ -160,9 +160,21 @@ void LMAppManager::showProgressStep(std::int64_t step, std::int64_t count, const
 void LMAppManager::fullScan() {
     scanSearchFoldersForAllApps();
     sortAllApps();
+    rereadStoredExclusionsAndFavorites();
     rebuildDependentApps();
     rebuildEverythingSet();
     loadAllIconsPrioritizingGroup(AppGroup::Total);
+}
+
+// Rebuilding the lists leaves out the exclusions and favourites of the applications a scan
+// no longer finds, without writing their files: a folder taken out of the list, or gone
+// for a moment, and back again would otherwise show its applications included until the
+// next rescan, while the files still say otherwise. The files are the lasting record, so a
+// scan starts from them as a rescan does; but not from a file whose last write failed: the
+// list in memory is the newer one then.
+void LMAppManager::rereadStoredExclusionsAndFavorites() {
+    if (!_exclusionsUnsaved) readExcludedApps1DFromDisk();
+    if (!_favoritesUnsaved) readUserAppsFromDisk();
 }
 
 void LMAppManager::startFullScanTimer() {
@@ -194,6 +206,9 @@ void LMAppManager::rescanAllAppsPrioritizingGroup(std::int64_t group) {
     readExcludedApps1DFromDisk();
     readUserAppsFromDisk();
     rebuildDependentApps();
+    // The Running group about to be shown needs its records, and their icons first in
+    // the queue, even if that means waiting for the desktop to know its windows.
+    if (group == AppGroup::Running) runningApps();
     runningAppsListDidChange();
     rebuildEverythingSet();
     loadAllIconsPrioritizingGroup(group == -1 ? AppGroup::Total : group);

@@ -36,11 +36,14 @@ std::size_t clampIndex(std::int64_t index, std::size_t length) {
 }
 }  // namespace
 
-void LMAppManager::writeExclusions() const { writeAppArrays(_excludedApps1D, kExcludedApplicationsFile, kUserDomain); }
+void LMAppManager::writeExclusions() const {
+    _exclusionsUnsaved = !writeAppArrays(_excludedApps1D, kExcludedApplicationsFile, kUserDomain);
+}
 
 void LMAppManager::writeUserApps() const {
-    writeAppArrays(_userApps, kUserApplicationsFile, kUserDomain);
-    writeAppArrays(_userApps1D, kUserApplications1DFile, kUserDomain);
+    const bool bunchesSaved = writeAppArrays(_userApps, kUserApplicationsFile, kUserDomain);
+    const bool flatSaved = writeAppArrays(_userApps1D, kUserApplications1DFile, kUserDomain);
+    _favoritesUnsaved = !(bunchesSaved && flatSaved);
 }
 
 void LMAppManager::excludeApp(const LMAppRef& given) {

@@ -83,6 +83,9 @@ void LMAppManager::registerWorkspaceEvents() {
     ws->setOnFrontApplicationSwitched([this] { handleAppFrontSwitched(); });
     ws->setOnApplicationLaunched([this] { handleAppLaunched(); });
     ws->setOnApplicationTerminated([this] { handleAppTerminated(); });
+    ws->setOnRunningApplicationsKnown([this] { handleRunningAppsKnown(); });
+    // Known between construction and now: the event came before this handler.
+    if (_frontAppAtStartPending && ws->runningApplicationsKnown()) rememberFrontAppAtStart();
 }
 
 void LMAppManager::observeValueForKeyPath(const std::string& keyPath, Observable* object,
@@ -100,6 +103,7 @@ LMAppManager::~LMAppManager() {
         ws->setOnFrontApplicationSwitched(nullptr);
         ws->setOnApplicationLaunched(nullptr);
         ws->setOnApplicationTerminated(nullptr);
+        ws->setOnRunningApplicationsKnown(nullptr);
     }
 }
 

@@ -23,8 +23,19 @@ LMAppRef findByPath(const AppList& list, const std::string& path) {
 
 const AppList& LMAppManager::runningApps() {
     // The first reader never sees an empty list while applications run.
-    if (_runningApps.empty()) _runningApps = launchedLMApps();
+    if (_runningApps.empty()) {
+        _runningApps = launchedLMApps();
+        _runningAppsTaken = true;
+    }
     return _runningApps;
+}
+
+const AppList& LMAppManager::runningAppsKnownSoFar() {
+    return runningAppsKnown() ? runningApps() : _runningApps;
+}
+
+bool LMAppManager::runningAppsKnown() const {
+    return !_services->workspace || _services->workspace->runningApplicationsKnown();
 }
 
 AppList LMAppManager::launchedLMApps() const {
@@ -40,6 +51,9 @@ AppList LMAppManager::launchedLMApps() const {
 }
 
 void LMAppManager::runningAppsListDidChange() {
+    // Until the desktop knows its windows, asking would wait; it tells when it knows.
+    if (!runningAppsKnown()) return;
+    _runningAppsTaken = true;
     std::unordered_map<std::string, LMAppRef> remembered;
     for (const LMAppRef& app : _runningApps) remembered.emplace(app->path(), app);
     _runningApps.clear();
@@ -90,6 +104,19 @@ void LMAppManager::handleAppFrontSwitched() {
     if (!app) return;
     std::erase_if(_frontApps, [&](const LMAppRef& a) { return a->path() == app->path(); });
     _frontApps.push_back(app);
+}
+
+void LMAppManager::rememberFrontAppAtStart() {
+    _frontAppAtStartPending = false;
+    LMAppRef front = activeApp();
+    if (front && std::none_of(_frontApps.begin(), _frontApps.end(), [&](const LMAppRef& a) { return a->path() == front->path(); }))
+        _frontApps.insert(_frontApps.begin(), front);
+}
+
+void LMAppManager::handleRunningAppsKnown() {
+    if (_frontAppAtStartPending) rememberFrontAppAtStart();
+    // A list taken already, waiting for the desktop, is current: it reports what changes.
+    if (!_runningAppsTaken) runningAppsListDidChange();
 }
 
 void LMAppManager::handleAppLaunched() { runningAppsListDidChange(); }

@@ -42,6 +42,10 @@ public:
     virtual std::vector<RunningApplication> runningApplications() = 0;
     // The application in front; nullopt when the desktop reports none.
     virtual std::optional<RunningApplication> frontApplication() = 0;
+    // Whether the two questions above are answered at once. Right after start the
+    // desktop may still be learning which application each window belongs to:
+    // until then they wait for it, so what draws the first frame asks this first.
+    virtual bool runningApplicationsKnown() = 0;
 
     // Opens the application at `appPath` with the documents (file paths or URLs;
     // empty: just launch it or bring it forward). May block: call off the main thread.
@@ -72,6 +76,10 @@ public:
     virtual void setOnApplicationLaunched(Callback cb) = 0;
     virtual void setOnApplicationTerminated(Callback cb) = 0;
     virtual void setOnFrontApplicationSwitched(Callback cb) = 0;
+    // Once, when the running applications become known after start (never when
+    // runningApplicationsKnown() was true from the start). The applications running
+    // then count as already running: they are not reported launched.
+    virtual void setOnRunningApplicationsKnown(Callback cb) = 0;
 };
 
 }  // namespace lumo

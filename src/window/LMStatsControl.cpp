@@ -118,7 +118,8 @@ std::int64_t LMStatsControl::countOfList(std::size_t index) const {
         case 1: return std::int64_t(_appManager->includedApps1D().size());
         case 2: return std::int64_t(_appManager->excludedApps1D().size());
         case 3: return std::int64_t(_appManager->userApps1D().size());
-        default: return std::int64_t(_appManager->runningApps().size());
+        // Drawn on the first frame: that must not wait for the desktop to match its windows.
+        default: return std::int64_t(_appManager->runningAppsKnownSoFar().size());
     }
 }
 

@@ -2,6 +2,9 @@
 // scope and the automatic exclusions, on bundles made in a temporary folder.
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
 #include <unistd.h>
 
 #include "fakes/CatalogFixture.h"
@@ -332,6 +335,103 @@ TEST_F(DiscoveryScanTest, AutomaticExclusionOfKeywordAndPinnedApplications) {
     EXPECT_EQ(readFile(folders().user, "ExcludedApplications.plist"),
               Value::array({Value(appPath("Uninstall Mail.app")), Value(appPath("Chess.app"))}));
     EXPECT_EQ(names(catalog().includedApps1D()), (std::vector<std::string>{"Mail", "Terminal"}));
+}
+
+// A scan folder that goes away (taken out of the settings, or gone from disk) and comes
+// back brings its applications back as the user left them: excluded ones excluded, an
+// excluded favourite a favourite again, and the screen in step with the stored lists at
+// every step, not only after the next rescan.
+TEST_F(DiscoveryScanTest, AFolderThatGoesAndComesBackKeepsItsExclusions) {
+    struct Case {
+        const char* what;
+        std::function<void()> takeAway, bringBack;
+    };
+    auto rootsAndWait = [this](const std::vector<std::string>& roots) {
+        setRoots(roots);
+        loop.runPending();
+    };
+    auto rescanWithout = [this](const std::string& folderPath) {
+        std::filesystem::rename(folderPath, folderPath + ".away");
+        catalog().fullScan();  // what the watch's timer runs
+    };
+    auto rescanWith = [this](const std::string& folderPath) {
+        std::filesystem::rename(folderPath + ".away", folderPath);
+        catalog().fullScan();
+    };
+    const Case cases[] = {
+        {"taken out of the folder list and put back", [&] { rootsAndWait({appPath("a")}); },
+         [&] { rootsAndWait({appPath("a"), appPath("b")}); }},
+        {"put back in another place in the list", [&] { rootsAndWait({appPath("a")}); },
+         [&] { rootsAndWait({appPath("b"), appPath("a")}); }},
+        {"gone from disk and back, seen by the watch", [&] { rescanWithout(appPath("b")); },
+         [&] { rescanWith(appPath("b")); }},
+    };
+    bundle("a/Mail.app");
+    bundle("b/Chess.app");
+    bundle("b/Go.app");
+    bundle("b/Poker.app");
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folders().user);
+        setRoots({appPath("a"), appPath("b")});
+        catalog().awakeFromNib();
+        catalog().rescanAllAppsPrioritizingGroup(-1);
+        catalog().excludeApp(catalog().appForPath(appPath("b/Chess.app")));
+        catalog().excludeApp(catalog().appForPath(appPath("b/Poker.app")));
+        catalog().moveApp(catalog().appForPath(appPath("b/Poker.app")), AppGroup::Favorites, 0, kAtEnd);
+        const Value storedExclusions = readFile(folders().user, "ExcludedApplications.plist");
+        const std::set<std::string> excludedPaths = pathSet(storedExclusions);
+        ASSERT_EQ(excludedPaths.size(), 2u) << c.what;
+
+        // What the grid shows as excluded is what is stored, for the applications found.
+        auto screenAgreesWithFile = [&](const char* when) {
+            std::set<std::string> shown, expected;
+            for (const LMAppRef& app : catalog().excludedApps1D()) shown.insert(app->path());
+            for (const LMAppRef& app : catalog().allApps1D())
+                if (excludedPaths.count(app->path())) expected.insert(app->path());
+            EXPECT_EQ(shown, expected) << c.what << ", " << when;
+            for (const LMAppRef& app : catalog().includedApps1D())
+                EXPECT_EQ(excludedPaths.count(app->path()), 0u) << c.what << ", " << when << ": " << app->path();
+            EXPECT_EQ(readFile(folders().user, "ExcludedApplications.plist"), storedExclusions) << c.what << ", " << when;
+        };
+
+        c.takeAway();
+        EXPECT_EQ(names(catalog().allApps1D()), std::vector<std::string>{"Mail"}) << c.what;
+        screenAgreesWithFile("while the folder is away");
+        c.bringBack();
+        EXPECT_EQ(catalog().allApps1D().size(), 4u) << c.what;
+        screenAgreesWithFile("once it is back");
+        EXPECT_EQ(names(catalog().excludedApps1D()), (std::vector<std::string>{"Chess", "Poker"})) << c.what;
+        EXPECT_EQ(names(catalog().includedApps1D()), (std::vector<std::string>{"Go", "Mail"})) << c.what;
+        EXPECT_EQ(names(catalog().userApps1D()), std::vector<std::string>{"Poker"}) << c.what;
+        dropCatalog();
+    }
+}
+
+// Edits made while the catalog could not be saved are the newest the user made: a scan
+// after the folder can be written again keeps them, not the older files.
+TEST_F(DiscoveryScanTest, AScanKeepsEditsThatCouldNotBeSaved) {
+    bundle("A.app");
+    bundle("B.app");
+    setRoots({appsRoot()});
+    catalog().rescanAllAppsPrioritizingGroup(-1);
+    catalog().excludeApp(catalog().appForPath(appPath("B.app")));
+    catalog().moveApp(catalog().appForPath(appPath("B.app")), AppGroup::Favorites, 0, kAtEnd);
+    ASSERT_EQ(pathSet(readFile(folders().user, "ExcludedApplications.plist")), std::set<std::string>{appPath("B.app")});
+
+    // The data folder turns into a file for a while: nothing can be written.
+    const std::string dataFolder = temp.file("user");
+    std::filesystem::rename(dataFolder, dataFolder + ".kept");
+    { std::ofstream(dataFolder) << "not a folder"; }
+    catalog().includeApp(catalog().appForPath(appPath("B.app")));
+    catalog().excludeApp(catalog().appForPath(appPath("A.app")));
+    catalog().moveApp(catalog().appForPath(appPath("A.app")), AppGroup::Favorites, 0, 0);
+    std::filesystem::remove(dataFolder);
+    std::filesystem::rename(dataFolder + ".kept", dataFolder);
+
+    catalog().fullScan();
+    EXPECT_EQ(names(catalog().excludedApps1D()), std::vector<std::string>{"A"});
+    EXPECT_EQ(names(catalog().includedApps1D()), std::vector<std::string>{"B"});
+    EXPECT_EQ(names(catalog().userApps()), (std::vector<std::vector<std::string>>{{"A", "B"}}));
 }
 
 TEST(LMNodeTest, PrefixTreeNodes) {

@@ -18,6 +18,28 @@ protected:
         catalog().awakeFromNib();
         return catalog();
     }
+    // A start showing a stored catalog of 21 bundles, the last by name running,
+    // before the desktop knows its windows; the icon loads are held at the provider's gate.
+    std::string startHeldBeforeTheDesktopKnows(std::int64_t groupShown) {
+        ValueArray stored;
+        for (int i = 0; i < 20; ++i) stored.push_back(Value(bundle("App" + std::to_string(10 + i) + ".app")));
+        const std::string running = bundle("Zed.app");
+        stored.push_back(Value(running));
+        writeFile(folders().user, "AllApplications.plist", Value::array({Value(std::move(stored))}));
+        workspace.runningKnown = false;
+        workspace.addRunning(running);
+        awake();
+        icons.closeGate();
+        catalog().rescanAllAppsPrioritizingGroup(groupShown);
+        return running;
+    }
+    bool startedAmongTheFirstEight(const std::string& path) {
+        const bool eightRunning = loop.runUntil([&] { return icons.active() == 8; });
+        const auto first = icons.started();
+        icons.openGate();
+        drainIconQueue();
+        return eightRunning && std::find(first.begin(), first.end(), path) != first.end();
+    }
 };
 
 TEST_F(RunningApps, FirstReadFillsTheListWithRegularApplicationsOnly) {
@@ -33,6 +55,68 @@ TEST_F(RunningApps, CreationRemembersTheFrontApplication) {
     workspace.addRunning("/x/Terminal.app");
     workspace.bringToFront("/x/Terminal.app");
     EXPECT_EQ(names(catalog().frontApps()), Names{"Terminal"});
+}
+
+// Right after start the desktop may still be matching its windows to entries:
+// what the first frame reads must not ask it, and the lists fill when it knows.
+TEST_F(RunningApps, BeforeTheDesktopKnowsItsWindowsNothingAsksAndTheListsFillWhenItDoes) {
+    workspace.runningKnown = false;
+    workspace.addRunning("/x/Zed.app");
+    workspace.addRunning("/x/Abe.app");
+    workspace.bringToFront("/x/Abe.app");
+    LMAppManager& cat = awake();
+    ChangeCounter counter(cat, {kRunningAppsKey});
+    cat.runningAppsListDidChange();  // as a rescan does
+
+    EXPECT_TRUE(cat.runningAppsKnownSoFar().empty());
+    EXPECT_TRUE(cat.frontApps().empty());
+    EXPECT_EQ(workspace.runningListQuestions + workspace.frontQuestions, 0);
+    EXPECT_EQ(counter.count(kRunningAppsKey), 0);
+
+    workspace.becomeKnown();
+    EXPECT_EQ(names(cat.runningAppsKnownSoFar()), (Names{"Zed", "Abe"}));
+    EXPECT_EQ(names(cat.frontApps()), Names{"Abe"}) << "the front application at start, remembered now";
+    EXPECT_EQ(counter.count(kRunningAppsKey), 1);
+}
+
+TEST_F(RunningApps, TheFrontApplicationIsRememberedWhenItBecameKnownBeforeTheEventsWereSet) {
+    workspace.runningKnown = false;
+    workspace.addRunning("/x/Terminal.app");
+    workspace.bringToFront("/x/Terminal.app");
+    catalog();
+    EXPECT_EQ(workspace.runningListQuestions + workspace.frontQuestions, 0) << "creation asks nothing yet";
+    workspace.runningKnown = true;  // its news went out before the catalog listened
+    EXPECT_EQ(names(awake().frontApps()), Names{"Terminal"});
+}
+
+TEST_F(RunningApps, AStartShowingTheRunningGroupWaitsForItAndLoadsItsIconsFirst) {
+    const std::string running = startHeldBeforeTheDesktopKnows(AppGroup::Running);
+    EXPECT_EQ(names(catalog().runningAppsKnownSoFar()), Names{"Zed"});
+    EXPECT_TRUE(startedAmongTheFirstEight(running)) << "queued behind the other twenty";
+    const int questions = workspace.runningListQuestions;
+    const std::size_t loads = icons.started().size();
+    workspace.becomeKnown();
+    drainIconQueue();
+    EXPECT_EQ(workspace.runningListQuestions, questions) << "the list taken while waiting is current";
+    EXPECT_EQ(icons.started().size(), loads) << "no icon read again";
+}
+
+TEST_F(RunningApps, AStartShowingAnotherGroupLeavesTheRunningListForLater) {
+    const std::string running = startHeldBeforeTheDesktopKnows(AppGroup::Included);
+    EXPECT_TRUE(catalog().runningAppsKnownSoFar().empty());
+    EXPECT_EQ(workspace.runningListQuestions + workspace.frontQuestions, 0);
+    icons.openGate();
+    drainIconQueue();
+    workspace.becomeKnown();
+    EXPECT_EQ(names(catalog().runningAppsKnownSoFar()), Names{"Zed"});
+    drainIconQueue();
+    EXPECT_TRUE(catalog().runningApps().front()->hasLoadedIcon());
+}
+
+TEST_F(RunningApps, TheRunningGroupItselfWaitsForTheDesktop) {
+    workspace.runningKnown = false;
+    workspace.addRunning("/x/Zed.app");
+    EXPECT_EQ(names(awake().runningApps()), Names{"Zed"}) << "a group shown must be whole";
 }
 
 TEST_F(RunningApps, LaunchOrderOrSortOrder) {

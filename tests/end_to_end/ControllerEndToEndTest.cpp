@@ -1,8 +1,9 @@
 // The controller's life in the real program: the focus handed back by the hot key,
-// a click on another window hiding the panel, the About window, "Quit Lumo" from the
-// gear menu, SIGTERM and SIGINT, a second start, files opened with Lumo, bad input
-// on the single-instance socket, the user guide in the desktop's PDF viewer, the
-// scan's progress on the session bus and a window manager without EWMH.
+// a click on another window hiding the panel (the first one after start too), the
+// About window, "Quit Lumo" from the gear menu, SIGTERM and SIGINT, a second start,
+// files opened with Lumo, bad input on the single-instance socket, the user guide in
+// the desktop's PDF viewer, the scan's progress on the session bus and a window
+// manager without EWMH.
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -140,6 +141,30 @@ TEST_F(ControllerEndToEnd, TheHotKeyGivesTheFocusBackAndAClickElsewhereHidesTheP
     clickXterm();
     EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 10)) << "clicking the xterm left the panel up\n" << log();
     EXPECT_EQ(focusedWindowName(), std::string(kXtermTitle) + "\n");
+}
+
+// The panel shown at start behaves as one the hot key brought: the very first click on
+// another window, in it or on its title bar, takes the focus there and hides the panel.
+TEST_F(ControllerEndToEnd, TheFirstClickElsewhereAfterStartHidesThePanelShownAtStart) {
+    struct Case {
+        const char* what;
+        int x, y;  // from the xterm's top left corner; a negative y is on the frame above it
+    } cases[] = {
+        {"inside the xterm", 30, 60},
+        {"on its title bar", 60, -8},
+    };
+    startXterm();
+    for (const Case& c : cases) {
+        startLumo();
+        ASSERT_TRUE(panelShown()) << c.what << "\n" << log();
+        runCommand({"sh", "-c", std::string("eval $(xdotool search --name '^") + kXtermTitle +
+                                    "$' | head -1 | xargs xdotool getwindowgeometry --shell); xdotool mousemove $((X + " +
+                                    std::to_string(c.x) + ")) $((Y + " + std::to_string(c.y) + ")) click 1"});
+        EXPECT_TRUE(waitFor([] { return !panelIsMapped(); }, 10)) << c.what << ": the click left the panel up\n" << log();
+        EXPECT_TRUE(waitFor([] { return focusedWindowName() == std::string(kXtermTitle) + "\n"; }, 10))
+            << c.what << ": the focus is with '" << focusedWindowName() << "'";
+        stopProgram(_lumo);
+    }
 }
 
 TEST_F(ControllerEndToEnd, AboutClosedWithEscapeGivesThePanelBackItsFocus) {

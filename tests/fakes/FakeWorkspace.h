@@ -30,6 +30,8 @@ public:
     std::vector<std::string> preferring;                     // applicationsPreferringURL's answer
     std::vector<std::string> listedForURL;                   // applicationsForURL's answer
     bool openWithIdentifierResult = true;
+    bool runningKnown = true;  // false: as right after start, before the desktop knows its windows
+    int runningListQuestions = 0, frontQuestions = 0;  // runningApplications, frontApplication asked
     std::map<std::string, std::string> applicationsByIdentifier;  // identifier -> installed path
 
     void setLaunchResult(LaunchResult result) {
@@ -69,11 +71,25 @@ public:
     void fireLaunched() { if (_launched) _launched(); }
     void fireTerminated() { if (_terminated) _terminated(); }
     void fireFrontSwitched() { if (_frontSwitched) _frontSwitched(); }
+    // The running applications become known, as the desktop tells it after start.
+    void becomeKnown() {
+        runningKnown = true;
+        if (_known) _known();
+    }
     bool hasHandlers() const { return _launched && _terminated && _frontSwitched; }
 
     // ---- Workspace ----
-    std::vector<RunningApplication> runningApplications() override { return running; }
-    std::optional<RunningApplication> frontApplication() override { return front; }
+    std::vector<RunningApplication> runningApplications() override {
+        ++runningListQuestions;
+        runningKnown = true;  // as the desktop's: a question waits until they are known
+        return running;
+    }
+    std::optional<RunningApplication> frontApplication() override {
+        ++frontQuestions;
+        runningKnown = true;
+        return front;
+    }
+    bool runningApplicationsKnown() override { return runningKnown; }
     LaunchResult launchApplication(const std::string& appPath, const std::vector<std::string>& documents) override {
         std::lock_guard lock(_mutex);
         _launches.push_back({appPath, documents});
@@ -114,6 +130,7 @@ public:
     void setOnApplicationLaunched(Callback cb) override { _launched = std::move(cb); }
     void setOnApplicationTerminated(Callback cb) override { _terminated = std::move(cb); }
     void setOnFrontApplicationSwitched(Callback cb) override { _frontSwitched = std::move(cb); }
+    void setOnRunningApplicationsKnown(Callback cb) override { _known = std::move(cb); }
 
 private:
     bool record(const char* what, std::int64_t pid) {
@@ -124,7 +141,7 @@ private:
     mutable std::mutex _mutex;
     LaunchResult _launchResult;
     std::vector<Launch> _launches;
-    Callback _launched, _terminated, _frontSwitched;
+    Callback _launched, _terminated, _frontSwitched, _known;
 };
 
 }  // namespace lumo::testing

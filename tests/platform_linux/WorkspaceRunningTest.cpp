@@ -15,6 +15,7 @@
 
 #include "fakes/XvfbSession.h"
 #include "fixtures/workspace/WorkspaceDesktop.h"
+#include "fixtures/workspace/XmessageWindow.h"
 #include "platform/linux/EwmhConnection.h"
 #include "platform/linux/GioLauncher.h"
 #include "platform/linux/LaunchedProcessInfo.h"
@@ -133,15 +134,7 @@ protected:
     }
 
     // Starts xmessage directly (not through GIO) with WM_CLASS instance `name`.
-    GPid startWindowDirectly(const std::string& name) {
-        std::string n = name;
-        char* argv[] = {const_cast<char*>("xmessage"), const_cast<char*>("-name"), n.data(), n.data(), nullptr};
-        GPid pid = 0;
-        g_spawn_async(nullptr, argv, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
-                      nullptr, &pid, nullptr);
-        if (pid) g_child_watch_add(pid, [](GPid p, gint, gpointer) { g_spawn_close_pid(p); }, nullptr);
-        return pid;
-    }
+    GPid startWindowDirectly(const std::string& name) { return testing::startXmessageWindow(name); }
 
     WorkspaceDesktop& desktop = WorkspaceDesktop::shared();
     GioLauncher launcher;

@@ -182,6 +182,20 @@ TEST_F(LMStatsControlTest, SelectionFollowsTheGridAndCountsFollowTheCatalog) {
     EXPECT_EQ(bar->buttons()[1].longLabel, "4 Included");
 }
 
+TEST_F(LMStatsControlTest, TheRunningCountDoesNotWaitForTheDesktopAndFollowsWhenItKnows) {
+    workspace.runningKnown = false;
+    workspace.runningListQuestions = workspace.frontQuestions = 0;  // the fixture's catalog was made while known
+    workspace.addRunning("/apps/Term.desktop");
+    workspace.addRunning("/apps/Editor.desktop");
+    catalog->awakeFromNib();
+    makeBar(AppGroup::Included, true);
+    EXPECT_EQ(bar->buttons()[4].longLabel, "0 Running");
+    EXPECT_EQ(workspace.runningListQuestions + workspace.frontQuestions, 0) << "the first frame's labels asked the desktop";
+
+    workspace.becomeKnown();
+    EXPECT_EQ(bar->buttons()[4].longLabel, "2 Running");
+}
+
 TEST_F(LMStatsControlTest, TheGridsSwipesStepTheSelection) {
     makeBar(AppGroup::Included);
     NotificationCenter::defaultCenter().post(kSelectNextIconGroupNotification, view.get());

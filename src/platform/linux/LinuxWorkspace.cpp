@@ -58,6 +58,8 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications() { return _
 
 std::optional<RunningApplication> LinuxWorkspace::frontApplication() { return _x11.frontApplication(); }
 
+bool LinuxWorkspace::runningApplicationsKnown() { return _x11.runningApplicationsKnown(); }
+
 LaunchResult LinuxWorkspace::launchApplication(const std::string& appPath, const std::vector<std::string>& documents) {
     if (documents.empty() && bringForward(appPath)) return {};
     return _launcher.launch(appPath, documents);
@@ -126,5 +128,6 @@ std::vector<std::string> LinuxWorkspace::applicationsPreferringURL(const std::st
 void LinuxWorkspace::setOnApplicationLaunched(Callback cb) { _x11.setOnApplicationLaunched(std::move(cb)); }
 void LinuxWorkspace::setOnApplicationTerminated(Callback cb) { _x11.setOnApplicationTerminated(std::move(cb)); }
 void LinuxWorkspace::setOnFrontApplicationSwitched(Callback cb) { _x11.setOnFrontApplicationSwitched(std::move(cb)); }
+void LinuxWorkspace::setOnRunningApplicationsKnown(Callback cb) { _x11.setOnRunningApplicationsKnown(std::move(cb)); }
 
 }  // namespace lumo

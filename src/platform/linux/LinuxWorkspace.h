@@ -26,6 +26,7 @@ public:
 
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> frontApplication() override;
+    bool runningApplicationsKnown() override;
 
     LaunchResult launchApplication(const std::string& appPath, const std::vector<std::string>& documents) override;
     bool openWithApplicationIdentifier(const std::string& url, const std::string& appIdentifier) override;
@@ -46,6 +47,7 @@ public:
     void setOnApplicationLaunched(Callback cb) override;
     void setOnApplicationTerminated(Callback cb) override;
     void setOnFrontApplicationSwitched(Callback cb) override;
+    void setOnRunningApplicationsKnown(Callback cb) override;
 
 private:
     bool bringForward(const std::string& appPath);

@@ -28,15 +28,21 @@ std::string keyFor(const std::string& path, std::int64_t pid) {
 
 }  // namespace
 
-X11Workspace::X11Workspace() {
+X11Workspace::X11Workspace(EntryFactsSource source)
+    : _facts(source.load ? std::move(source.load) : BackgroundEntryFacts::Loader(loadEntryFacts), source.settle,
+             [this](std::vector<EntryFacts> facts) { factsArrived(std::move(facts)); }) {
+    if (!_connection.connected()) return;  // no windows: nothing to match
     _entryMonitor = g_app_info_monitor_get();
+    // Marked stale only: the old facts answer until the new ones are read.
     _entryMonitorHandler = g_signal_connect_swapped(
-        _entryMonitor, "changed", G_CALLBACK(+[](X11Workspace* self) { self->_matcher.reset(); }), this);
-    if (!_connection.connected()) return;
+        _entryMonitor, "changed", G_CALLBACK(+[](X11Workspace* self) { self->_facts.gatherWhenSettled(); }), this);
     _connection.watchRoot();
     _readSource = g_unix_fd_add(_connection.fileDescriptor(), GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), onReadable, this);
-    for (const auto& app : applications()) _reportedKeys.insert(app.key);
-    if (auto front = frontApplicationGroup()) _reportedFront = front->key;
+    if (_connection.hasWindowManager()) {
+        _windowsAtStart = _connection.describe(_connection.clientList());
+        _activeAtStart = _connection.activeWindow();
+    }
+    _facts.gatherNow();
     keepEventsFlowing();
 }
 
@@ -50,8 +56,26 @@ X11Workspace::~X11Workspace() {
 }
 
 const EwmhWindowMatcher& X11Workspace::matcher() {
-    if (!_matcher) _matcher = std::make_unique<EwmhWindowMatcher>(loadEntryFacts());
+    if (!_matcher) _facts.waitForFacts();
     return *_matcher;
+}
+
+void X11Workspace::factsArrived(std::vector<EntryFacts> facts) {
+    const bool first = !_matcher;
+    _matcher = std::make_unique<EwmhWindowMatcher>(std::move(facts));
+    if (!first) return;
+    seedReportedApplications();
+    // Told from the main loop: this may run inside a question that waited.
+    _knownToAnnounce = true;
+    if (_idleSource == 0) _idleSource = g_idle_add(onQueuedEvents, this);
+}
+
+// What construction used to report as already running, matched now.
+void X11Workspace::seedReportedApplications() {
+    auto apps = applicationsOf(std::move(_windowsAtStart));
+    _windowsAtStart.clear();
+    for (const auto& app : apps) _reportedKeys.insert(app.key);
+    if (auto front = applicationWithWindow(std::move(apps), _activeAtStart)) _reportedFront = front->key;
 }
 
 std::string X11Workspace::entryFor(const WindowProperties& window) {
@@ -61,9 +85,13 @@ std::string X11Workspace::entryFor(const WindowProperties& window) {
 }
 
 std::vector<X11Workspace::Application> X11Workspace::applications() {
+    if (!_connection.hasWindowManager()) return {};
+    return applicationsOf(_connection.describe(_connection.clientList()));
+}
+
+std::vector<X11Workspace::Application> X11Workspace::applicationsOf(std::vector<WindowProperties> windows) {
     std::vector<Application> apps;
-    if (!_connection.hasWindowManager()) return apps;
-    for (auto& window : _connection.describe(_connection.clientList())) {
+    for (auto& window : windows) {
         if (!window.exists) continue;
         const std::string path = entryFor(window);
         if (path.empty() && window.pid == 0) continue;  // nothing to know it by
@@ -79,6 +107,16 @@ std::vector<X11Workspace::Application> X11Workspace::applications() {
     return apps;
 }
 
+std::optional<X11Workspace::Application> X11Workspace::applicationWithWindow(std::vector<Application> apps,
+                                                                            xcb_window_t window) {
+    if (window == XCB_NONE) return std::nullopt;
+    for (auto& app : apps) {
+        for (const auto& w : app.windows)
+            if (w.window == window) return std::move(app);
+    }
+    return std::nullopt;
+}
+
 std::optional<X11Workspace::Application> X11Workspace::applicationOfProcess(std::int64_t pid) {
     if (pid <= 0) return std::nullopt;
     for (auto& app : applications()) {
@@ -92,11 +130,7 @@ std::optional<X11Workspace::Application> X11Workspace::frontApplicationGroup() {
     if (!_connection.hasWindowManager()) return std::nullopt;
     const xcb_window_t active = _connection.activeWindow();
     if (active == XCB_NONE) return std::nullopt;
-    for (auto& app : applications()) {
-        for (const auto& window : app.windows)
-            if (window.window == active) return std::move(app);
-    }
-    return std::nullopt;
+    return applicationWithWindow(applications(), active);
 }
 
 std::vector<RunningApplication> X11Workspace::runningApplications() {
@@ -192,8 +226,15 @@ void X11Workspace::handleEvents() {
         if (atom == atoms._NET_CLIENT_LIST || atom == atoms._NET_SUPPORTING_WM_CHECK) _runningChanged = true;
         if (atom == atoms._NET_ACTIVE_WINDOW || atom == atoms._NET_SUPPORTING_WM_CHECK) _frontChanged = true;
     });
-    if (_runningChanged) reportRunningChanges();
-    if (_frontChanged) reportFrontChange();
+    // Held back until the facts are in: reporting now would wait for them.
+    if (_matcher) {
+        if (_runningChanged) reportRunningChanges();
+        if (_frontChanged) reportFrontChange();
+        if (_knownToAnnounce) {
+            _knownToAnnounce = false;
+            fire(_onKnown);
+        }
+    }
     keepEventsFlowing();
 }
 

@@ -1,7 +1,6 @@
 #include "ui/qt/ApplicationActivity.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -11,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -98,22 +98,14 @@ void ApplicationActivity::becomeActive() {
 }
 
 namespace {
-constexpr qint64 kFocusReturnWindowMs = 500;
+constexpr std::chrono::milliseconds kFocusReturnWindow{500};
 // When to look whether the focus was left with nobody after one of Lumo's windows closed:
 // once the window manager has seen the window go, and again should it have been slow.
 constexpr int kFocusSettleChecksMs[] = {120, 400};
-qint64 nowMs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return clock.elapsed();
-}
 }  // namespace
 
 void ApplicationActivity::returnFocusToPanelOnNextLoss() {
-    _returnFocusUntilMs = nowMs() + kFocusReturnWindowMs;
+    _returnFocusUntil = std::chrono::steady_clock::now() + kFocusReturnWindow;
     // Where no other client is there to take it, openbox gives the focus to a window of its
     // own, after Lumo's window has gone and without a word on _NET_ACTIVE_WINDOW: the panel
     // stays up with the keyboard dead. So look again once the closing window has gone.
@@ -132,8 +124,11 @@ bool ApplicationActivity::focusIsWithNobody() const {
 }
 
 bool ApplicationActivity::takeFocusBackForPanel() {
-    if (nowMs() > _returnFocusUntilMs || !_panel || !_panel->isVisible()) return false;
-    _returnFocusUntilMs = 0;  // once: a later loss of the focus is the user's
+    // Only in the moment after one of Lumo's windows closed over the panel. Any other loss,
+    // the first one after start too, is the user going to another window.
+    const bool returning = _returnFocusUntil && std::chrono::steady_clock::now() <= *_returnFocusUntil;
+    if (!returning || !_panel || !_panel->isVisible()) return false;
+    _returnFocusUntil.reset();  // once: a later loss of the focus is the user's
     _panel->raise();
     if (_focusPanel) _focusPanel();
     else _panel->activateWindow();

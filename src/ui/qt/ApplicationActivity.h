@@ -15,8 +15,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace lumo {
 
@@ -62,7 +64,8 @@ private:
     std::function<bool()> _resignAllowed;
     Handler _becomeActive, _resignActive, _focusPanel;
     bool _active = false;
-    qint64 _returnFocusUntilMs = 0;  // monotonic milliseconds
+    // Until when a loss of the focus goes back to the panel; none outside such a window.
+    std::optional<std::chrono::steady_clock::time_point> _returnFocusUntil;
     std::uint32_t _activeWindowAtom = 0, _pidAtom = 0;
     std::uint32_t _windowManagerWindow = 0;  // its _NET_SUPPORTING_WM_CHECK window
 };
