@@ -337,6 +337,7 @@ void raceOnTree(Race& race, const Tree& tree, const Options& options, Samples& l
     const double timeout = 30 + tree.applications() / 100.0;
     // rofi writes its desktop cache on its first cached run; that run is not counted.
     Samples warmUp;
+    race.setName(std::to_string(tree.applications()) + " rofi");  // its frames are named like the counted ones
     pid_t warm = race.start(rofiCached, tree.log("rofi"), warmUp, "warm", timeout);
     race.stop(warm, warmUp, "warm");
     for (int round = 0; round < rounds; ++round) {

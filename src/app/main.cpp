@@ -55,10 +55,11 @@ std::string resourceFolder() {
 bool gQuitRequested = false;
 
 // A polite end (SIGTERM from the session, SIGINT from a terminal) saves the preferences first.
-// One that arrives while the start-up still runs is acted on once the loop runs.
+// One that arrives while the start-up still runs is acted on once the loop runs. Not quit():
+// Qt asks every window to close first, and one that declines would keep Lumo running.
 gboolean quitOnSignal(gpointer) {
     gQuitRequested = true;
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
     return G_SOURCE_CONTINUE;
 }
 
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
         });
         QTimer::singleShot(0, [&layout, &running, &files, toggle] {
             if (gQuitRequested) {
-                QCoreApplication::quit();
+                QCoreApplication::exit(0);
                 return;
             }
             layout.applicationDidFinishLaunching();

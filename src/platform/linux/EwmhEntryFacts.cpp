@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/linux/DesktopFileIds.h"
 #include "support/PathComponents.h"
 
 namespace lumo {
@@ -44,6 +45,13 @@ bool hasOnlyExplicitClues(GDesktopAppInfo* info) {
            (executable && isScriptInterpreter(executable));
 }
 
+EntryFacts factsOf(GDesktopAppInfo* info, const char* id) {
+    const char* file = g_desktop_app_info_get_filename(info);
+    const char* wmClass = g_desktop_app_info_get_startup_wm_class(info);
+    return {id, file, wmClass ? wmClass : "", programPath(g_app_info_get_executable(G_APP_INFO(info))),
+            programPath(stringKey(info, "TryExec").c_str()), hasOnlyExplicitClues(info)};
+}
+
 }  // namespace
 
 bool isScriptInterpreter(const std::string& program) {
@@ -52,20 +60,16 @@ bool isScriptInterpreter(const std::string& program) {
     return std::find(std::begin(kInterpreters), std::end(kInterpreters), name) != std::end(kInterpreters);
 }
 
+// One entry at a time: listing them all at once through GIO holds every parsed entry
+// together, megabytes with thousands installed, and the heap keeps those pages.
 std::vector<EntryFacts> loadEntryFacts() {
     std::vector<EntryFacts> facts;
-    GList* all = g_app_info_get_all();
-    for (GList* item = all; item; item = item->next) {
-        if (!G_IS_DESKTOP_APP_INFO(item->data)) continue;
-        GDesktopAppInfo* info = G_DESKTOP_APP_INFO(item->data);
-        const char* id = g_app_info_get_id(G_APP_INFO(info));
-        const char* file = g_desktop_app_info_get_filename(info);
-        if (!id || !file) continue;
-        const char* wmClass = g_desktop_app_info_get_startup_wm_class(info);
-        facts.push_back({id, file, wmClass ? wmClass : "", programPath(g_app_info_get_executable(G_APP_INFO(info))),
-                         programPath(stringKey(info, "TryExec").c_str()), hasOnlyExplicitClues(info)});
+    for (const std::string& id : installedDesktopFileIds()) {
+        GDesktopAppInfo* info = g_desktop_app_info_new(id.c_str());
+        if (!info) continue;
+        if (g_desktop_app_info_get_filename(info)) facts.push_back(factsOf(info, id.c_str()));
+        g_object_unref(info);
     }
-    g_list_free_full(all, g_object_unref);
     return facts;
 }
 
