@@ -55,9 +55,8 @@ void BM_OneFilePerIcon(benchmark::State& state) {
     const int count = int(state.range(0));
     testing::TempFolder folder;
     IconCache cache(folder.file("lumo"));
-    Bitmap bitmap(kSide, kSide);
-    HCLColor colors[6] = {};
-    for (int i = 0; i < count; ++i) cache.store(keyFor(i), bitmap, colors, 6);
+    auto bitmap = std::make_shared<const Bitmap>(kSide, kSide);
+    for (int i = 0; i < count; ++i) cache.store(keyFor(i), bitmap, std::vector<HCLColor>(6));
     for (auto _ : state) {
         const int found = takeAll(count, [&](int i) { return cache.lookup(keyFor(i)).has_value(); });
         if (found != count) state.SkipWithError("an icon was not found");

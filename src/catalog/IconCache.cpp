@@ -53,15 +53,19 @@ std::optional<CachedIcon> IconCache::lookup(const IconCacheKey& key) const {
     return decodeIconCacheFile(*bytes, key.text(), key.pixelSize);
 }
 
-void IconCache::store(const IconCacheKey& key, const Bitmap& bitmap, const HCLColor* colors,
-                      std::uint64_t colorCount) {
+void IconCache::store(const IconCacheKey& key, std::shared_ptr<const Bitmap> bitmap, std::vector<HCLColor> colors) {
     std::call_once(_prepared, [this] { _folderUsable = prepareFolder(); });
-    if (!_folderUsable) return;
+    if (!_folderUsable || !bitmap) return;
     std::string file = fileFor(key);
-    std::string bytes = encodeIconCacheFile(key.text(), bitmap, colors, colorCount);
-    if (_writer.give(std::move(file), std::move(bytes))) return;
+    std::string text = key.text();
+    // About the file's size: the bound is on what would wait as files.
+    const std::size_t byteCount = text.size() + bitmap->byteCount() + colors.size() * sizeof(HCLColor);
+    IconCacheWriter::Bytes bytes = [text = std::move(text), bitmap = std::move(bitmap), colors = std::move(colors)] {
+        return encodeIconCacheFile(text, *bitmap, colors.data(), colors.size());
+    };
+    if (_writer.give(std::move(file), std::move(bytes), byteCount)) return;
     // The writer is that far behind: this thread writes the file itself.
-    if (!writeFileAtomically(file, bytes, WriteDurability::Unsynced)) logWriteFailure(file + " could not be written");
+    if (!writeFileAtomically(file, bytes(), WriteDurability::Unsynced)) logWriteFailure(file + " could not be written");
 }
 
 bool IconCache::prepareFolder() {

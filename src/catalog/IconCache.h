@@ -11,9 +11,11 @@
 // decodes as if there were no cache. Safe from any thread.
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalog/IconCacheFile.h"
 #include "catalog/IconCacheKey.h"
@@ -30,8 +32,9 @@ public:
 
     std::optional<CachedIcon> lookup(const IconCacheKey& key) const;
     // Keeps `bitmap` (square, key.pixelSize) and `colors` for `key`; a failure is logged once.
-    // The file is written soon after; a lookup meanwhile finds the icon already.
-    void store(const IconCacheKey& key, const Bitmap& bitmap, const HCLColor* colors, std::uint64_t colorCount);
+    // The file is written soon after; a lookup meanwhile finds the icon already. The
+    // bitmap is shared, not copied, until then: it must not change.
+    void store(const IconCacheKey& key, std::shared_ptr<const Bitmap> bitmap, std::vector<HCLColor> colors);
     // Returns once the files of every icon stored so far are written.
     void finishWrites() { _writer.finish(); }
 

@@ -13,11 +13,11 @@ IconCacheWriter::~IconCacheWriter() {
     if (_thread.joinable()) _thread.join();
 }
 
-bool IconCacheWriter::give(std::string&& file, std::string&& bytes) {
+bool IconCacheWriter::give(std::string&& file, Bytes&& bytes, std::size_t byteCount) {
     std::lock_guard lock(_mutex);
-    if (_waitingBytes + bytes.size() > _mostWaitingBytes) return false;
-    _waitingBytes += bytes.size();
-    _queue.push_back(File{std::move(file), std::move(bytes)});
+    if (_waitingBytes + byteCount > _mostWaitingBytes) return false;
+    _waitingBytes += byteCount;
+    _queue.push_back(File{std::move(file), std::move(bytes), byteCount});
     if (_threadRuns) return true;
     // The last thread has said it ends; it may still be returning.
     if (_thread.joinable()) _thread.join();
@@ -29,7 +29,7 @@ bool IconCacheWriter::give(std::string&& file, std::string&& bytes) {
 std::optional<std::string> IconCacheWriter::waiting(const std::string& file) const {
     std::lock_guard lock(_mutex);
     for (auto it = _queue.rbegin(); it != _queue.rend(); ++it)
-        if (it->name == file) return it->bytes;
+        if (it->name == file) return it->bytes();
     return std::nullopt;
 }
 
@@ -45,10 +45,10 @@ void IconCacheWriter::writeUntilEmpty() {
         // (The queue only grows at its back meanwhile, which leaves its front in place.)
         const File& next = _queue.front();
         lock.unlock();
-        const bool written = _write(next.name, next.bytes);
+        const bool written = _write(next.name, next.bytes());
         if (!written && _failed) _failed(next.name);
         lock.lock();
-        _waitingBytes -= next.bytes.size();
+        _waitingBytes -= next.byteCount;
         _queue.pop_front();
     }
     _threadRuns = false;

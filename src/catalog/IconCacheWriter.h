@@ -6,8 +6,10 @@
 // icons on screen were still to be decoded.
 //
 // Files are written in the order they were given; what is waiting is held in memory
-// up to a bound, past which the caller writes the file itself. A file given and not
-// written yet is still found by `waiting`. The thread ends when nothing is left to
+// up to a bound, past which the caller writes the file itself. A file's bytes are made
+// when it is written: what waits is what they are made from (for an icon, the pixels
+// its record holds anyway), not a second copy of every icon on its way to the disk. A
+// file given and not written yet is still found by `waiting`. The thread ends when nothing is left to
 // write, and the writer finishes every file before it goes. Safe from any thread.
 
 #include <condition_variable>
@@ -27,15 +29,17 @@ public:
     using Write = std::function<bool(const std::string& file, const std::string& bytes)>;
     // Called on the writer's thread for each file `write` failed on.
     using Failed = std::function<void(const std::string& file)>;
+    // Makes a file's bytes; called on the writer's thread, or by `waiting`, any number of times.
+    using Bytes = std::function<std::string()>;
 
     IconCacheWriter(Write write, Failed failed, std::size_t mostWaitingBytes);
     ~IconCacheWriter();
     IconCacheWriter(const IconCacheWriter&) = delete;
     IconCacheWriter& operator=(const IconCacheWriter&) = delete;
 
-    // Takes the file to write later; false, leaving both untouched, when the bytes
-    // waiting would pass the bound.
-    bool give(std::string&& file, std::string&& bytes);
+    // Takes the file to write later, its bytes `byteCount` long once made; false,
+    // leaving both untouched, when the bytes waiting would pass the bound.
+    bool give(std::string&& file, Bytes&& bytes, std::size_t byteCount);
     // The bytes last given for `file` that are not in it yet.
     std::optional<std::string> waiting(const std::string& file) const;
     // Returns once every file given so far is written.
@@ -43,7 +47,9 @@ public:
 
 private:
     struct File {
-        std::string name, bytes;
+        std::string name;
+        Bytes bytes;
+        std::size_t byteCount;
     };
     void writeUntilEmpty();
 

@@ -101,15 +101,15 @@ void IconLoadOperation::main() {
         return;
     }
     auto colours = std::make_shared<AppColorState>();
-    colours->setColorSortParameters(_params, Image::fromBitmap(analysed, lastPathComponent(_filePath)), _appName);
+    colours->setColorSortParameters(_params, Image::fromBitmap(analysed), _appName);
     analysed.reset();  // only the held size stays
     // The record takes the colours over on the main thread: the file gets a copy, written
     // after the hand-over so that the icon is on its way meanwhile.
-    const std::vector<HCLColor> found = colours->hclColors()
+    std::vector<HCLColor> found = colours->hclColors()
         ? std::vector<HCLColor>(colours->hclColors(), colours->hclColors() + std::max<std::int64_t>(0, colours->hclColorCount()))
         : std::vector<HCLColor>();
     deliver(held, std::move(colours));
-    if (key) _cache->store(*key, *held, found.data(), found.size());
+    if (key) _cache->store(*key, std::move(held), std::move(found));
 }
 
 std::optional<IconCacheKey> IconLoadOperation::cacheKey(const IconSource& source) const {
@@ -145,7 +145,9 @@ void IconLoadOperation::deliverNothing() {
 
 void IconLoadOperation::deliver(const std::shared_ptr<const Bitmap>& held, std::shared_ptr<AppColorState> colours) {
     std::shared_ptr<LMApp> sender = _sender;
-    ImageRef image = Image::fromBitmap(held, lastPathComponent(_filePath));
+    // Unnamed: nothing asks a loaded icon for its name, and thousands of records would
+    // each hold their entry's file name a second time.
+    ImageRef image = Image::fromBitmap(held);
     // Paced: a bounded number of icons, each at the size it is drawn, wait in flight.
     _handOver.sendPaced([sender, image, colours] { sender->setIcon(image, std::move(*colours)); });
 }

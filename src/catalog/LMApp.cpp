@@ -195,14 +195,20 @@ void LMApp::queueIconLoad() {
 // ---- attributes ----
 
 Value LMApp::attributeForKey(const std::string& key) const {
-    if (key.empty()) return Value();
-    auto it = _attributes.find(key);
-    return it == _attributes.end() ? Value() : it->second;
+    if (key.empty() || !_attributes) return Value();
+    auto it = _attributes->find(key);
+    return it == _attributes->end() ? Value() : it->second;
 }
 
 void LMApp::setAttribute(const Value& value, const std::string& key) {
     if (key.empty() || value.isNull()) return;
-    _attributes[key] = value;
+    if (!_attributes) _attributes = std::make_unique<ValueDict>();
+    (*_attributes)[key] = value;
+}
+
+const ValueDict& LMApp::attributes() const {
+    static const ValueDict none;
+    return _attributes ? *_attributes : none;
 }
 
 // ---- colour state ----

@@ -120,7 +120,7 @@ public:
     // Attributes
     Value attributeForKey(const std::string& key) const;
     void setAttribute(const Value& value, const std::string& key);
-    const ValueDict& attributes() const { return _attributes; }
+    const ValueDict& attributes() const;
 
     // Process operations: each looks the running process up afresh.
     bool pid(std::int64_t& outPid) const;
@@ -175,17 +175,19 @@ private:
     void queueIconLoad();
     void deliverLaunchFailure(long errorCode);
 
+    // A catalog holds thousands of records: the small fields sit together, and the
+    // attributes few records have are made when the first is set.
     std::string _path;
     std::size_t _pathHash = 0;  // of _path, made when it is set: sets of thousands of records ask for it
-    bool _pathIsValid = false;
     ImageRef _icon;
-    std::atomic<bool> _iconFailureNoted{false};  // until an icon loads or the entry changes
     std::shared_ptr<const std::string> _letters;  // replaced, never edited in place
     std::uint64_t _fileID = 0;
-    int _requiredIconSize = 0;  // the largest size a group asked for, in pixels
     std::uint64_t _contentStamp = 0;  // 0 until a scan saw the item
+    int _requiredIconSize = 0;  // the largest size a group asked for, in pixels
+    bool _pathIsValid = false;
     bool _containsExcludedKeywords = false;
-    ValueDict _attributes;
+    std::atomic<bool> _iconFailureNoted{false};  // until an icon loads or the entry changes
+    std::unique_ptr<ValueDict> _attributes;  // null while there are none
     std::shared_ptr<const AppServices> _services;
     mutable std::optional<std::string> _name;
     mutable std::optional<std::string> _foldedName;

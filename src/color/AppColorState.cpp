@@ -86,7 +86,7 @@ void AppColorState::freeColorSortData() {
 }
 
 void AppColorState::clearPick() {
-    _sortedColors.clear();
+    _sortedColors.reset();
     _pendingPick.reset();
     _colorSortValue = kNoColorSortValue;
 }
@@ -143,25 +143,37 @@ void AppColorState::pickAndSortColors(const std::string& appName) {
     }
 }
 
+std::uint32_t AppColorState::PickedIndexes::narrow(std::uint64_t index) {
+    return index >= kNoPick ? kNoPick : static_cast<std::uint32_t>(index);
+}
+
+std::uint64_t AppColorState::PickedIndexes::widen(std::uint32_t index) {
+    return index == kNoPick ? kNoColorIndex : index;
+}
+
 void AppColorState::pick(std::uint64_t primary, std::uint64_t secondary, std::uint64_t gray) {
-    _sortedColors.clear();
-    _pendingPick = PickedIndexes{primary, secondary, gray};
+    _sortedColors.reset();
+    _pendingPick = PickedIndexes{PickedIndexes::narrow(primary), PickedIndexes::narrow(secondary),
+                                 PickedIndexes::narrow(gray)};
 }
 
 void AppColorState::makePendingSortedColors() const {
     if (!_pendingPick) return;
-    _sortedColors = colorArrayForPrimaryIndex(_pendingPick->primary, _pendingPick->secondary, _pendingPick->gray);
+    const PickedIndexes picked = *_pendingPick;
+    _sortedColors = std::make_unique<std::vector<Value>>(colorArrayForPrimaryIndex(
+        PickedIndexes::widen(picked.primary), PickedIndexes::widen(picked.secondary), PickedIndexes::widen(picked.gray)));
     _pendingPick.reset();
 }
 
 const std::vector<Value>& AppColorState::sortedColors() const {
+    static const std::vector<Value> none;
     makePendingSortedColors();
-    return _sortedColors;
+    return _sortedColors ? *_sortedColors : none;
 }
 
 void AppColorState::setSortedColors(std::vector<Value> colors) {
     _pendingPick.reset();
-    _sortedColors = std::move(colors);
+    _sortedColors = colors.empty() ? nullptr : std::make_unique<std::vector<Value>>(std::move(colors));
 }
 
 Value AppColorState::colorEntry(std::uint64_t index) const {

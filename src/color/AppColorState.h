@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,14 +70,19 @@ private:
     void pick(std::uint64_t primary, std::uint64_t secondary, std::uint64_t gray);
     void makePendingSortedColors() const;
 
+    // Every record holds a colour state, and few are ever asked for display colours:
+    // the picked indexes are kept narrow, and the list made from them only once asked.
     struct PickedIndexes {
-        std::uint64_t primary, secondary, gray;
+        std::uint32_t primary, secondary, gray;  // kNoPick for kNoColorIndex
+        static constexpr std::uint32_t kNoPick = std::numeric_limits<std::uint32_t>::max();
+        static std::uint32_t narrow(std::uint64_t index);
+        static std::uint64_t widen(std::uint32_t index);
     };
 
     ColorSortParams _colorSortParams;
     HCLColorArray _hclColors;
     std::int64_t _hclColorCount = kDominantColorCount;
-    mutable std::vector<Value> _sortedColors;
+    mutable std::unique_ptr<std::vector<Value>> _sortedColors;  // null: none made
     mutable std::optional<PickedIndexes> _pendingPick;  // display colours not made yet
     double _colorSortValue = kNoColorSortValue;
     std::uint64_t _analysisCount = 0;

@@ -30,8 +30,9 @@ public:
     virtual bool isSymbolicLink(const std::string& path) = 0;
     // The path a symbolic link resolves to, fully; nullopt when it is broken or loops.
     virtual std::optional<std::string> resolveSymbolicLink(const std::string& path) = 0;
-    // What the last scanKind of an application item saw of its content: another value
-    // later means the item was edited or replaced. 0 when nothing is known.
+    // What the scanKind just before saw of this application item's content: another value
+    // later means the item was edited or replaced. 0 when nothing is known, which is so
+    // for any item but the one the last scanKind took.
     virtual std::uint64_t contentStamp(const std::string&) { return 0; }
     // The catalog is about to ask about these application items (their names and icons,
     // through the desktop's other services): a file system that can read them in advance

@@ -312,7 +312,7 @@ TEST_F(IconCacheTest, TwoLumosWritingOneCacheNeverReadATornOrForeignIcon) {
             IconCache& cache = t % 2 ? second : first;
             for (int round = 0; round < kRounds; ++round) {
                 const Stored& write = stored[(round + t) % kIcons];
-                cache.store(write.key, write.bitmap, &write.color, 1);
+                cache.store(write.key, std::make_shared<const Bitmap>(write.bitmap), {write.color});
                 const Stored& read = stored[(round * 7 + t) % kIcons];
                 if (std::optional<CachedIcon> found = cache.lookup(read.key)) {
                     ++hits;

@@ -1,7 +1,7 @@
 // The icon cache's writer: every file given is written, in the order given, also
 // after its thread has ended once and when the writer goes; a file not written yet
 // is found with its latest bytes; past the bound nothing is taken; a failed write
-// is reported with its file.
+// is reported with its file; a file's bytes are made when it is written, not before.
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,12 @@ private:
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-bool give(IconCacheWriter& writer, std::string file, std::string bytes) {
-    return writer.give(std::move(file), std::move(bytes));
+IconCacheWriter::Bytes made(std::string bytes) {
+    return [bytes = std::move(bytes)] { return bytes; };
+}
+
+bool give(IconCacheWriter& writer, std::string file, const std::string& bytes) {
+    return writer.give(std::move(file), made(bytes), bytes.size());
 }
 
 TEST(IconCacheWriterTest, WritesEveryFileInTheOrderGivenAlsoAfterItsThreadEnded) {
@@ -88,10 +92,12 @@ TEST(IconCacheWriterTest, AFileNotWrittenYetIsFoundWithItsLatestBytesAndOnePastT
     EXPECT_EQ(writer.waiting("b"), "22");
     EXPECT_EQ(writer.waiting("c"), std::nullopt);
 
-    std::string file = "c", bytes = "4444";  // 10 bytes wait: four more pass the bound
-    EXPECT_FALSE(writer.give(std::move(file), std::move(bytes)));
+    std::string file = "c";  // 10 bytes wait: four more pass the bound
+    IconCacheWriter::Bytes bytes = made("4444");
+    EXPECT_FALSE(writer.give(std::move(file), std::move(bytes), 4));
     EXPECT_EQ(file, "c") << "a refused file is left to its caller";
-    EXPECT_EQ(bytes, "4444");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes(), "4444");
     EXPECT_EQ(writer.waiting("c"), std::nullopt);
 
     disk.release();
@@ -117,6 +123,35 @@ TEST(IconCacheWriterTest, AFailedWriteIsReportedAndTheWriterWritesWhatIsLeftBefo
     }
     EXPECT_EQ(disk.written(), (Files{{"a", "unwritable"}, {"b", "2"}}));
     EXPECT_EQ(failed, std::vector<std::string>{"a"});
+}
+
+// What waits is what the bytes are made from: they are made once, for the write, after
+// the file was given (a lookup meanwhile makes its own), so a queue of icons holds no
+// second copy of them.
+TEST(IconCacheWriterTest, BytesAreMadeWhenTheFileIsWritten) {
+    HeldDisk disk;
+    disk.hold();
+    IconCacheWriter writer(disk.write(), nullptr, 1000);
+    ASSERT_TRUE(give(writer, "first", "1"));
+    disk.waitForAWrite();  // the writer is busy with "first"
+    std::mutex mutex;
+    std::string source = "as given";
+    int makings = 0;
+    ASSERT_TRUE(writer.give("second", [&] {
+        std::lock_guard lock(mutex);
+        ++makings;
+        return source;
+    }, 8));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(makings, 0) << "nothing made while the file only waits";
+        source = "as it is when written";
+    }
+    EXPECT_EQ(writer.waiting("second"), "as it is when written");
+    disk.release();
+    writer.finish();
+    EXPECT_EQ(disk.written(), (Files{{"first", "1"}, {"second", "as it is when written"}}));
+    EXPECT_EQ(makings, 2) << "once for the lookup, once for the write";
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ TEST(LMAppLetters, ContainsLetterIsExactAndNeedsALetterSet) {
 
 TEST(LMAppAttributes, EmptyKeysAndNullValuesAreIgnored) {
     LMApp app("/Applications/Mail.app");
+    EXPECT_TRUE(app.attributes().empty()) << "a record no attribute was set on";
+    EXPECT_TRUE(app.attributeForKey("kMDItemLastUsedDate").isNull());
+    app.setAttribute(Value(), "kMDItemLastUsedDate");
+    EXPECT_TRUE(app.attributes().empty()) << "a null value makes no attribute";
     app.setAttribute(Value(Date{12.0}), "kMDItemLastUsedDate");
     EXPECT_EQ(app.attributeForKey("kMDItemLastUsedDate"), Value(Date{12.0}));
     app.setAttribute(Value(), "kMDItemLastUsedDate");

@@ -113,30 +113,42 @@ TEST(DesktopEntryBundleInfoTest, RereadsAnEntryThatChanged) {
 // A stored catalog has its entries read ahead, on helpers, while it is sorted by name:
 // the names are those of the files as they are when asked, an entry edited or removed
 // after it was read ahead included, and a path that is no entry stays undescribed.
+// That holds however the read-ahead ends: a later one, or the scan's end letting it go.
 TEST(DesktopEntryBundleInfoTest, EntriesReadAheadAnswerAsTheFilesAreWhenAsked) {
-    XdgTree tree;
-    std::vector<std::string> paths;
-    for (int i = 0; i < 48; ++i) paths.push_back(tree.writeEntry("apps/e" + std::to_string(i) + ".desktop", "App " + std::to_string(i)));
-    paths.push_back(tree.path("apps/never-there.desktop"));
-    paths.push_back(tree.path("apps"));
-    auto reader = std::make_shared<DesktopEntryReader>();
-    XdgFileSystem files(reader, XdgApplicationFolders());
-    DesktopEntryBundleInfo info(reader, XdgApplicationFolders());
+    const struct {
+        const char* what;
+        void (*end)(XdgFileSystem&);
+    } endings[] = {
+        {"a later read-ahead", [](XdgFileSystem& files) { files.readAhead({}); }},
+        {"the scan's end", [](XdgFileSystem& files) { files.scanEnded(); }},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        XdgTree tree;
+        std::vector<std::string> paths;
+        for (int i = 0; i < 48; ++i)
+            paths.push_back(tree.writeEntry("apps/e" + std::to_string(i) + ".desktop", "App " + std::to_string(i)));
+        paths.push_back(tree.path("apps/never-there.desktop"));
+        paths.push_back(tree.path("apps"));
+        auto reader = std::make_shared<DesktopEntryReader>();
+        XdgFileSystem files(reader, XdgApplicationFolders());
+        DesktopEntryBundleInfo info(reader, XdgApplicationFolders());
 
-    files.readAhead(paths);
-    files.readAhead({});  // the first read-ahead ends, and what it read is kept
-    tree.writeEntry("apps/e7.desktop", "Renamed while read ahead");
-    std::filesystem::remove(paths[9]);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const std::optional<BundleDescription> described = info.describe(paths[i]);
-        if (i == 7) {
-            ASSERT_TRUE(described);
-            EXPECT_EQ(described->displayName, "Renamed while read ahead");
-        } else if (i == 9 || i >= 48) {
-            EXPECT_FALSE(described) << paths[i];
-        } else {
-            ASSERT_TRUE(described) << paths[i];
-            EXPECT_EQ(described->displayName, "App " + std::to_string(i));
+        files.readAhead(paths);
+        ending.end(files);  // what the read-ahead read is kept
+        tree.writeEntry("apps/e7.desktop", "Renamed while read ahead");
+        std::filesystem::remove(paths[9]);
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const std::optional<BundleDescription> described = info.describe(paths[i]);
+            if (i == 7) {
+                ASSERT_TRUE(described);
+                EXPECT_EQ(described->displayName, "Renamed while read ahead");
+            } else if (i == 9 || i >= 48) {
+                EXPECT_FALSE(described) << paths[i];
+            } else {
+                ASSERT_TRUE(described) << paths[i];
+                EXPECT_EQ(described->displayName, "App " + std::to_string(i));
+            }
         }
     }
 }

@@ -212,5 +212,28 @@ TEST_F(DesktopEntryScanKindTest, ListingAFolder) {
     EXPECT_FALSE(fs.exists(tree.path("scan/none")));
 }
 
+// The scan asks for an item's content stamp right after its kind: an edit shows as
+// another stamp, and an item other than the one just taken has none to tell.
+TEST_F(DesktopEntryScanKindTest, ContentStampIsOfTheItemJustTaken) {
+    const std::string a = tree.writeEntry("scan/a.desktop", "A");
+    const std::string b = tree.writeEntry("scan/b.desktop", "B");
+    const std::string hidden = tree.write("scan/h.desktop", "[Desktop Entry]\nType=Application\nName=H\nExec=true\nHidden=true\n");
+    XdgFileSystem fs;
+    ASSERT_EQ(fs.scanKind(a), ScanKind::Application);
+    const std::uint64_t first = fs.contentStamp(a);
+    EXPECT_NE(first, 0u);
+    ASSERT_EQ(fs.scanKind(a), ScanKind::Application);
+    EXPECT_EQ(fs.contentStamp(a), first) << "unchanged";
+    ASSERT_EQ(fs.scanKind(hidden), ScanKind::Skip);
+    EXPECT_EQ(fs.contentStamp(hidden), 0u);
+    EXPECT_EQ(fs.contentStamp(a), first) << "a skipped item takes nothing";
+    ASSERT_EQ(fs.scanKind(b), ScanKind::Application);
+    EXPECT_NE(fs.contentStamp(b), 0u);
+    EXPECT_EQ(fs.contentStamp(a), 0u) << "not the item just taken";
+    tree.writeEntry("scan/a.desktop", "A renamed at more length");
+    ASSERT_EQ(fs.scanKind(a), ScanKind::Application);
+    EXPECT_NE(fs.contentStamp(a), first) << "edited";
+}
+
 }  // namespace
 }  // namespace lumo

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "support/Log.h"
@@ -114,8 +115,8 @@ struct DesktopEntryReader::ReadAheadBatch {
     enum State : int { kFree, kTaken, kDone };
     enum Seen : unsigned char { kMissing, kNotRegular, kRegular };
     enum Handed : unsigned char { kEntryHanded = 1, kFileNumberHanded = 2 };
-    std::vector<std::string> paths;
-    std::unordered_map<std::string, std::size_t> indexOf;
+    const std::vector<std::string> paths;
+    std::unordered_map<std::string_view, std::size_t> indexOf;  // views into `paths`, which never change
     std::vector<std::optional<Cached>> loaded;  // written by the taker, read once done
     std::vector<Seen> seen;                      // likewise
     std::vector<std::uint64_t> fileNumbers;      // likewise

@@ -103,7 +103,7 @@ private:
     std::unordered_map<std::string, Cached> _cache;
     std::set<std::string> _logged;
     SkipTally _skipped;
-    std::shared_ptr<ReadAheadBatch> _readAhead;  // the last one, until the next
+    std::shared_ptr<ReadAheadBatch> _readAhead;  // the last one, until the next or the scan's end
 };
 
 }  // namespace lumo

@@ -81,7 +81,8 @@ ScanKind XdgFileSystem::entryKind(const std::string& path, bool isLink, const st
         return ScanKind::Skip;
     }
     // Kept from the status the scan took anyway: asking for the stamp costs no second look.
-    _contentStamps[path] = stampOf(status);
+    // The scan asks right after each item, so the last one is all there is to keep.
+    _lastStamp = {path, stampOf(status)};
     return ScanKind::Application;
 }
 
@@ -132,8 +133,7 @@ std::optional<std::uint64_t> XdgFileSystem::fileNumber(const std::string& path) 
 }
 
 std::uint64_t XdgFileSystem::contentStamp(const std::string& path) {
-    auto found = _contentStamps.find(path);
-    return found == _contentStamps.end() ? 0 : found->second;
+    return path == _lastStamp.path ? _lastStamp.stamp : 0;
 }
 
 bool XdgFileSystem::exists(const std::string& path) {

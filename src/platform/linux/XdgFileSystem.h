@@ -9,7 +9,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 
 #include "platform/FileSystem.h"
 #include "platform/linux/DesktopEntry.h"
@@ -54,7 +53,11 @@ private:
     std::set<std::string> _skippedPaths;
     XdgApplicationFolders _folders;
     WorkerTeam _readAhead{kReadAheadThreads};
-    std::unordered_map<std::string, std::uint64_t> _contentStamps;  // by entry path, from the last scanKind
+    struct ItemStamp {
+        std::string path;
+        std::uint64_t stamp = 0;
+    };
+    ItemStamp _lastStamp;  // of the application item the last scanKind took
 };
 
 }  // namespace lumo
