@@ -63,8 +63,10 @@ bool isScriptInterpreter(const std::string& program) {
 // One entry at a time: listing them all at once through GIO holds every parsed entry
 // together, megabytes with thousands installed, and the heap keeps those pages.
 std::vector<EntryFacts> loadEntryFacts() {
+    const std::vector<std::string> ids = installedDesktopFileIds();
     std::vector<EntryFacts> facts;
-    for (const std::string& id : installedDesktopFileIds()) {
+    facts.reserve(ids.size());  // grown by doubling, it would hold two copies at its peak
+    for (const std::string& id : ids) {
         GDesktopAppInfo* info = g_desktop_app_info_new(id.c_str());
         if (!info) continue;
         if (g_desktop_app_info_get_filename(info)) facts.push_back(factsOf(info, id.c_str()));

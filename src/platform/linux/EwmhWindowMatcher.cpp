@@ -4,23 +4,33 @@
 
 namespace lumo {
 
+namespace {
+
+// The id without ".desktop", as a view into the id itself.
+std::string_view idWithoutSuffix(const std::string& id) {
+    const std::string bare = withoutDesktopSuffix(id);
+    return std::string_view(id).substr(0, bare.size());
+}
+
+}  // namespace
+
 EwmhWindowMatcher::EwmhWindowMatcher(std::vector<EntryFacts> entries) : _entries(std::move(entries)) {
     for (const auto& entry : _entries) {
-        add(_byId, withoutDesktopSuffix(entry.id), entry);
+        add(_byId, idWithoutSuffix(entry.id), entry);
         add(_byPath, entry.path, entry);
         if (entry.explicitCluesOnly) continue;
-        add(_byLooseId, withoutDesktopSuffix(entry.id), entry);
+        add(_byLooseId, idWithoutSuffix(entry.id), entry);
         add(_byStartupWMClass, entry.startupWMClass, entry);
         add(_byProgram, entry.execProgram, entry);
         add(_byProgram, entry.tryExecProgram, entry);
     }
 }
 
-void EwmhWindowMatcher::add(Index& index, const std::string& key, const EntryFacts& entry) {
+void EwmhWindowMatcher::add(Index& index, std::string_view key, const EntryFacts& entry) {
     if (!key.empty()) index.emplace(key, &entry);
 }
 
-const EntryFacts* EwmhWindowMatcher::find(const Index& index, const std::string& key) {
+const EntryFacts* EwmhWindowMatcher::find(const Index& index, std::string_view key) {
     if (key.empty()) return nullptr;
     auto it = index.find(key);
     return it == index.end() ? nullptr : it->second;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -50,10 +51,11 @@ public:
     std::string entryFor(const WindowFacts& window) const;
 
 private:
-    // Each key to the first entry that has it.
-    using Index = std::unordered_map<std::string, const EntryFacts*>;
-    static void add(Index& index, const std::string& key, const EntryFacts& entry);
-    static const EntryFacts* find(const Index& index, const std::string& key);
+    // Each key to the first entry that has it. The keys are views into the entries'
+    // own strings, which never move: thousands of entries are indexed five ways.
+    using Index = std::unordered_map<std::string_view, const EntryFacts*>;
+    static void add(Index& index, std::string_view key, const EntryFacts& entry);
+    static const EntryFacts* find(const Index& index, std::string_view key);
 
     std::vector<EntryFacts> _entries;
     Index _byId, _byPath;                               // every entry
