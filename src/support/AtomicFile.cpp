@@ -21,7 +21,8 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     struct stat status {};
     std::string bytes;
     bool ok = ::fstat(fd, &status) == 0;
-    std::size_t room = ok && S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 1 : 65536;
+    const bool regular = ok && S_ISREG(status.st_mode);
+    std::size_t room = regular ? static_cast<std::size_t>(status.st_size) + 1 : 65536;
     while (ok) {
         const std::size_t used = bytes.size();
         bytes.resize(used + room);
@@ -32,7 +33,9 @@ std::optional<std::string> readWholeFile(const std::string& path) {
         }
         ok = n >= 0;
         bytes.resize(used + (n > 0 ? static_cast<std::size_t>(n) : 0));
-        if (n <= 0) break;  // the end (a file that grew meanwhile is read on to its end)
+        // The end. A regular file that gives less than was asked for has no more; one that
+        // grew meanwhile fills the room and is read on to its end.
+        if (n <= 0 || (regular && static_cast<std::size_t>(n) < room)) break;
         room = 65536;
     }
     ::close(fd);

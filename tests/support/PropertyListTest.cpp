@@ -1,6 +1,7 @@
 #include "support/PropertyList.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <plist/plist.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -160,6 +161,10 @@ TEST(AtomicFile, ReadsWholeFilesByteForByte) {
     }
     EXPECT_FALSE(readWholeFile(tmp.file("missing"))) << "a missing file";
     EXPECT_FALSE(readWholeFile(tmp.path())) << "a folder";
+    // Put where a file is read, a pipe nobody writes to must not stall the reader.
+    const std::string pipe = tmp.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(readWholeFile(pipe).value_or("unread"), "") << "a named pipe";
 }
 
 TEST(AtomicFile, ReplacesContentsWhole) {
