@@ -27,10 +27,15 @@ bool IconCacheWriter::give(std::string&& file, Bytes&& bytes, std::size_t byteCo
 }
 
 std::optional<std::string> IconCacheWriter::waiting(const std::string& file) const {
-    std::lock_guard lock(_mutex);
-    for (auto it = _queue.rbegin(); it != _queue.rend(); ++it)
-        if (it->name == file) return it->bytes();
-    return std::nullopt;
+    Bytes found;
+    {
+        std::lock_guard lock(_mutex);
+        for (auto it = _queue.rbegin(); it != _queue.rend() && !found; ++it)
+            if (it->name == file) found = it->bytes;
+    }
+    // Made outside the lock: encoding an icon file must not hold up give() or the writer.
+    if (!found) return std::nullopt;
+    return found();
 }
 
 void IconCacheWriter::finish() {
