@@ -26,7 +26,7 @@ public:
 
     // While one is held, operations added go into the queue at once (in order, counted)
     // but no sleeping worker is woken or started for them: a burst of thousands wakes
-    // the workers once per wakeWorkers() or when the last hold ends, not once each.
+    // the workers once per wakeWorkers() or when a hold ends, not once each.
     // Workers that are awake keep taking them meanwhile.
     class WakeHold {
     public:
