@@ -52,7 +52,9 @@ WelcomeWindow::WelcomeWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::F
     setMinimumSize(kMinimumWidth, kMinimumHeight);
 }
 
-WelcomeWindow::~WelcomeWindow() = default;
+// The page view goes first: letting its document go may still report a page change,
+// which reaches members declared after it.
+WelcomeWindow::~WelcomeWindow() { _documentView.reset(); }
 
 // The PDF engine starts with the first document the window shows, from a module of its
 // own: linked into Lumo, it and the libraries it needs kept about 2 MB resident (and took
