@@ -352,10 +352,14 @@ void InterfaceLayout::wirePanelControls() {
 void InterfaceLayout::followIconTheme() {
     // Watching the theme's folders costs the main thread some tens of milliseconds (a
     // theme names thousands): it waits until the panel has shown and its icons are in.
-    QTimer::singleShot(kIconWatchDelayMs, _panelWindow.get(), [this] { watchIconFolders(); });
+    QTimer::singleShot(kIconWatchDelayMs, _panelWindow.get(), [this] {
+        _iconWatchStarted = true;
+        watchIconFolders();
+    });
     _iconThemeFollower->follow([this](const std::string& themeName) {
         QIcon::setThemeName(QString::fromStdString(themeName));
-        watchIconFolders();  // the new theme's folders
+        // The new theme's folders; before the first start, that start watches them.
+        if (_iconWatchStarted) watchIconFolders();
         _appManager->clearIconsForAllApps();
     });
 }

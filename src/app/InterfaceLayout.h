@@ -104,6 +104,7 @@ private:
     std::unique_ptr<IconCache> _iconCache;
     std::unique_ptr<IconThemeFollower> _iconThemeFollower;
     std::unique_ptr<IconThemeWatch> _iconThemeWatch;
+    bool _iconWatchStarted = false;  // the watch waits for the panel to have shown
     std::unique_ptr<LinuxWorkspace> _workspace;
     std::unique_ptr<InotifyDirectoryWatch> _watch;
     std::unique_ptr<GnomeDesktopSettings> _desktopSettings;
