@@ -212,6 +212,16 @@ TEST(DesktopEntryBundleInfoTest, EachAskAfterTheFirstSeesTheFileAsItIsThen) {
                                                                         : nullptr;
         EXPECT_EQ(described->displayName, expectedName ? std::string(expectedName) : "App " + std::to_string(i));
     }
+
+    // The last entry's number asked for first, before its entry, maybe before a helper
+    // has looked at it: a replacement after that ask still shows at the next.
+    const std::string last = paths.back();
+    ASSERT_TRUE(files.fileNumber(last).has_value());
+    tree.writeEntry("apps/replacement.desktop", "Replacement");
+    std::filesystem::rename(tree.path("apps/replacement.desktop"), last);
+    struct stat now {};
+    ASSERT_EQ(::stat(last.c_str(), &now), 0);
+    EXPECT_EQ(files.fileNumber(last), std::optional<std::uint64_t>(now.st_ino));
 }
 
 // A scan that has ended hands its looks to no one: a file replaced after it is seen anew.

@@ -220,8 +220,9 @@ std::optional<DesktopEntryReader::Look> DesktopEntryReader::takeFileLook(const s
     const std::shared_ptr<ReadAheadBatch> batch = runningReadAhead();
     if (!batch) return std::nullopt;
     const std::optional<std::size_t> ahead = batch->indexOfPath(path);
-    // Not waited for: a look of its own costs the caller less than reading the entry.
-    if (!ahead || !batch->isDone(*ahead) || !batch->hand(*ahead, ReadAheadBatch::kFileNumberHanded))
+    // Not waited for: a look of its own costs the caller less than reading the entry. The
+    // first ask uses the look up even then, so that no later ask gets the start's.
+    if (!ahead || !batch->hand(*ahead, ReadAheadBatch::kFileNumberHanded) || !batch->isDone(*ahead))
         return std::nullopt;
     return Look{batch->seen[*ahead] != ReadAheadBatch::kMissing, batch->fileNumbers[*ahead]};
 }
