@@ -22,8 +22,7 @@ BackgroundEntryFacts::~BackgroundEntryFacts() {
 }
 
 void BackgroundEntryFacts::gatherNow() {
-    if (_thread.joinable()) waitForFacts();
-    startThread();
+    if (!_thread.joinable()) startThread();
 }
 
 void BackgroundEntryFacts::gatherWhenSettled() {

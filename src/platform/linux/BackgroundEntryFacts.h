@@ -6,9 +6,9 @@
 // entries changed, one gathering begins once they have stayed unchanged for the
 // settle time, so that a package manager's burst of changes is read once.
 //
-// The loader runs on the gathering thread: GIO reads its desktop entries under a
-// lock of its own (g_app_info_get_all takes it), so that is safe beside the main
-// thread's own use of GIO. Everything else: the creating thread only.
+// The loader runs on the gathering thread: GIO finds and reads its desktop entries
+// under a lock of its own (g_desktop_app_info_new takes it), so that is safe beside
+// the main thread's own use of GIO. Everything else: the creating thread only.
 
 #include <glib.h>
 
@@ -35,7 +35,7 @@ public:
     BackgroundEntryFacts(const BackgroundEntryFacts&) = delete;
     BackgroundEntryFacts& operator=(const BackgroundEntryFacts&) = delete;
 
-    // Starts a gathering now; one under way is finished first.
+    // Starts a gathering now, unless one is under way.
     void gatherNow();
     // The entries changed: gathers once they have been quiet for the settle time.
     // A change while a gathering runs gives one more gathering after it.
@@ -43,8 +43,6 @@ public:
     // Blocks until the gathering under way (started now when none is) has
     // delivered its result, here, before this returns.
     void waitForFacts();
-
-    bool gathering() const { return _thread.joinable(); }
 
 private:
     static gboolean onDelivery(gpointer self);
