@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fakes/TempFolder.h"
-#include "platform/linux/DesktopFileIds.h"
 #include "platform/linux/EwmhEntryFacts.h"
+#include "platform/linux/XdgApplicationFolders.h"
 
 namespace lumo {
 namespace {
@@ -86,7 +86,7 @@ TEST_F(DesktopFileIdsTest, TheEntriesAreThoseGioListsEachFromTheFolderThatWins) 
 }
 
 TEST_F(DesktopFileIdsTest, AnIdFoundAgainInALaterFolderIsListedOnceInTheFoldersOrder) {
-    const std::vector<std::string> ids = installedDesktopFileIds();
+    const std::vector<std::string> ids = XdgApplicationFolders().desktopFileIds();
     const std::vector<std::string> expected{"editor.desktop",          "removed.desktop",    "kde-tools-probe.desktop",
                                             "kde-viewer.desktop",      "broken.desktop",     "link.desktop",
                                             "quiet.desktop"};

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/linux/DesktopFileIds.h"
+#include "platform/linux/XdgApplicationFolders.h"
 #include "support/PathComponents.h"
 
 namespace lumo {
@@ -63,7 +63,7 @@ bool isScriptInterpreter(const std::string& program) {
 // One entry at a time: listing them all at once through GIO holds every parsed entry
 // together, megabytes with thousands installed, and the heap keeps those pages.
 std::vector<EntryFacts> loadEntryFacts() {
-    const std::vector<std::string> ids = installedDesktopFileIds();
+    const std::vector<std::string> ids = XdgApplicationFolders().desktopFileIds();
     std::vector<EntryFacts> facts;
     facts.reserve(ids.size());  // grown by doubling, it would hold two copies at its peak
     for (const std::string& id : ids) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <ctime>
 #include <cstdlib>
@@ -162,6 +163,20 @@ void XdgApplicationFolders::indexFolder(const std::string& path, const std::stri
     }
     ::closedir(dir);
     for (const std::string& sub : subfolders) indexFolder(path + "/" + sub, prefix + sub + "-", depth + 1, index);
+}
+
+std::vector<std::string> XdgApplicationFolders::desktopFileIds() const {
+    std::vector<std::string> ids;
+    std::unordered_set<std::string> seen;
+    for (const std::string& folder : _folders) {
+        IdIndex index;
+        indexFolder(folder, "", 0, index);
+        const std::size_t first = ids.size();
+        for (const std::string& id : index.ids)
+            if (id.ends_with(".desktop") && seen.insert(id).second) ids.push_back(id);
+        std::sort(ids.begin() + static_cast<std::ptrdiff_t>(first), ids.end());
+    }
+    return ids;
 }
 
 std::optional<std::string> XdgApplicationFolders::pathForDesktopFileId(const std::string& id) const {

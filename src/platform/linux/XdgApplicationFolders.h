@@ -30,6 +30,10 @@ public:
     bool isShadowed(const std::string& path) const;
     // The entry the desktop uses for `id`: the first folder's that holds one.
     std::optional<std::string> pathForDesktopFileId(const std::string& id) const;
+    // Every desktop file id the folders hold ("kde-editor.desktop" for kde/editor.desktop),
+    // each once, in the folders' order (sorted within a folder): an id found again in a
+    // later folder is the same application, hidden by the earlier one. Read from the disk.
+    std::vector<std::string> desktopFileIds() const;
     // The folders' id indexes are trusted from one call of this to the next, so that the
     // entries of one folder listing cost no look at the other folders each. The scan
     // calls it whenever it lists a folder.
